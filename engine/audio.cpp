@@ -1,0 +1,154 @@
+#include "engine/audio.h"
+
+#include <algorithm>
+
+namespace engine {
+
+AudioMixer& Audio::Mixer() {
+  static AudioMixer m;
+  return m;
+}
+
+AudioMixer::Source* AudioMixer::FindSource(SourceId id) {
+  for (auto& s : sources_)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
+AudioMixer::SourceId AudioMixer::AddSource() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  SourceId id = next_++;
+  sources_.push_back({id});
+  return id;
+}
+
+void AudioMixer::RemoveSource(SourceId id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(sources_, [&](const Source& s) { return s.id == id; });
+  std::erase_if(voices_, [&](const Voice& v) { return v.source == id; });
+}
+
+void AudioMixer::SetSourceMute(SourceId id, bool mute) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (auto* s = FindSource(id)) s->mute = mute;
+}
+
+void AudioMixer::SetSourceVolume(SourceId id, float volume) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (auto* s = FindSource(id)) s->volume = std::clamp(volume, 0.f, 1.f);
+}
+
+void AudioMixer::Play(SourceId id, std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
+  if (!clip) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  Source* s = FindSource(id);
+  bool audible = s && !s->mute && s->volume * volume > 0.f && !clip->samples.empty();
+  log_.push_back({clip->name, audible});
+  if (log_.size() > 4096) log_.erase(log_.begin(), log_.begin() + 2048);
+  if (!s || clip->samples.empty()) return;
+  if (loop) std::erase_if(voices_, [&](const Voice& v) { return v.source == id && v.loop; });
+  voices_.push_back({id, std::move(clip), 0, volume, loop});
+}
+
+void AudioMixer::StopLoop(SourceId id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(voices_, [&](const Voice& v) { return v.source == id && v.loop; });
+}
+
+void AudioMixer::StopAll(SourceId id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(voices_, [&](const Voice& v) { return v.source == id; });
+}
+
+bool AudioMixer::IsLooping(SourceId id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& v : voices_)
+    if (v.source == id && v.loop) return true;
+  return false;
+}
+
+void AudioMixer::Mix(float* out, int frames) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& v : voices_) {
+    Source* s = FindSource(v.source);
+    float gain = (s && !s->mute) ? s->volume * v.volume : 0.f;
+    const auto& smp = v.clip->samples;
+    for (int i = 0; i < frames; ++i) {
+      if (v.pos >= smp.size()) {
+        if (!v.loop) break;
+        v.pos = 0;
+      }
+      float x = smp[v.pos++] * gain;
+      out[2 * i] += x;
+      out[2 * i + 1] += x;
+    }
+  }
+  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.pos >= v.clip->samples.size(); });
+  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+}
+
+void AudioMixer::Discard(int frames) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& v : voices_) {
+    size_t n = v.clip->samples.size();
+    v.pos += size_t(frames);
+    if (v.loop && n) v.pos %= n;
+  }
+  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.pos >= v.clip->samples.size(); });
+}
+
+int AudioMixer::AudibleVoices() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int n = 0;
+  for (auto& v : voices_) {
+    Source* s = FindSource(v.source);
+    if (s && !s->mute && s->volume * v.volume > 0.f) ++n;
+  }
+  return n;
+}
+
+int AudioMixer::voiceCount() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return int(voices_.size());
+}
+
+std::vector<AudioMixer::PlayRecord> AudioMixer::TakePlayLog() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(log_, {});
+}
+
+// ---- AudioSource ----
+
+AudioSource::AudioSource() : id_(Audio::Mixer().AddSource()) {}
+AudioSource::~AudioSource() { Audio::Mixer().RemoveSource(id_); }
+
+void AudioSource::SetMute(bool m) {
+  mute_ = m;
+  Audio::Mixer().SetSourceMute(id_, m);
+}
+
+void AudioSource::SetVolume(float v) {
+  volume_ = std::clamp(v, 0.f, 1.f);
+  Audio::Mixer().SetSourceVolume(id_, volume_);
+}
+
+void AudioSource::Play() {
+  if (!clip) return;
+  Audio::Mixer().Play(id_, clip, 1.f, loop);
+}
+
+void AudioSource::Stop() { Audio::Mixer().StopAll(id_); }
+
+bool AudioSource::isPlaying() const { return Audio::Mixer().IsLooping(id_); }
+
+void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale) {
+  Audio::Mixer().Play(id_, std::move(c), volumeScale, false);
+}
+
+void AudioSource::Start() {
+  if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+// Audio data (clips, sources) and the mixer. Game code plays clips through AudioSource; the
+// platform's audio device pulls mixed samples from the mixer (or discards them headless).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace engine {
+
+constexpr int kAudioRate = 44100;
+
+// Mono float samples at kAudioRate.
+struct AudioClip {
+  std::string name;
+  std::vector<float> samples;
+  double length() const { return double(samples.size()) / kAudioRate; }
+};
+
+// Mixes voices of all sources to stereo; safe to call from the audio thread.
+class AudioMixer {
+ public:
+  using SourceId = uint32_t;
+  SourceId AddSource();
+  void RemoveSource(SourceId id);
+  void SetSourceMute(SourceId id, bool mute);
+  void SetSourceVolume(SourceId id, float volume);
+  // Starts a voice on a source; looping voices replace the source's previous looping voice.
+  void Play(SourceId id, std::shared_ptr<const AudioClip> clip, float volume, bool loop);
+  // Stops the source's looping voice.
+  void StopLoop(SourceId id);
+  void StopAll(SourceId id);
+  bool IsLooping(SourceId id);
+  // Adds `frames` stereo frames into `out` (interleaved L R), advancing every voice.
+  void Mix(float* out, int frames);
+  // Advances every voice by `frames` without output (no audio device).
+  void Discard(int frames);
+  // Voices now sounding (not muted, volume above 0).
+  int AudibleVoices();
+  int voiceCount();
+
+  // One entry per Play call, for tests and the driver: clip name and whether it could be heard.
+  struct PlayRecord {
+    std::string clip;
+    bool audible;
+  };
+  std::vector<PlayRecord> TakePlayLog();
+  const std::vector<PlayRecord>& playLog() const { return log_; }
+
+ private:
+  struct Source {
+    SourceId id;
+    bool mute = false;
+    float volume = 1.f;
+  };
+  struct Voice {
+    SourceId source;
+    std::shared_ptr<const AudioClip> clip;
+    size_t pos = 0;
+    float volume = 1.f;
+    bool loop = false;
+  };
+  Source* FindSource(SourceId id);
+  std::mutex mutex_;
+  std::vector<Source> sources_;
+  std::vector<Voice> voices_;
+  std::vector<PlayRecord> log_;
+  SourceId next_ = 1;
+};
+
+struct Audio {
+  // The process-wide mixer.
+  static AudioMixer& Mixer();
+};
+
+// A sound emitter on an object: one looping clip (music) plus overlapping one-shots.
+class AudioSource : public Component {
+ public:
+  AudioSource();
+  ~AudioSource() override;
+  std::shared_ptr<const AudioClip> clip;
+  bool loop = false;
+  bool playOnAwake = false;
+
+  bool mute() const { return mute_; }
+  void SetMute(bool m);
+  float volume() const { return volume_; }
+  void SetVolume(float v);
+  // Plays `clip` (looping if `loop`); a looping clip replaces the one playing.
+  void Play();
+  void Stop();
+  bool isPlaying() const;
+  // Plays a clip once on top of whatever plays, at volume × volumeScale.
+  void PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale = 1.f);
+
+ protected:
+  void Start() override;
+  void OnDisable() override;
+
+ private:
+  AudioMixer::SourceId id_;
+  bool mute_ = false;
+  float volume_ = 1.f;
+};
+
+}  // namespace engine

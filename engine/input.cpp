@@ -1,0 +1,57 @@
+#include "engine/input.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace engine {
+namespace {
+struct InputState {
+  std::map<std::string, float, std::less<>> axes;
+  std::set<std::string, std::less<>> held, prevHeld;
+  glm::vec2 pointer{0.f};
+  bool touch = false;
+};
+InputState& S() {
+  static InputState s;
+  return s;
+}
+bool Clamped(std::string_view name) { return name == "Horizontal" || name == "Vertical"; }
+}  // namespace
+
+float Input::GetAxis(std::string_view name) {
+  auto it = S().axes.find(name);
+  if (it == S().axes.end()) return 0.f;
+  return Clamped(name) ? std::clamp(it->second, -1.f, 1.f) : it->second;
+}
+
+bool Input::GetButton(std::string_view name) { return S().held.count(name) > 0; }
+bool Input::GetButtonDown(std::string_view name) {
+  return S().held.count(name) > 0 && S().prevHeld.count(name) == 0;
+}
+bool Input::GetButtonUp(std::string_view name) {
+  return S().held.count(name) == 0 && S().prevHeld.count(name) > 0;
+}
+glm::vec2 Input::pointerPosition() { return S().pointer; }
+bool Input::touchMode() { return S().touch; }
+
+void Input::BeginFrame() {
+  S().prevHeld = std::move(S().held);
+  S().held.clear();
+  S().axes.clear();
+}
+
+void Input::FeedAxis(std::string_view name, float value) {
+  auto it = S().axes.find(name);
+  if (it == S().axes.end())
+    S().axes.emplace(std::string(name), value);
+  else
+    it->second += value;
+}
+
+void Input::FeedButton(std::string_view name) { S().held.emplace(name); }
+void Input::SetPointerPosition(glm::vec2 p) { S().pointer = p; }
+void Input::SetTouchMode(bool on) { S().touch = on; }
+void Input::Reset() { S() = InputState{}; }
+
+}  // namespace engine

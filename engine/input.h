@@ -1,0 +1,40 @@
+// Named input axes and buttons. Game and kit code read them; the platform (keyboard, mouse,
+// touch, gamepad) and the touch controls feed them once per frame.
+#pragma once
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Axes: "Horizontal", "Vertical" (-1..1), "Mouse X", "Mouse Y" (look delta this frame, in
+// degrees-ish units scaled by the kit's sensitivity), "Mouse ScrollWheel".
+// Buttons: "Fire1", "Fire2", "Reload", "Jump", "Sprint", "NextWeapon", "PrevWeapon", "Pause",
+// "Crouch", "Melee", "Zoom", "BurstMode", "Weapon1".."Weapon9", "Shield".
+struct Input {
+  // Value of an axis this frame; movement axes are clamped to -1..1.
+  static float GetAxis(std::string_view name);
+  // Held this frame.
+  static bool GetButton(std::string_view name);
+  // Went down (up) this frame.
+  static bool GetButtonDown(std::string_view name);
+  static bool GetButtonUp(std::string_view name);
+  // Pointer position in screen pixels (mouse or first touch).
+  static glm::vec2 pointerPosition();
+  // True once a touch screen was used (or touch mode was asked for).
+  static bool touchMode();
+
+  // ---- feeding side (platform, touch controls, automation) ----
+  // Starts a frame: held buttons are remembered for Down/Up, axes go back to 0.
+  static void BeginFrame();
+  // Adds to an axis for this frame (several sources add up).
+  static void FeedAxis(std::string_view name, float value);
+  // Marks a button held for this frame.
+  static void FeedButton(std::string_view name);
+  static void SetPointerPosition(glm::vec2 p);
+  static void SetTouchMode(bool on);
+  // Tests only: forget everything.
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#include "engine/prefs.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+namespace engine {
+namespace {
+std::unique_ptr<PrefStore>& Installed() {
+  static std::unique_ptr<PrefStore> store;
+  return store;
+}
+}  // namespace
+
+int32_t SaturatingAdd(int32_t a, int64_t delta) {
+  int64_t sum = int64_t(a) + delta;
+  if (delta > 0 && sum < a) sum = std::numeric_limits<int32_t>::max();  // delta near INT64_MAX
+  sum = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max());
+  return int32_t(sum);
+}
+
+std::unique_ptr<PrefStore> Prefs::Install(std::unique_ptr<PrefStore> store) {
+  auto old = std::move(Installed());
+  Installed() = std::move(store);
+  return old;
+}
+
+PrefStore& Prefs::Store() {
+  if (!Installed()) Installed() = std::make_unique<MemoryPrefs>();
+  return *Installed();
+}
+
+int32_t Prefs::AddInt(std::string_view key, int64_t delta) {
+  int32_t v = SaturatingAdd(GetInt(key), delta);
+  SetInt(key, v);
+  return v;
+}
+
+PrefsTransaction::PrefsTransaction() : exceptions_(std::uncaught_exceptions()) {
+  Prefs::Store().BeginTransaction();
+}
+
+PrefsTransaction::~PrefsTransaction() {
+  if (std::uncaught_exceptions() > exceptions_)
+    Prefs::Store().RollbackTransaction();
+  else
+    Prefs::Store().CommitTransaction();
+}
+
+// ---- MemoryPrefs ----
+
+PrefEntry* MemoryPrefs::FindEntry(std::string_view key) {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                             [](const PrefEntry& e, std::string_view k) { return e.key < k; });
+  if (it != entries_.end() && it->key == key) return &*it;
+  return nullptr;
+}
+
+void MemoryPrefs::Put(std::string_view key, std::variant<int32_t, std::string> v) {
+  ++writes_;
+  if (auto* e = FindEntry(key)) {
+    e->value = std::move(v);
+    return;
+  }
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                             [](const PrefEntry& e, std::string_view k) { return e.key < k; });
+  entries_.insert(it, PrefEntry{std::string(key), std::move(v)});
+}
+
+int32_t MemoryPrefs::GetInt(std::string_view key) {
+  auto* e = FindEntry(key);
+  if (!e) return 0;
+  if (auto* i = std::get_if<int32_t>(&e->value)) return *i;
+  return 0;
+}
+
+void MemoryPrefs::SetInt(std::string_view key, int32_t value) { Put(key, value); }
+
+std::string MemoryPrefs::GetString(std::string_view key) {
+  auto* e = FindEntry(key);
+  if (!e) return {};
+  if (auto* s = std::get_if<std::string>(&e->value)) return *s;
+  return {};
+}
+
+void MemoryPrefs::SetString(std::string_view key, std::string_view value) {
+  Put(key, std::string(value));
+}
+
+bool MemoryPrefs::HasKey(std::string_view key) { return FindEntry(key) != nullptr; }
+
+void MemoryPrefs::BeginTransaction() {
+  if (depth_++ == 0) snapshot_ = entries_;
+}
+
+void MemoryPrefs::CommitTransaction() {
+  if (depth_ > 0) --depth_;
+}
+
+void MemoryPrefs::RollbackTransaction() {
+  if (depth_ == 0) return;
+  depth_ = 0;
+  entries_ = snapshot_;
+}
+
+std::vector<PrefEntry> MemoryPrefs::All() { return entries_; }
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+// The persistent key-value preference store. Game code calls the static Prefs facade;
+// the app installs one PrefStore behind it (SqlitePrefs in the game, MemoryPrefs in tests).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+// One saved key with its value, for dumps.
+struct PrefEntry {
+  std::string key;
+  std::variant<int32_t, std::string> value;
+};
+
+class PrefStore {
+ public:
+  virtual ~PrefStore() = default;
+  // A key never written as an integer reads 0.
+  virtual int32_t GetInt(std::string_view key) = 0;
+  // Durable once this returns (unless inside a transaction: then at its commit).
+  virtual void SetInt(std::string_view key, int32_t value) = 0;
+  // A key never written as a string reads "".
+  virtual std::string GetString(std::string_view key) = 0;
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  // True if the key was ever written, as either type.
+  virtual bool HasKey(std::string_view key) = 0;
+  // Writes between Begin and Commit land together or not at all; Rollback drops them.
+  virtual void BeginTransaction() = 0;
+  virtual void CommitTransaction() = 0;
+  virtual void RollbackTransaction() = 0;
+  // Every key, sorted by key.
+  virtual std::vector<PrefEntry> All() = 0;
+};
+
+// An in-memory store for tests; it counts writes so tests can see that nothing was saved.
+class MemoryPrefs : public PrefStore {
+ public:
+  int32_t GetInt(std::string_view key) override;
+  void SetInt(std::string_view key, int32_t value) override;
+  std::string GetString(std::string_view key) override;
+  void SetString(std::string_view key, std::string_view value) override;
+  bool HasKey(std::string_view key) override;
+  void BeginTransaction() override;
+  void CommitTransaction() override;
+  void RollbackTransaction() override;
+  std::vector<PrefEntry> All() override;
+  // Writes (SetInt and SetString calls) since creation.
+  int writeCount() const { return writes_; }
+
+ private:
+  std::vector<PrefEntry> entries_;  // sorted by key
+  std::vector<PrefEntry> snapshot_;
+  int depth_ = 0;
+  int writes_ = 0;
+  PrefEntry* FindEntry(std::string_view key);
+  void Put(std::string_view key, std::variant<int32_t, std::string> v);
+};
+
+// One SQLite file in WAL mode; every write is its own committed statement with bound
+// parameters, so it is on disk when the call returns.
+class SqlitePrefs : public PrefStore {
+ public:
+  // Opens or creates the store at `path`. A file that is not a readable store is renamed
+  // aside ("<path>.broken-<time>"), a message names both paths, and a fresh store starts.
+  // Returns nullptr only if no store can be created at all (message on stderr).
+  static std::unique_ptr<SqlitePrefs> Open(const std::string& path);
+  ~SqlitePrefs() override;
+  int32_t GetInt(std::string_view key) override;
+  void SetInt(std::string_view key, int32_t value) override;
+  std::string GetString(std::string_view key) override;
+  void SetString(std::string_view key, std::string_view value) override;
+  bool HasKey(std::string_view key) override;
+  void BeginTransaction() override;
+  void CommitTransaction() override;
+  void RollbackTransaction() override;
+  std::vector<PrefEntry> All() override;
+  const std::string& path() const { return path_; }
+  // Where a broken file was moved by Open, or "" when none was.
+  const std::string& quarantinedPath() const { return quarantined_; }
+
+  struct Impl;
+
+ private:
+  explicit SqlitePrefs(std::unique_ptr<Impl> impl, std::string path);
+  std::unique_ptr<Impl> impl_;
+  std::string path_;
+  std::string quarantined_;
+};
+
+// The game's door to the store.
+struct Prefs {
+  // Installs the store used from now on; returns the previous one.
+  static std::unique_ptr<PrefStore> Install(std::unique_ptr<PrefStore> store);
+  // The installed store (a MemoryPrefs is installed if none was).
+  static PrefStore& Store();
+  static int32_t GetInt(std::string_view key) { return Store().GetInt(key); }
+  static void SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
+  static std::string GetString(std::string_view key) { return Store().GetString(key); }
+  static void SetString(std::string_view key, std::string_view value) {
+    Store().SetString(key, value);
+  }
+  static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+  // Read, add, write: the sum saturates at the 32-bit limits. Returns the value written.
+  static int32_t AddInt(std::string_view key, int64_t delta);
+};
+
+// Adds with saturation at the 32-bit signed limits.
+int32_t SaturatingAdd(int32_t a, int64_t delta);
+
+// Writes inside the scope land together: committed at the end of the scope, rolled back if
+// the scope is left by an exception.
+class PrefsTransaction {
+ public:
+  PrefsTransaction();
+  ~PrefsTransaction();
+  PrefsTransaction(const PrefsTransaction&) = delete;
+  PrefsTransaction& operator=(const PrefsTransaction&) = delete;
+
+ private:
+  int exceptions_;
+};
+
+}  // namespace engine

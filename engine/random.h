@@ -1,0 +1,17 @@
+// Seedable random numbers for game code; integer ranges include both ends.
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+struct Random {
+  static void Seed(uint64_t seed);
+  // Uniform integer in [minInclusive, maxInclusive]; returns min when max < min.
+  static int Range(int minInclusive, int maxInclusive);
+  // Uniform float in [min, max).
+  static float RangeFloat(float min, float max);
+  // Uniform float in [0, 1).
+  static float Value();
+};
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#include "engine/render.h"
+
+#include <algorithm>
+#include <atomic>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene.h"
+#include "engine/services.h"
+#include "engine/ui.h"
+
+namespace engine {
+
+glm::vec3 RenderSettings::ambient{0.35f, 0.37f, 0.4f};
+bool RenderSettings::fog = false;
+glm::vec3 RenderSettings::fogColor{0.7f, 0.75f, 0.8f};
+float RenderSettings::fogStart = 60.f;
+float RenderSettings::fogEnd = 300.f;
+
+uint64_t NextMeshId() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
+void Mesh::Finish() {
+  if (!vertices.empty()) {
+    boundsMin = boundsMax = vertices.front().position;
+    for (auto& v : vertices) {
+      boundsMin = glm::min(boundsMin, v.position);
+      boundsMax = glm::max(boundsMax, v.position);
+    }
+  }
+  id = NextMeshId();
+  ++version;
+}
+
+void Material::SetTextureOffset(const std::string& property, glm::vec2 offset) {
+  if (property == "_MainTex") mainTextureOffset = offset;
+}
+
+namespace {
+
+void CollectScene(GameObject* obj, FrameView& out, Camera*& cam, Light*& light) {
+  if (!obj->activeSelf() || obj->destroyed()) return;
+  for (auto& c : obj->components()) {
+    Component* comp = c.get();
+    if (!comp->enabled()) continue;
+    if (auto* r = dynamic_cast<Renderer*>(comp)) {
+      if (r->mesh && !r->materials.empty()) {
+        DrawItem item;
+        item.mesh = r->mesh.get();
+        item.materials = r->materials.data();
+        item.materialCount = r->materials.size();
+        item.model = obj->transform().LocalToWorld();
+        item.castShadows = r->castShadows;
+        out.items.push_back(item);
+      }
+    } else if (auto* k = dynamic_cast<Camera*>(comp)) {
+      if (!cam || k->depth > cam->depth) cam = k;
+    } else if (auto* l = dynamic_cast<Light*>(comp)) {
+      if (!light) light = l;
+    }
+  }
+  for (GameObject* ch : obj->children()) CollectScene(ch, out, cam, light);
+}
+
+}  // namespace
+
+void GatherFrame(FrameView& out, int screenWidth, int screenHeight) {
+  out.items.clear();
+  out.ui.clear();
+  Camera* cam = nullptr;
+  Light* light = nullptr;
+  for (GameObject* r : SceneManager::RootObjects()) CollectScene(r, out, cam, light);
+  out.hasCamera = cam != nullptr;
+  if (cam) {
+    Transform& t = cam->transform();
+    out.cameraPosition = t.position();
+    out.view = glm::inverse(t.LocalToWorld());
+    out.fieldOfView = cam->fieldOfView;
+    out.nearClip = cam->nearClip;
+    out.farClip = cam->farClip;
+    out.clearColor = cam->clearColor;
+  }
+  if (light) {
+    out.lightDirection = glm::normalize(light->transform().forward());
+    out.lightColor = light->color * light->intensity;
+  } else {
+    out.lightColor = glm::vec3(0.f);
+  }
+  out.ambient = RenderSettings::ambient;
+  out.fog = RenderSettings::fog;
+  out.fogColor = RenderSettings::fogColor;
+  out.fogStart = RenderSettings::fogStart;
+  out.fogEnd = RenderSettings::fogEnd;
+  out.quality = std::clamp(QualitySettings::GetQualityLevel(), 0, 2);
+
+  float scale = CanvasScale(screenWidth, screenHeight);
+  InputField* focused = EventSystem::focused();
+  ScreenRect screen{0, 0, float(screenWidth), float(screenHeight)};
+  VisitUI(screenWidth, screenHeight, [&](Graphic* g, const ScreenRect& rect, float rot) {
+    UIDrawItem item;
+    item.rect = rect;
+    item.clip = screen;
+    item.color = g->color;
+    item.rotationDeg = rot;
+    if (auto* img = dynamic_cast<Image*>(g)) {
+      item.kind = UIDrawItem::Kind::Quad;
+      item.texture = img->texture.get();
+      item.fillAmount = img->filled ? img->fillAmount() : 1.f;
+      item.circle = img->circle;
+      if (auto* sel = g->gameObject()->GetComponent<Selectable>(); sel && sel->targetGraphic == img) {
+        if (!sel->interactable)
+          item.color *= glm::vec4(0.55f, 0.55f, 0.55f, 0.8f);
+        else if (sel->pressedLook)
+          item.color *= glm::vec4(0.75f, 0.75f, 0.75f, 1.f);
+      }
+    } else if (auto* txt = dynamic_cast<Text*>(g)) {
+      item.kind = UIDrawItem::Kind::Text;
+      item.text = txt->text;
+      item.fontSize = txt->fontSize * scale;
+      item.align = txt->align;
+      if (focused && focused->textComponent == txt) item.caretIndex = int(txt->text.size());
+    } else {
+      return;
+    }
+    out.ui.push_back(std::move(item));
+  });
+}
+
+}  // namespace engine

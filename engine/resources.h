@@ -1,0 +1,23 @@
+// Named textures and sound clips. Content code registers them at start-up; game code loads
+// them by name ("tietu/yifu_02").
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/render.h"
+
+namespace engine {
+
+struct Resources {
+  static void AddTexture(const std::string& name, std::shared_ptr<Texture> tex);
+  static void AddClip(const std::string& name, std::shared_ptr<AudioClip> clip);
+  // nullptr when nothing is registered under the name.
+  static std::shared_ptr<Texture> LoadTexture(const std::string& name);
+  static std::shared_ptr<AudioClip> LoadClip(const std::string& name);
+  static std::vector<std::string> TextureNames();
+  static std::vector<std::string> ClipNames();
+};
+
+}  // namespace engine

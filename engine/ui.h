@@ -1,0 +1,183 @@
+// UI widget data and the pointer event system. Game code builds widgets and binds handlers;
+// the platform and the automation driver deliver pointer, text and click events.
+#pragma once
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/render.h"
+
+namespace engine {
+
+// Canvas reference size: layouts are made for it and scaled to the window.
+constexpr float kCanvasWidth = 1280.f;
+constexpr float kCanvasHeight = 720.f;
+
+// A rectangle relative to the parent's: anchors are fractions of the parent (0,0 top-left),
+// offsets are canvas units added to the anchored corners.
+class RectTransform : public Component {
+ public:
+  glm::vec2 anchorMin{0.f}, anchorMax{1.f};
+  glm::vec2 offsetMin{0.f}, offsetMax{0.f};
+  // A fixed-size box: `pivot` (0..1 of the box) sits at `pos` from the anchor point.
+  void SetBox(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos, glm::vec2 size);
+  // Fills the parent less the given margins.
+  void Stretch(float left = 0, float top = 0, float right = 0, float bottom = 0);
+};
+
+// The root of a UI tree; canvases draw in sortOrder, then load order.
+class Canvas : public Component {
+ public:
+  int sortOrder = 0;
+};
+
+// Anything drawn in the UI. Hidden graphics take no pointer events.
+class Graphic : public Component {
+ public:
+  glm::vec4 color{1.f};
+  bool raycastTarget = true;
+};
+
+class Image : public Graphic {
+ public:
+  std::shared_ptr<Texture> texture;
+  bool filled = false;  // draws only the left fillAmount of the image
+  bool circle = false;  // an ellipse inside the rect
+  float fillAmount() const { return fill_; }
+  // Clamped to 0..1.
+  void SetFillAmount(float f);
+
+ private:
+  float fill_ = 1.f;
+};
+
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+  std::string text;
+  float fontSize = 28.f;  // canvas units
+  TextAlign align = TextAlign::Center;
+};
+
+// Base of widgets the player presses; every handler bound records its binding text.
+class Selectable : public Component {
+ public:
+  bool interactable = true;
+  Image* targetGraphic = nullptr;  // tinted when pressed or not interactable
+  // Binding texts in binding order ("_LevelButton(14)").
+  virtual std::vector<std::string> Bindings() const = 0;
+  // What a press does (the driver's click).
+  virtual void Press() = 0;
+  bool pressedLook = false;  // set by the event system while held
+};
+
+class Button : public Selectable {
+ public:
+  // Binds a handler; `binding` names it as "_Handler" or "_Handler(arg)".
+  void AddListener(std::string binding, std::function<void()> fn);
+  void RemoveAllListeners() { listeners_.clear(); }
+  // Runs the listeners in binding order.
+  void Invoke();
+  std::vector<std::string> Bindings() const override;
+  void Press() override {
+    if (interactable) Invoke();
+  }
+
+ private:
+  struct Listener {
+    std::string binding;
+    std::function<void()> fn;
+  };
+  std::vector<Listener> listeners_;
+};
+
+class Toggle : public Selectable {
+ public:
+  GameObject* graphic = nullptr;  // check mark, shown while on
+  bool isOn() const { return on_; }
+  // Sets the state and, on a change, runs the value-changed handlers.
+  void SetIsOn(bool on);
+  // Sets the state without running any handler.
+  void SetIsOnWithoutNotify(bool on);
+  void AddListener(std::string binding, std::function<void(bool)> fn);
+  std::vector<std::string> Bindings() const override;
+  void Press() override {
+    if (interactable) SetIsOn(!on_);
+  }
+
+ private:
+  struct Listener {
+    std::string binding;
+    std::function<void(bool)> fn;
+  };
+  void SyncGraphic();
+  bool on_ = false;
+  std::vector<Listener> listeners_;
+};
+
+class InputField : public Selectable {
+ public:
+  Text* textComponent = nullptr;  // shows the text
+  Text* placeholder = nullptr;    // shown while the text is empty
+  size_t characterLimit = 0;      // in code points; 0 = none
+  const std::string& text() const { return text_; }
+  // Sets the text without running any handler.
+  void SetTextWithoutNotify(std::string t);
+  // Ends editing: runs the end-edit handlers with the text.
+  void EndEdit();
+  void AddEndEditListener(std::string binding, std::function<void(const std::string&)> fn);
+  std::vector<std::string> Bindings() const override;
+  void Press() override;
+  // Typing, from the event system while focused.
+  void AppendText(const std::string& utf8);
+  void Backspace();
+  bool focused() const;
+
+ protected:
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  struct Listener {
+    std::string binding;
+    std::function<void(const std::string&)> fn;
+  };
+  void Sync();
+  std::string text_;
+  std::vector<Listener> listeners_;
+};
+
+// Pointer and text events into the UI. Positions are screen pixels.
+struct EventSystem {
+  // True if the point is over an active UI graphic that takes pointer events.
+  static bool PointerDown(int pointerId, glm::vec2 pos);
+  static void PointerUp(int pointerId, glm::vec2 pos);
+  static bool IsPointerOverUI(glm::vec2 pos);
+  // The selectable topmost under the point, or nullptr.
+  static Selectable* SelectableAt(glm::vec2 pos);
+  static void TextInput(const std::string& utf8);
+  static void Backspace();
+  static void Submit();
+  static InputField* focused();
+  static void Focus(InputField* field);
+  // Screen rect of a widget object (empty if it has no RectTransform).
+  static ScreenRect RectOf(const GameObject* obj);
+  static void Reset();
+};
+
+// Canvas scale for the current screen: screen pixels per canvas unit.
+float CanvasScale(int screenWidth, int screenHeight);
+
+// Calls `fn` for every visible UI graphic in drawing order, with its screen rect and
+// rotation (degrees about the rect centre).
+void VisitUI(int screenWidth, int screenHeight,
+             const std::function<void(Graphic*, const ScreenRect&, float rotation)>& fn);
+
+// UTF-8 helpers: code points of a string, and the byte length of the first n of them.
+std::vector<char32_t> DecodeUtf8(const std::string& s);
+std::string EncodeUtf8(char32_t cp);
+
+}  // namespace engine
