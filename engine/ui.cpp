@@ -237,7 +237,12 @@ ScreenRect EventSystem::RectOf(const GameObject* target) {
 namespace {
 struct PointerState {
   Weak<Selectable> pressed;
+  PointerHandler* handler = nullptr;
 };
+std::vector<PointerHandler*>& Handlers() {
+  static std::vector<PointerHandler*> h;
+  return h;
+}
 std::map<int, PointerState>& Pointers() {
   static std::map<int, PointerState> m;
   return m;
@@ -270,6 +275,19 @@ Selectable* EventSystem::SelectableAt(glm::vec2 pos) {
 
 bool EventSystem::IsPointerOverUI(glm::vec2 pos) { return TopGraphicAt(pos) != nullptr; }
 
+void EventSystem::AddPointerHandler(PointerHandler* h) { Handlers().push_back(h); }
+
+void EventSystem::RemovePointerHandler(PointerHandler* h) {
+  std::erase(Handlers(), h);
+  for (auto& [id, st] : Pointers())
+    if (st.handler == h) st.handler = nullptr;
+}
+
+void EventSystem::PointerMove(int pointerId, glm::vec2 pos) {
+  auto it = Pointers().find(pointerId);
+  if (it != Pointers().end() && it->second.handler) it->second.handler->OnPointerMove(pointerId, pos);
+}
+
 bool EventSystem::PointerDown(int pointerId, glm::vec2 pos) {
   Graphic* g = TopGraphicAt(pos);
   if (!g) {
@@ -278,6 +296,13 @@ bool EventSystem::PointerDown(int pointerId, glm::vec2 pos) {
       InputField* f = focused();
       Focus(nullptr);
       f->EndEdit();
+    }
+    auto handlers = Handlers();
+    for (PointerHandler* h : handlers) {
+      if (h->OnPointerDown(pointerId, pos)) {
+        Pointers()[pointerId].handler = h;
+        return true;
+      }
     }
     return false;
   }
@@ -294,6 +319,11 @@ bool EventSystem::PointerDown(int pointerId, glm::vec2 pos) {
 void EventSystem::PointerUp(int pointerId, glm::vec2 pos) {
   auto it = Pointers().find(pointerId);
   if (it == Pointers().end()) return;
+  if (PointerHandler* h = it->second.handler) {
+    Pointers().erase(it);
+    h->OnPointerUp(pointerId, pos);
+    return;
+  }
   Selectable* s = it->second.pressed.get();
   Pointers().erase(it);
   if (!s) return;

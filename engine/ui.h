@@ -150,8 +150,23 @@ class InputField : public Selectable {
   std::vector<Listener> listeners_;
 };
 
+// Receives the pointer presses that no UI widget took (touch controls, look pads), and the
+// moves and releases of those pointers.
+class PointerHandler {
+ public:
+  virtual ~PointerHandler() = default;
+  // Return true to take the pointer; its moves and release then come here.
+  virtual bool OnPointerDown(int pointerId, glm::vec2 pos) = 0;
+  virtual void OnPointerMove(int pointerId, glm::vec2 pos) = 0;
+  virtual void OnPointerUp(int pointerId, glm::vec2 pos) = 0;
+};
+
 // Pointer and text events into the UI. Positions are screen pixels.
 struct EventSystem {
+  // Handlers are offered unclaimed presses in the order they were added.
+  static void AddPointerHandler(PointerHandler* h);
+  static void RemovePointerHandler(PointerHandler* h);
+  static void PointerMove(int pointerId, glm::vec2 pos);
   // True if the point is over an active UI graphic that takes pointer events.
   static bool PointerDown(int pointerId, glm::vec2 pos);
   static void PointerUp(int pointerId, glm::vec2 pos);
