@@ -1,0 +1,85 @@
+// The saved keys of the game: names, families and the three first-use initialisations.
+// Every controller builds its keys here and reads/writes them through engine::Prefs.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Fixed keys.
+namespace keys {
+inline constexpr const char* kCash = "CASH";
+inline constexpr const char* kGold = "GOLD";
+inline constexpr const char* kEnergy = "ENERGY";
+inline constexpr const char* kShieldCount = "SHIELDCOUNT";
+inline constexpr const char* kGrenade = "GRENADE";
+inline constexpr const char* kHealthKit = "HEALTHKIT";
+inline constexpr const char* kSelectedModeIndex = "SELECTEDMODEINDEX";
+inline constexpr const char* kSelectedLevelIndex = "SELECTEDLEVELINDEX";
+inline constexpr const char* kNextButtonPressed = "NEXTBUTTONPRESSED";
+inline constexpr const char* kSelectedWeapon = "SELECTEDWEAPON";
+inline constexpr const char* kSelectedWeaponForUpgrade = "SELECTEDWEAPONFORUPGRADE";
+inline constexpr const char* kKills = "KILLS";
+inline constexpr const char* kPlayerDeath = "PLAYERDEATH";
+inline constexpr const char* kTotalHeadshots = "TOTALHEADSHOTS";
+inline constexpr const char* kGunsBought = "GUNSBOUGHT";
+inline constexpr const char* kPlayerName = "PLAYERNAME";
+inline constexpr const char* kMusic = "MUSIC";
+inline constexpr const char* kSound = "SOUND";
+inline constexpr const char* kQuality = "QUALITY";
+inline constexpr const char* kFirstTimeReward = "FIRSTTIMEREWARD";
+inline constexpr const char* kNextDay = "NEXTDAY";
+inline constexpr const char* kPlayDate = "PLAYDATE";
+inline constexpr const char* kFirstTimeSpin = "FIRSTTIMESPIN";
+inline constexpr const char* kFreeSpin = "FREESPIN";
+inline constexpr const char* kSpinTime = "SPINTIME";
+inline constexpr const char* kFirstTime = "FIRSTTIME";
+// Set when the welcome reward was collected, so a run closed before Collect shows it again.
+inline constexpr const char* kWelcomeCollected = "WELCOMECOLLECTED";
+}  // namespace keys
+
+// The four upgradable stats, in the order the first run writes them.
+enum class Stat { Damage, Burst, Bullets, Range };
+inline constexpr std::array<Stat, 4> kStats = {Stat::Damage, Stat::Burst, Stat::Bullets,
+                                               Stat::Range};
+// "DAMAGELEVEL", "BURSTLEVEL", "BULLETSLEVEL", "RANGELEVEL".
+std::string_view StatSuffix(Stat stat);
+
+// "LEVEL-" + mission number, e.g. "LEVEL-7".
+std::string LevelKey(int mission);
+// "MODE-" + mode number.
+std::string ModeKey(int mode);
+// Weapon name + "Equipped", e.g. "M1911Equipped".
+std::string EquippedByNameKey(std::string_view weaponName);
+// Weapon number + "Equipped", e.g. "12Equipped".
+std::string EquippedByNumberKey(int weaponNumber);
+// Weapon name + stat suffix, e.g. "AK47RANGELEVEL".
+std::string StatKey(std::string_view weaponName, Stat stat);
+// "DAY01" .. "DAY06".
+std::string DayKey(int day);
+
+// The first-run stat levels, weapon by weapon in the order the first run writes them.
+struct FirstRunLevels {
+  std::string_view weapon;
+  int damage, burst, bullets, range;
+};
+extern const std::array<FirstRunLevels, 12> kFirstRunLevels;
+
+// Writes the 57 first-run keys, in order, as one transaction; only if "FIRSTTIME" reads
+// exactly 0. Returns true if it wrote them.
+bool RunFirstRunIfNeeded();
+// Daily reward first use: "FIRSTTIMEREWARD" = 1 then "DAY01" = 1, together, only if
+// "FIRSTTIMEREWARD" reads exactly 0. Returns true if it wrote them.
+bool RunDailyRewardFirstUseIfNeeded();
+// Spin wheel first use: "FIRSTTIMESPIN" = 1 then "FREESPIN" = 1, together, only if
+// "FIRSTTIMESPIN" reads exactly 0. Returns true if it wrote them.
+bool RunSpinWheelFirstUseIfNeeded();
+
+// Missions: 1..30; mode m holds 10(m-1)+1 .. 10m.
+inline constexpr int kMissionCount = 30;
+inline constexpr int kMissionsPerMode = 10;
+// Position of a mission within its mode, 1..10 (for numbers outside 1..30 too).
+int PositionInMode(int mission);
+
+}  // namespace core
