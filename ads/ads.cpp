@@ -11,8 +11,12 @@ std::unique_ptr<AdService>& Installed() {
 }
 }  // namespace
 
-void Ads::Install(std::unique_ptr<AdService> service) { Installed() = std::move(service); }
-AdService* Ads::service() { return Installed().get(); }
+void Ads::Install(std::unique_ptr<AdService> service) {
+  Installed() = std::move(service);
+}
+AdService* Ads::service() {
+  return Installed().get();
+}
 
 void Ads::ShowInterstitial() {
   if (auto* s = service()) s->ShowInterstitial();

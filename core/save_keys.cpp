@@ -22,8 +22,12 @@ std::string_view StatSuffix(Stat stat) {
   return "";
 }
 
-std::string LevelKey(int mission) { return "LEVEL-" + std::to_string(mission); }
-std::string ModeKey(int mode) { return "MODE-" + std::to_string(mode); }
+std::string LevelKey(int mission) {
+  return "LEVEL-" + std::to_string(mission);
+}
+std::string ModeKey(int mode) {
+  return "MODE-" + std::to_string(mode);
+}
 std::string EquippedByNameKey(std::string_view weaponName) {
   return std::string(weaponName) + "Equipped";
 }

@@ -15,7 +15,9 @@ engine::Sequence Preloader::LoadManiMenu() {
   engine::SceneManager::LoadScene(kMainMenuScene);
 }
 
-void LoadingManager::OnEnable() { StartSequence(LoadScene()); }
+void LoadingManager::OnEnable() {
+  StartSequence(LoadScene());
+}
 
 engine::Sequence LoadingManager::LoadScene() {
   co_await engine::Wait(0.34);

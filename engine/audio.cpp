@@ -120,7 +120,9 @@ std::vector<AudioMixer::PlayRecord> AudioMixer::TakePlayLog() {
 // ---- AudioSource ----
 
 AudioSource::AudioSource() : id_(Audio::Mixer().AddSource()) {}
-AudioSource::~AudioSource() { Audio::Mixer().RemoveSource(id_); }
+AudioSource::~AudioSource() {
+  Audio::Mixer().RemoveSource(id_);
+}
 
 void AudioSource::SetMute(bool m) {
   mute_ = m;
@@ -137,9 +139,13 @@ void AudioSource::Play() {
   Audio::Mixer().Play(id_, clip, 1.f, loop);
 }
 
-void AudioSource::Stop() { Audio::Mixer().StopAll(id_); }
+void AudioSource::Stop() {
+  Audio::Mixer().StopAll(id_);
+}
 
-bool AudioSource::isPlaying() const { return Audio::Mixer().IsLooping(id_); }
+bool AudioSource::isPlaying() const {
+  return Audio::Mixer().IsLooping(id_);
+}
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale) {
   Audio::Mixer().Play(id_, std::move(c), volumeScale, false);
@@ -149,6 +155,8 @@ void AudioSource::Start() {
   if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
 
 }  // namespace engine

@@ -61,7 +61,9 @@ DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute,
           second};
 }
 
-static int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+static int64_t FloorDiv(int64_t a, int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 int DateTime::year() const {
   int y, m, d;
@@ -78,9 +80,15 @@ int DateTime::day() const {
   CivilFromDays(FloorDiv(seconds, 86400), y, m, d);
   return d;
 }
-int DateTime::hour() const { return int((seconds - FloorDiv(seconds, 86400) * 86400) / 3600); }
-int DateTime::minute() const { return int((seconds - FloorDiv(seconds, 3600) * 3600) / 60); }
-int DateTime::second() const { return int(seconds - FloorDiv(seconds, 60) * 60); }
+int DateTime::hour() const {
+  return int((seconds - FloorDiv(seconds, 86400) * 86400) / 3600);
+}
+int DateTime::minute() const {
+  return int((seconds - FloorDiv(seconds, 3600) * 3600) / 60);
+}
+int DateTime::second() const {
+  return int(seconds - FloorDiv(seconds, 60) * 60);
+}
 
 std::string DateTime::ToIso() const {
   return Pad(year(), 4) + "-" + Pad(month(), 2) + "-" + Pad(day(), 2) + " " + Pad(hour(), 2) + ":" +
@@ -113,12 +121,18 @@ void Clock::Inject(DateTime start) {
   CS().injected = true;
   CS().injectedSeconds = double(start.seconds);
 }
-void Clock::UseSystem() { CS().injected = false; }
-bool Clock::injected() { return CS().injected; }
+void Clock::UseSystem() {
+  CS().injected = false;
+}
+bool Clock::injected() {
+  return CS().injected;
+}
 void Clock::Move(double seconds) {
   if (CS().injected) CS().injectedSeconds += seconds;
 }
-void Clock::AdvanceInjected(double seconds) { Move(seconds); }
+void Clock::AdvanceInjected(double seconds) {
+  Move(seconds);
+}
 
 // ---- Culture ----
 
@@ -295,8 +309,7 @@ std::optional<DateTime> Culture::ParseGeneral(std::string_view text) const {
     if (h12 < 1 || h12 > 12 || ampm < 0) return std::nullopt;
     h = (h12 % 12) + (ampm == 1 ? 12 : 0);
   }
-  if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 ||
-      s > 59)
+  if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 || s > 59)
     return std::nullopt;
   return DateTime::FromCivil(y, mo, d, h, mi, s);
 }

@@ -16,7 +16,9 @@ InputState& S() {
   static InputState s;
   return s;
 }
-bool Clamped(std::string_view name) { return name == "Horizontal" || name == "Vertical"; }
+bool Clamped(std::string_view name) {
+  return name == "Horizontal" || name == "Vertical";
+}
 }  // namespace
 
 float Input::GetAxis(std::string_view name) {
@@ -25,15 +27,21 @@ float Input::GetAxis(std::string_view name) {
   return Clamped(name) ? std::clamp(it->second, -1.f, 1.f) : it->second;
 }
 
-bool Input::GetButton(std::string_view name) { return S().held.count(name) > 0; }
+bool Input::GetButton(std::string_view name) {
+  return S().held.count(name) > 0;
+}
 bool Input::GetButtonDown(std::string_view name) {
   return S().held.count(name) > 0 && S().prevHeld.count(name) == 0;
 }
 bool Input::GetButtonUp(std::string_view name) {
   return S().held.count(name) == 0 && S().prevHeld.count(name) > 0;
 }
-glm::vec2 Input::pointerPosition() { return S().pointer; }
-bool Input::touchMode() { return S().touch; }
+glm::vec2 Input::pointerPosition() {
+  return S().pointer;
+}
+bool Input::touchMode() {
+  return S().touch;
+}
 
 void Input::BeginFrame() {
   S().prevHeld = std::move(S().held);
@@ -49,9 +57,17 @@ void Input::FeedAxis(std::string_view name, float value) {
     it->second += value;
 }
 
-void Input::FeedButton(std::string_view name) { S().held.emplace(name); }
-void Input::SetPointerPosition(glm::vec2 p) { S().pointer = p; }
-void Input::SetTouchMode(bool on) { S().touch = on; }
-void Input::Reset() { S() = InputState{}; }
+void Input::FeedButton(std::string_view name) {
+  S().held.emplace(name);
+}
+void Input::SetPointerPosition(glm::vec2 p) {
+  S().pointer = p;
+}
+void Input::SetTouchMode(bool on) {
+  S().touch = on;
+}
+void Input::Reset() {
+  S() = InputState{};
+}
 
 }  // namespace engine

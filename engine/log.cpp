@@ -34,7 +34,9 @@ void Log::Warning(std::string_view line) {
   std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-const std::vector<std::string>& Log::Lines() { return State().lines; }
+const std::vector<std::string>& Log::Lines() {
+  return State().lines;
+}
 
 int Log::Count(std::string_view line) {
   auto& c = State().counts;
@@ -47,6 +49,8 @@ void Log::Clear() {
   State().counts.clear();
 }
 
-void Log::SetEcho(bool on) { State().echo = on; }
+void Log::SetEcho(bool on) {
+  State().echo = on;
+}
 
 }  // namespace engine

@@ -75,7 +75,9 @@ int32_t MemoryPrefs::GetInt(std::string_view key) {
   return 0;
 }
 
-void MemoryPrefs::SetInt(std::string_view key, int32_t value) { Put(key, value); }
+void MemoryPrefs::SetInt(std::string_view key, int32_t value) {
+  Put(key, value);
+}
 
 std::string MemoryPrefs::GetString(std::string_view key) {
   auto* e = FindEntry(key);
@@ -88,7 +90,9 @@ void MemoryPrefs::SetString(std::string_view key, std::string_view value) {
   Put(key, std::string(value));
 }
 
-bool MemoryPrefs::HasKey(std::string_view key) { return FindEntry(key) != nullptr; }
+bool MemoryPrefs::HasKey(std::string_view key) {
+  return FindEntry(key) != nullptr;
+}
 
 void MemoryPrefs::BeginTransaction() {
   if (depth_++ == 0) snapshot_ = entries_;
@@ -104,6 +108,8 @@ void MemoryPrefs::RollbackTransaction() {
   entries_ = snapshot_;
 }
 
-std::vector<PrefEntry> MemoryPrefs::All() { return entries_; }
+std::vector<PrefEntry> MemoryPrefs::All() {
+  return entries_;
+}
 
 }  // namespace engine

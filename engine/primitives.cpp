@@ -8,7 +8,8 @@ namespace engine::primitives {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
-void Quad(Mesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n, glm::vec2 uvMax) {
+void Quad(Mesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n,
+          glm::vec2 uvMax) {
   uint32_t base = uint32_t(m.vertices.size());
   m.vertices.push_back({a, n, {0.f, uvMax.y}});
   m.vertices.push_back({b, n, {uvMax.x, uvMax.y}});
@@ -46,8 +47,8 @@ std::shared_ptr<Mesh> Box(glm::vec3 size, float uvPerUnit) {
   return Done(m, "Box");
 }
 
-static void Lathe(Mesh& m, const std::vector<glm::vec2>& profile, const std::vector<glm::vec2>& normals,
-                  int segments) {
+static void Lathe(Mesh& m, const std::vector<glm::vec2>& profile,
+                  const std::vector<glm::vec2>& normals, int segments) {
   // Profile points are (radius, y) from bottom to top.
   uint32_t base = uint32_t(m.vertices.size());
   int rows = int(profile.size());
@@ -182,7 +183,8 @@ glm::mat4 At(glm::vec3 pos, glm::vec3 eulerDeg, glm::vec3 scale) {
   glm::vec3 r = glm::radians(eulerDeg);
   glm::quat q = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
                 glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-  return glm::translate(glm::mat4(1.f), pos) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.f), scale);
+  return glm::translate(glm::mat4(1.f), pos) * glm::mat4_cast(q) *
+         glm::scale(glm::mat4(1.f), scale);
 }
 
 }  // namespace engine::primitives

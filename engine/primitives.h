@@ -33,6 +33,7 @@ struct Part {
 std::shared_ptr<Mesh> Merge(const std::vector<Part>& parts);
 
 // Helpers for placing parts.
-glm::mat4 At(glm::vec3 pos, glm::vec3 eulerDeg = {0.f, 0.f, 0.f}, glm::vec3 scale = {1.f, 1.f, 1.f});
+glm::mat4 At(glm::vec3 pos, glm::vec3 eulerDeg = {0.f, 0.f, 0.f},
+             glm::vec3 scale = {1.f, 1.f, 1.f});
 
 }  // namespace engine::primitives

@@ -10,7 +10,9 @@ std::mt19937_64& Engine() {
 }
 }  // namespace
 
-void Random::Seed(uint64_t seed) { Engine().seed(seed); }
+void Random::Seed(uint64_t seed) {
+  Engine().seed(seed);
+}
 
 int Random::Range(int minInclusive, int maxInclusive) {
   if (maxInclusive <= minInclusive) return minInclusive;
@@ -25,6 +27,8 @@ float Random::RangeFloat(float min, float max) {
   return v >= max ? min : v;
 }
 
-float Random::Value() { return RangeFloat(0.f, 1.f); }
+float Random::Value() {
+  return RangeFloat(0.f, 1.f);
+}
 
 }  // namespace engine

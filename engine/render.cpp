@@ -108,7 +108,8 @@ void GatherFrame(FrameView& out, int screenWidth, int screenHeight) {
       item.texture = img->texture.get();
       item.fillAmount = img->filled ? img->fillAmount() : 1.f;
       item.circle = img->circle;
-      if (auto* sel = g->gameObject()->GetComponent<Selectable>(); sel && sel->targetGraphic == img) {
+      if (auto* sel = g->gameObject()->GetComponent<Selectable>();
+          sel && sel->targetGraphic == img) {
         if (!sel->interactable)
           item.color *= glm::vec4(0.55f, 0.55f, 0.55f, 0.8f);
         else if (sel->pressedLook)

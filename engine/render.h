@@ -17,8 +17,8 @@ struct Texture {
   std::string name;
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
-  bool repeat = true;   // wrap (true) or clamp at the edges
-  bool smooth = true;   // linear filtering
+  bool repeat = true;  // wrap (true) or clamp at the edges
+  bool smooth = true;  // linear filtering
   uint64_t version = 1;
 };
 
@@ -97,7 +97,17 @@ struct ScreenRect {
   bool Contains(glm::vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
 };
 
-enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+enum class TextAlign {
+  TopLeft,
+  Top,
+  TopRight,
+  Left,
+  Center,
+  Right,
+  BottomLeft,
+  Bottom,
+  BottomRight
+};
 
 // One element of the UI, in drawing order (later on top).
 struct UIDrawItem {
@@ -106,13 +116,13 @@ struct UIDrawItem {
   ScreenRect clip;  // drawn only inside
   glm::vec4 color{1.f};
   const Texture* texture = nullptr;
-  float fillAmount = 1.f;  // horizontal fill from the left
-  float rotationDeg = 0.f; // about the rect's centre
-  bool circle = false;     // draw as an ellipse inside the rect
+  float fillAmount = 1.f;   // horizontal fill from the left
+  float rotationDeg = 0.f;  // about the rect's centre
+  bool circle = false;      // draw as an ellipse inside the rect
   std::string text;
-  float fontSize = 24.f;   // pixels
+  float fontSize = 24.f;  // pixels
   TextAlign align = TextAlign::Center;
-  int caretIndex = -1;     // byte index of a caret to draw, -1 for none
+  int caretIndex = -1;  // byte index of a caret to draw, -1 for none
 };
 
 struct DrawItem {

@@ -36,8 +36,12 @@ void Application::Quit() {
   quitting = true;
   Platform().Quit();
 }
-bool Application::isQuitting() { return quitting; }
-void Application::ResetQuit() { quitting = false; }
+bool Application::isQuitting() {
+  return quitting;
+}
+void Application::ResetQuit() {
+  quitting = false;
+}
 
 bool Application::OpenURL(const std::string& url) {
   if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
@@ -47,13 +51,17 @@ bool Application::OpenURL(const std::string& url) {
   return Platform().OpenURL(url);
 }
 
-int Screen::sleepTimeout() { return sleepTimeoutValue; }
+int Screen::sleepTimeout() {
+  return sleepTimeoutValue;
+}
 void Screen::SetSleepTimeout(int value) {
   sleepTimeoutValue = value;
   Platform().SetScreenSaverAllowed(value != NeverSleep);
 }
 
-int QualitySettings::GetQualityLevel() { return qualityLevel; }
+int QualitySettings::GetQualityLevel() {
+  return qualityLevel;
+}
 void QualitySettings::SetQualityLevel(int level) {
   qualityLevel = level;
   Platform().ApplyQuality(std::clamp(level, 0, levelCount - 1));

@@ -14,9 +14,15 @@ double Time::unscaledTime = 0;
 int64_t Time::frameCount = 0;
 double Time::timeScale = 1;
 
-void Time::PushPause() { ++pauseDepth; }
-void Time::PopPause() { pauseDepth = std::max(0, pauseDepth - 1); }
-bool Time::paused() { return pauseDepth > 0; }
+void Time::PushPause() {
+  ++pauseDepth;
+}
+void Time::PopPause() {
+  pauseDepth = std::max(0, pauseDepth - 1);
+}
+bool Time::paused() {
+  return pauseDepth > 0;
+}
 
 void Time::BeginFrame(double unscaledDt) {
   ++frameCount;

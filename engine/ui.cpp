@@ -126,9 +126,13 @@ void InputField::Backspace() {
   Sync();
 }
 
-bool InputField::focused() const { return focusedRef.get() == this; }
+bool InputField::focused() const {
+  return focusedRef.get() == this;
+}
 
-void InputField::Update() { Sync(); }
+void InputField::Update() {
+  Sync();
+}
 
 void InputField::OnDisable() {
   if (focused()) {
@@ -146,9 +150,9 @@ float CanvasScale(int screenWidth, int screenHeight) {
 namespace {
 
 struct Frame2D {
-  ScreenRect rect;          // in screen pixels, before rotation
-  float rotation = 0.f;     // accumulated degrees
-  glm::vec2 pivot{0.f};     // centre of accumulated rotation
+  ScreenRect rect;       // in screen pixels, before rotation
+  float rotation = 0.f;  // accumulated degrees
+  glm::vec2 pivot{0.f};  // centre of accumulated rotation
 };
 
 glm::vec2 RotateAbout(glm::vec2 p, glm::vec2 c, float deg) {
@@ -204,9 +208,8 @@ void VisitUI(int screenWidth, int screenHeight,
   std::vector<std::pair<Canvas*, int>> canvases;
   int order = 0;
   for (GameObject* r : SceneManager::RootObjects()) CollectCanvases(r, canvases, order);
-  std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) {
-    return a.first->sortOrder < b.first->sortOrder;
-  });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](auto& a, auto& b) { return a.first->sortOrder < b.first->sortOrder; });
   float scale = CanvasScale(screenWidth, screenHeight);
   Frame2D root;
   root.rect = {0, 0, float(screenWidth), float(screenHeight)};
@@ -273,9 +276,13 @@ Selectable* EventSystem::SelectableAt(glm::vec2 pos) {
   return g ? SelectableOf(g->gameObject()) : nullptr;
 }
 
-bool EventSystem::IsPointerOverUI(glm::vec2 pos) { return TopGraphicAt(pos) != nullptr; }
+bool EventSystem::IsPointerOverUI(glm::vec2 pos) {
+  return TopGraphicAt(pos) != nullptr;
+}
 
-void EventSystem::AddPointerHandler(PointerHandler* h) { Handlers().push_back(h); }
+void EventSystem::AddPointerHandler(PointerHandler* h) {
+  Handlers().push_back(h);
+}
 
 void EventSystem::RemovePointerHandler(PointerHandler* h) {
   std::erase(Handlers(), h);
@@ -285,7 +292,8 @@ void EventSystem::RemovePointerHandler(PointerHandler* h) {
 
 void EventSystem::PointerMove(int pointerId, glm::vec2 pos) {
   auto it = Pointers().find(pointerId);
-  if (it != Pointers().end() && it->second.handler) it->second.handler->OnPointerMove(pointerId, pos);
+  if (it != Pointers().end() && it->second.handler)
+    it->second.handler->OnPointerMove(pointerId, pos);
 }
 
 bool EventSystem::PointerDown(int pointerId, glm::vec2 pos) {
@@ -354,7 +362,9 @@ void EventSystem::Submit() {
   }
 }
 
-InputField* EventSystem::focused() { return focusedRef.get(); }
+InputField* EventSystem::focused() {
+  return focusedRef.get();
+}
 
 void EventSystem::Focus(InputField* field) {
   focusedField = field;

@@ -167,7 +167,8 @@ class World {
       auto batch = std::move(pendingWake);
       pendingWake.clear();
       std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
-        if (a->owner_->serial_ != b->owner_->serial_) return a->owner_->serial_ < b->owner_->serial_;
+        if (a->owner_->serial_ != b->owner_->serial_)
+          return a->owner_->serial_ < b->owner_->serial_;
         return a->serial_ < b->serial_;
       });
       for (Component* c : batch) {
@@ -413,7 +414,9 @@ glm::mat4 Transform::LocalToWorld() const {
   return m;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Transform::position() const {
+  return glm::vec3(LocalToWorld()[3]);
+}
 
 void Transform::SetPosition(glm::vec3 world) {
   if (!owner_->parent()) {
@@ -448,15 +451,25 @@ void Transform::SetEulerAngles(glm::vec3 degrees) {
     SetRotation(QuatOf(degrees));
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, -1); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::forward() const {
+  return rotation() * glm::vec3(0, 0, -1);
+}
+glm::vec3 Transform::right() const {
+  return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::up() const {
+  return rotation() * glm::vec3(0, 1, 0);
+}
 
 // ---- Component ----
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
 
-bool Component::destroyed() const { return owner_->destroyed(); }
+bool Component::destroyed() const {
+  return owner_->destroyed();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !owner_->destroyed() && owner_->activeInHierarchy();
@@ -497,7 +510,9 @@ void Component::StopSequence(SequenceId id) {
     if (r->id == id && r->owner == this && !r->dead) World::Kill(*r);
 }
 
-void Component::StopAllSequences() { World::Get().StopSequencesOf(this); }
+void Component::StopAllSequences() {
+  World::Get().StopSequencesOf(this);
+}
 
 bool Component::IsSequenceRunning(SequenceId id) const {
   for (auto& r : World::Get().seqs)
@@ -673,7 +688,8 @@ Scene::~Scene() = default;
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   auto& w = World::Get();
-  if (parent && parent->scene_ != this) return parent->scene_->CreateObject(std::move(name), parent);
+  if (parent && parent->scene_ != this)
+    return parent->scene_->CreateObject(std::move(name), parent);
   auto obj = std::unique_ptr<GameObject>(new GameObject(std::move(name), this, w.nextSerial++));
   GameObject* raw = obj.get();
   objects_.push_back(std::move(obj));
@@ -735,7 +751,9 @@ bool SceneManager::IsLoaded(const std::string& name) {
   return false;
 }
 
-bool SceneManager::LoadPending() { return World::Get().pendingLoad.has_value(); }
+bool SceneManager::LoadPending() {
+  return World::Get().pendingLoad.has_value();
+}
 
 std::vector<GameObject*> SceneManager::RootObjects() {
   auto& w = World::Get();
@@ -747,7 +765,9 @@ std::vector<GameObject*> SceneManager::RootObjects() {
 
 // ---- frame loop ----
 
-void WakeNewObjects() { World::Get().WakeNew(); }
+void WakeNewObjects() {
+  World::Get().WakeNew();
+}
 
 void PostToMainThread(const Component* owner, std::function<void()> fn) {
   auto& w = World::Get();
@@ -775,6 +795,8 @@ void RunFrame(double unscaledDt, const FrameCallbacks& cb) {
   w.ProcessPendingLoad();
 }
 
-void ResetWorld() { World::Get().Reset(); }
+void ResetWorld() {
+  World::Get().Reset();
+}
 
 }  // namespace engine

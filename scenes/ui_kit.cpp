@@ -4,8 +4,12 @@
 
 namespace scenes::ui {
 
-Box Centre(glm::vec2 pos, glm::vec2 size) { return Box{{0.5f, 0.5f}, {0.5f, 0.5f}, pos, size}; }
-Box TopLeft(glm::vec2 pos, glm::vec2 size) { return Box{{0.f, 0.f}, {0.f, 0.f}, pos, size}; }
+Box Centre(glm::vec2 pos, glm::vec2 size) {
+  return Box{{0.5f, 0.5f}, {0.5f, 0.5f}, pos, size};
+}
+Box TopLeft(glm::vec2 pos, glm::vec2 size) {
+  return Box{{0.f, 0.f}, {0.f, 0.f}, pos, size};
+}
 Box Corner(glm::vec2 anchorAndPivot, glm::vec2 pos, glm::vec2 size) {
   return Box{anchorAndPivot, anchorAndPivot, pos, size};
 }
@@ -80,8 +84,8 @@ engine::Toggle* MakeToggle(engine::GameObject* parent, const std::string& name, 
   float s = box.size.y;
   auto* boxImg = MakeImage(obj, "Background", Box{{0.f, 0.5f}, {0.f, 0.5f}, {0.f, 0.f}, {s, s}},
                            colors::kPanelLight, "ui/button");
-  auto* check = MakeImage(boxImg->gameObject(), "Checkmark", Fill(6, 6, 6, 6), colors::kGold,
-                          "ui/check");
+  auto* check =
+      MakeImage(boxImg->gameObject(), "Checkmark", Fill(6, 6, 6, 6), colors::kGold, "ui/check");
   check->raycastTarget = false;
   if (!caption.empty())
     MakeText(obj, "Label", Fill(s + 10, 0, 0, 0), caption, 26.f, engine::TextAlign::Left);

@@ -16,8 +16,8 @@ struct Box {
   glm::vec2 pivot{0.5f, 0.5f};   // point of the widget placed there
   glm::vec2 pos{0.f};            // offset from the anchor point
   glm::vec2 size{100.f, 40.f};
-  bool stretch = false;          // fill the parent less `margin` instead
-  glm::vec4 margin{0.f};         // left, top, right, bottom
+  bool stretch = false;   // fill the parent less `margin` instead
+  glm::vec4 margin{0.f};  // left, top, right, bottom
 };
 // A box centred at `pos` from the parent's centre.
 Box Centre(glm::vec2 pos, glm::vec2 size);
