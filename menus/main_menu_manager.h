@@ -94,6 +94,8 @@ class MainMenuManager : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
+  // Hands the back key (Escape) on the main menu to the exit flow.
+  void Update() override;
   void OnDestroy() override;
 
  private:

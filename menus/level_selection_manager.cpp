@@ -1,0 +1,85 @@
+#include "menus/level_selection_manager.h"
+
+#include <array>
+
+#include "core/save_keys.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "menus/music_controller.h"
+
+namespace menus {
+
+namespace {
+// Briefings by position within the mode; the number is the mission's enemy target.
+constexpr std::array<std::string_view, 10> kBriefings = {
+    "3个敌人正在接近你，小心。",  "6个敌人正在接近你，小心。",  "10个敌人正在接近你，小心。",
+    "12个敌人正在接近你，小心。", "14个敌人正在接近你，小心。", "16个敌人正在接近你，小心。",
+    "18个敌人正在接近你，小心。", "20个敌人正在接近你，小心。", "23个敌人正在接近你，小心。",
+    "25个敌人正在接近你，小心。",
+};
+
+// Opening the level panel unlocks every mission below this one.
+constexpr int kAlwaysOpenBelow = 22;
+
+void SetShown(engine::GameObject* obj, bool on) {
+  if (obj) obj->SetActive(on);
+}
+}  // namespace
+
+std::string_view MissionBriefing(int position) {
+  if (position < 1 || position > int(kBriefings.size())) return {};
+  return kBriefings[position - 1];
+}
+
+void LevelSelectionManager::OnEnable() {
+  SetShown(nextButton, false);
+  InitLevels();
+}
+
+void LevelSelectionManager::InitLevels() {
+  for (int n = 1; n < kAlwaysOpenBelow; ++n) engine::Prefs::SetInt(core::LevelKey(n), 1);
+  for (size_t k = 1; k < levels.size(); ++k) {
+    if (engine::Prefs::GetInt(core::LevelKey(int(k) + 1)) != 1 || !levels[k]) continue;
+    if (auto* lock = levels[k]->FindChild("LockImage")) lock->SetActive(false);
+  }
+  engine::Prefs::SetInt(core::LevelKey(1), 1);
+  int mode = engine::Prefs::GetInt(core::keys::kSelectedModeIndex);
+  if (mode >= 1 && mode <= 3) {
+    SetShown(level1_10Panel, mode == 1);
+    SetShown(level11_20Panel, mode == 2);
+    SetShown(level21_30Panel, mode == 3);
+  }
+}
+
+void LevelSelectionManager::ShowPanel(engine::GameObject* panelToShow) {
+  engine::Log::Write("showChapin");
+  for (engine::GameObject* p : {modeSelectionPanel, levelSelectionPanel, weaponSelectionPanel})
+    SetShown(p, false);
+  SetShown(panelToShow, true);
+}
+
+void LevelSelectionManager::_LevelButton(int index) {
+  if (auto* m = MusicController::Instance.get()) m->PlayButtonSound();
+  engine::Prefs::SetInt(core::keys::kSelectedLevelIndex, index);
+  if (engine::Prefs::GetInt(core::LevelKey(index)) != 1) {
+    SetShown(nextButton, false);
+    return;
+  }
+  if (textTyper) textTyper->SetEnabled(false);
+  SetShown(missionInfoText, true);
+  if (textTyper && index >= 1 && index <= core::kMissionCount)
+    textTyper->message = std::string(MissionBriefing(core::PositionInMode(index)));
+  // Enabling again restarts the typing from an empty line.
+  if (textTyper) textTyper->SetEnabled(true);
+  SetShown(nextButton, true);
+}
+
+void LevelSelectionManager::_NextButton() {
+  ShowPanel(weaponSelectionPanel);
+}
+
+void LevelSelectionManager::_BackToModeSelectionButton() {
+  ShowPanel(modeSelectionPanel);
+}
+
+}  // namespace menus
