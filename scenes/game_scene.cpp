@@ -1,10 +1,278 @@
-// Placeholder until the mission's own builder lands.
+// The "Game" scene (one mission) and "Mode-1" (the surroundings loaded with every mission).
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/primitives.h"
+#include "engine/render.h"
+#include "mission/game_manager.h"
+#include "mission/level_loading_manager.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 
 namespace scenes {
 
-void BuildGameScene(engine::Scene&) { ui::MakeCanvas("GameCanvas"); }
-void BuildMode1Scene(engine::Scene&) { engine::GameObject::Create("Surroundings"); }
+namespace {
+
+using engine::GameObject;
+using mission::GameManager;
+namespace prim = engine::primitives;
+namespace colors = ui::colors;
+
+constexpr int kLevelCount = 10;
+
+engine::Renderer* AddModel(GameObject* obj, std::shared_ptr<engine::Mesh> mesh, glm::vec4 color) {
+  auto* r = obj->AddComponent<engine::Renderer>();
+  r->mesh = std::move(mesh);
+  r->material().color = color;
+  return r;
+}
+
+// A stand-in level: a floor and its start point, until the level maps are built here.
+void BuildPlaceholderLevel(GameObject* level, int index) {
+  auto* floor = GameObject::Create("Floor", level);
+  AddModel(floor, prim::Box({60.f, 0.2f, 60.f}, 0.5f), {0.42f, 0.4f, 0.35f, 1.f});
+  floor->transform().localPosition = {0.f, -0.1f, 0.f};
+  auto* start = GameObject::Create("StartingPoint", level);
+  start->transform().localPosition = {0.f, 0.f, 20.f - 2.f * index};
+}
+
+engine::Button* Button(GameObject* parent, const std::string& name, const ui::Box& box,
+                       const std::string& caption, glm::vec4 color, const std::string& binding,
+                       std::function<void()> fn, float fontSize = 28.f) {
+  auto* b = ui::MakeButton(parent, name, box, caption, color, fontSize);
+  ui::Bind(b, binding, std::move(fn));
+  return b;
+}
+
+// A bar: a dark back and a filled image on top of it.
+engine::Image* MakeBar(GameObject* parent, const std::string& name, const ui::Box& box,
+                       glm::vec4 color, float fill) {
+  auto* back = ui::MakeImage(parent, name + "Back", box, {0.f, 0.f, 0.f, 0.5f});
+  back->raycastTarget = false;
+  auto* bar = ui::MakeImage(back->gameObject(), name, ui::Fill(3, 3, 3, 3), color);
+  bar->raycastTarget = false;
+  bar->filled = true;
+  bar->SetFillAmount(fill);
+  return bar;
+}
+
+GameObject* MakeCentredPanel(GameObject* canvas, const std::string& name, glm::vec2 size,
+                             const std::string& title) {
+  auto* shade = ui::MakePanel(canvas, name, ui::Fill(), colors::kShade);
+  auto* box = ui::MakePanel(shade, "Box", ui::Centre({0, 0}, size), colors::kPanel, "ui/button");
+  ui::MakeText(box, "Title", ui::Box{{0.5f, 0.f}, {0.5f, 0.f}, {0, 24}, {size.x - 40, 60}}, title,
+               44.f, engine::TextAlign::Center, colors::kGold);
+  shade->SetActive(false);
+  return box;
+}
+
+// The HUD: kills, headshots, bars, shields and pause.
+void BuildHud(GameManager* gm, GameObject* hud) {
+  auto* kills =
+      ui::MakePanel(hud, "KillsBox", ui::Box{{0.5f, 0.f}, {0.5f, 0.f}, {0, 12}, {300, 70}},
+                    colors::kPanel, "ui/button");
+  ui::MakeText(kills, "KillsLabel", ui::TopLeft({14, 6}, {120, 26}), "KILLS", 20.f,
+               engine::TextAlign::Left, colors::kTextDim);
+  gm->enemyKilledText = ui::MakeText(kills, "enemyKilledText", ui::TopLeft({14, 28}, {140, 38}),
+                                     "0/0", 34.f, engine::TextAlign::Left);
+  ui::MakeText(kills, "HeadshotLabel", ui::TopLeft({160, 6}, {130, 26}), "HEADSHOTS", 20.f,
+               engine::TextAlign::Left, colors::kTextDim);
+  gm->headShotText = ui::MakeText(kills, "headShotText", ui::TopLeft({160, 28}, {130, 38}), "0",
+                                  34.f, engine::TextAlign::Left, colors::kGold);
+
+  ui::MakeText(hud, "HealthLabel", ui::TopLeft({20, 14}, {90, 28}), "HP", 24.f,
+               engine::TextAlign::Left);
+  gm->healthFillImage = MakeBar(hud, "healthFillImage", ui::TopLeft({70, 16}, {300, 26}),
+                                {0.3f, 0.85f, 0.35f, 1.f}, 1.f);
+  ui::MakeText(hud, "ShieldLabel", ui::TopLeft({20, 50}, {90, 28}), "SH", 24.f,
+               engine::TextAlign::Left);
+  gm->shieldHalthFillImage = MakeBar(hud, "shieldHalthFillImage", ui::TopLeft({70, 52}, {300, 20}),
+                                     {0.3f, 0.65f, 1.f, 1.f}, 0.f);
+
+  Button(
+      hud, "_PauseButton", ui::Corner({1.f, 0.f}, {-16, 16}, {84, 64}), "II", colors::kButtonGrey,
+      "_PauseButton", [gm] { gm->_PauseButton(); }, 34.f);
+
+  auto* shield = Button(
+      hud, "_ShieldButton", ui::Corner({1.f, 0.f}, {-16, 100}, {150, 64}), "SHIELD",
+      colors::kButtonBlue, "_ShieldButton", [gm] { gm->_ShieldButton(); }, 24.f);
+  // The stock sits on the shield button, where the player looks before pressing it.
+  gm->shieldCountText = ui::MakeText(shield->gameObject(), "shieldCountText",
+                                     ui::Corner({1.f, 1.f}, {-6, -2}, {40, 28}), "0", 22.f,
+                                     engine::TextAlign::BottomRight, colors::kGold);
+  Button(
+      hud, "_PlusButton", ui::Corner({1.f, 0.f}, {-176, 100}, {64, 64}), "+", colors::kButtonGreen,
+      "_PlusButton", [gm] { gm->_PlusButton(); }, 40.f);
+}
+
+void BuildPausePanel(GameManager* gm, GameObject* canvas) {
+  auto* box = MakeCentredPanel(canvas, "pausePanel", {520, 420}, "PAUSED");
+  gm->pausePanel = box->parent();
+  Button(box, "_ResumeButton", ui::Centre({0, -40}, {360, 70}), "RESUME", colors::kButtonGreen,
+         "_ResumeButton", [gm] { gm->_ResumeButton(); });
+  Button(box, "_RestartButton", ui::Centre({0, 50}, {360, 70}), "RESTART", colors::kButton,
+         "_RestartButton", [gm] { gm->_RestartButton(); });
+  Button(box, "_MainMenuButton", ui::Centre({0, 140}, {360, 70}), "MAIN MENU", colors::kButtonGrey,
+         "_MainMenuButton", [gm] { gm->_MainMenuButton(); });
+}
+
+void BuildShopPanel(GameManager* gm, GameObject* canvas) {
+  auto* box = MakeCentredPanel(canvas, "shopPanel", {760, 460}, "SHIELDS");
+  gm->shopPanel = box->parent();
+  Button(
+      box, "_TenShields", ui::Centre({-180, -30}, {320, 110}), "+5 SHIELDS", colors::kButtonBlue,
+      "_TenShields", [gm] { gm->_TenShields(); }, 30.f);
+  Button(
+      box, "_WatchVideoButton", ui::Centre({180, -30}, {320, 110}), "WATCH VIDEO",
+      colors::kButtonGreen, "_WatchVideoButton", [gm] { gm->_WatchVideoButton(); }, 30.f);
+  Button(box, "_MegaBundle", ui::Centre({0, 90}, {660, 70}), "MEGA BUNDLE", colors::kButton,
+         "_MegaBundle", [gm] { gm->_MegaBundle(); });
+  Button(
+      box, "_BackButton", ui::Corner({0.f, 0.f}, {16, 16}, {110, 56}), "BACK", colors::kButtonGrey,
+      "_BackButton", [gm] { gm->_BackButton(); }, 24.f);
+}
+
+void BuildCompletePanel(GameManager* gm, GameObject* canvas) {
+  auto* box = MakeCentredPanel(canvas, "levelCompletePanel", {760, 520}, "MISSION COMPLETE");
+  gm->levelCompletePanel = box->parent();
+  ui::MakeText(box, "CashLabel", ui::Centre({-150, -120}, {220, 44}), "CASH", 30.f,
+               engine::TextAlign::Right, colors::kTextDim);
+  gm->cashRewardText = ui::MakeText(box, "cashRewardText", ui::Centre({80, -120}, {220, 50}), "0",
+                                    40.f, engine::TextAlign::Left);
+  ui::MakeText(box, "GoldLabel", ui::Centre({-150, -60}, {220, 44}), "GOLD", 30.f,
+               engine::TextAlign::Right, colors::kTextDim);
+  gm->goldRewardText = ui::MakeText(box, "goldRewardText", ui::Centre({80, -60}, {220, 50}), "0",
+                                    40.f, engine::TextAlign::Left, colors::kGold);
+  auto* dbl = ui::MakeButton(box, "doubleRewardButton", ui::Centre({0, 30}, {420, 70}),
+                             "DOUBLE REWARD", colors::kButtonGreen);
+  ui::Bind(dbl, "_DoubleRewardButton", [gm] { gm->_DoubleRewardButton(); });
+  ui::Bind(dbl, "GiveDoubleReward", [gm] { gm->GiveDoubleReward(); });
+  gm->doubleRewardButton = dbl;
+  Button(box, "_NextButton", ui::Centre({230, 150}, {220, 70}), "NEXT", colors::kButton,
+         "_NextButton", [gm] { gm->_NextButton(); });
+  Button(box, "_RestartButton", ui::Centre({0, 150}, {220, 70}), "RESTART", colors::kButtonBlue,
+         "_RestartButton", [gm] { gm->_RestartButton(); });
+  Button(box, "_MainMenuButton", ui::Centre({-230, 150}, {220, 70}), "MENU", colors::kButtonGrey,
+         "_MainMenuButton", [gm] { gm->_MainMenuButton(); });
+}
+
+void BuildFailPanel(GameManager* gm, GameObject* canvas) {
+  auto* box = MakeCentredPanel(canvas, "levelFailPanel", {600, 360}, "MISSION FAILED");
+  gm->levelFailPanel = box->parent();
+  Button(box, "_RestartButton", ui::Centre({0, 10}, {380, 70}), "RESTART", colors::kButton,
+         "_RestartButton", [gm] { gm->_RestartButton(); });
+  Button(box, "_MainMenuButton", ui::Centre({0, 100}, {380, 70}), "MAIN MENU", colors::kButtonGrey,
+         "_MainMenuButton", [gm] { gm->_MainMenuButton(); });
+}
+
+// Shown by every reload until the player closes it.
+void BuildChangeView(GameManager* gm, GameObject* canvas) {
+  auto* view =
+      ui::MakePanel(canvas, "changeView", ui::Box{{0.5f, 1.f}, {0.5f, 1.f}, {0, -150}, {460, 64}},
+                    colors::kPanel, "ui/button");
+  view->GetComponent<engine::Image>()->raycastTarget = false;
+  ui::MakeText(view, "Caption", ui::TopLeft({18, 0}, {280, 64}), "RELOADING", 28.f,
+               engine::TextAlign::Left, colors::kGold);
+  Button(
+      view, "_ResumeButton2", ui::Corner({1.f, 0.5f}, {-10, 0}, {130, 48}), "OK",
+      colors::kButtonGreen, "_ResumeButton2", [gm] { gm->_ResumeButton2(); }, 24.f);
+  view->SetActive(false);
+  gm->changeView = view;
+}
+
+void BuildLoadingPanel(GameManager* gm, GameObject* canvas) {
+  auto* panel = ui::MakePanel(canvas, "loadingPanel", ui::Fill(), {0.04f, 0.05f, 0.07f, 1.f});
+  ui::MakeText(panel, "Caption", ui::Centre({0, 0}, {800, 80}), "LOADING...", 48.f,
+               engine::TextAlign::Center, colors::kTextDim);
+  panel->SetActive(false);
+  gm->loadingPanel = panel;
+}
+
+void BuildInterface(GameManager* gm) {
+  // gamePlayPanel stays under pause and the shop; the HUD layer (uiCanvas) is hidden by them.
+  auto* playCanvas = ui::MakeCanvas("GameCanvas", 0);
+  gm->gamePlayPanel = ui::MakeGroup(playCanvas, "gamePlayPanel", ui::Fill());
+  auto* crossH = ui::MakeImage(gm->gamePlayPanel, "CrosshairH", ui::Centre({0, 0}, {26, 3}),
+                               {1.f, 1.f, 1.f, 0.85f});
+  auto* crossV = ui::MakeImage(gm->gamePlayPanel, "CrosshairV", ui::Centre({0, 0}, {3, 26}),
+                               {1.f, 1.f, 1.f, 0.85f});
+  crossH->raycastTarget = crossV->raycastTarget = false;
+
+  gm->uiCanvas = ui::MakeCanvas("uiCanvas", 1);
+  BuildHud(gm, gm->uiCanvas);
+
+  auto* panels = ui::MakeCanvas("PanelCanvas", 2);
+  BuildChangeView(gm, panels);
+  BuildPausePanel(gm, panels);
+  BuildShopPanel(gm, panels);
+  BuildCompletePanel(gm, panels);
+  BuildFailPanel(gm, panels);
+  BuildLoadingPanel(gm, panels);
+}
+
+GameObject* BuildPlayer() {
+  auto* player = GameObject::Create("fpsPlayer");
+  auto* eye = GameObject::Create("MainCamera", player);
+  eye->transform().localPosition = {0.f, 1.7f, 0.f};
+  eye->AddComponent<engine::Camera>();
+  return player;
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Scene&) {
+  // The controller is made first: it must register before mission setup wakes.
+  auto* gmObject = GameObject::Create("GameManager");
+  auto* gm = gmObject->AddComponent<GameManager>();
+
+  // Level objects come after their manager, so that setup hides them before any of their
+  // content wakes; only the level shown wakes.
+  auto* setupObject = GameObject::Create("LevelLoadingManager");
+  auto* setup = setupObject->AddComponent<mission::LevelLoadingManager>();
+  for (int i = 0; i < kLevelCount; ++i) {
+    auto* level = GameObject::Create("levels" + std::to_string(i), setupObject);
+    BuildPlaceholderLevel(level, i);
+    setup->levels.push_back(level);
+  }
+
+  gm->fpsPlayer = BuildPlayer();
+  BuildInterface(gm);
+}
+
+void BuildMode1Scene(engine::Scene&) {
+  engine::RenderSettings::ambient = {0.42f, 0.44f, 0.48f};
+  engine::RenderSettings::fog = true;
+  engine::RenderSettings::fogColor = {0.62f, 0.7f, 0.78f};
+  engine::RenderSettings::fogStart = 60.f;
+  engine::RenderSettings::fogEnd = 320.f;
+
+  auto* sun = GameObject::Create("Directional Light");
+  sun->AddComponent<engine::Light>()->intensity = 1.05f;
+  sun->transform().SetLocalEulerAngles({-50.f, 30.f, 0.f});
+
+  auto* surroundings = GameObject::Create("Surroundings");
+  // Sky dome: seen from inside, so it is drawn unlit in the fog colour band.
+  auto* sky = GameObject::Create("Sky", surroundings);
+  auto* skyModel = AddModel(sky, prim::Sphere(450.f, 24, 12), {0.55f, 0.68f, 0.85f, 1.f});
+  skyModel->material().unlit = true;
+  skyModel->castShadows = false;
+  sky->transform().localScale = {-1.f, 1.f, 1.f};  // turned inside out
+
+  auto* terrain = GameObject::Create("FarTerrain", surroundings);
+  AddModel(terrain, prim::Plane({900.f, 900.f}, {60.f, 60.f}), {0.36f, 0.42f, 0.3f, 1.f})
+      ->castShadows = false;
+  terrain->transform().localPosition = {0.f, -0.3f, 0.f};
+  // A ring of low hills closing the horizon.
+  for (int i = 0; i < 14; ++i) {
+    float a = glm::radians(360.f / 14.f * float(i));
+    float radius = 200.f + 30.f * float(i % 3);
+    auto* hill = GameObject::Create("Hill" + std::to_string(i), surroundings);
+    AddModel(hill, prim::Sphere(1.f, 16, 8), {0.33f, 0.38f, 0.3f, 1.f})->castShadows = false;
+    hill->transform().localPosition = {radius * std::sin(a), -4.f, radius * std::cos(a)};
+    hill->transform().localScale = {50.f + 10.f * float(i % 4), 22.f + 6.f * float(i % 5),
+                                    40.f + 8.f * float(i % 3)};
+  }
+}
 
 }  // namespace scenes

@@ -1,0 +1,55 @@
+#include "mission/level_loading_manager.h"
+
+#include <array>
+
+#include "core/save_keys.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "mission/game_manager.h"
+#include "mission/mission_tables.h"
+
+namespace mission {
+
+using engine::Prefs;
+namespace keys = core::keys;
+
+namespace {
+// Mission number of the first mission of modes 1, 2 and 3.
+constexpr std::array<int64_t, 3> kFirstMissionOfMode = {1, 11, 21};
+}  // namespace
+
+void LevelLoadingManager::HideAllLevels() {
+  for (engine::GameObject* level : levels)
+    if (level) level->SetActive(false);
+}
+
+void LevelLoadingManager::Awake() {
+  HideAllLevels();
+
+  const int32_t mode = Prefs::GetInt(keys::kSelectedModeIndex);
+  if (mode >= 1 && mode <= 3) {
+    // Widened: inconsistent saved data must neither overflow nor index outside levels.
+    const int64_t index =
+        int64_t{Prefs::GetInt(keys::kSelectedLevelIndex)} - kFirstMissionOfMode[mode - 1];
+    if (index >= 0 && index < static_cast<int64_t>(levels.size()) && levels[index])
+      levels[index]->SetActive(true);
+  }
+
+  GameManager* manager = GameManager::Instance.get();
+  engine::GameObject* player = manager ? manager->fpsPlayer : nullptr;
+  if (engine::GameObject* start = engine::GameObject::Find("StartingPoint")) {
+    if (player) player->transform().SetPosition(start->transform().position());
+  } else {
+    engine::Log::Warning("no active StartingPoint: the player stays where the scene put it");
+  }
+
+  currentLevel = Prefs::GetInt(keys::kSelectedLevelIndex);
+  if (!manager) {
+    engine::Log::Warning("mission setup found no mission controller");
+    return;
+  }
+  if (auto target = KillTargetFor(currentLevel)) manager->totalEnemies = *target;
+  manager->UpdateText();
+}
+
+}  // namespace mission

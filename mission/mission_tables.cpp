@@ -1,0 +1,28 @@
+#include "mission/mission_tables.h"
+
+#include "core/save_keys.h"
+
+namespace mission {
+
+const std::array<MissionReward, 30> kMissionRewards = {{
+    {150, 5},  {170, 7},  {150, 10}, {170, 12}, {200, 14},  // 1-5
+    {210, 16}, {220, 18}, {230, 20}, {240, 21}, {250, 22},  // 6-10
+    {260, 24}, {270, 26}, {280, 28}, {290, 30}, {300, 32},  // 11-15
+    {310, 34}, {320, 36}, {330, 38}, {340, 40}, {350, 42},  // 16-20
+    {360, 44}, {370, 46}, {380, 48}, {390, 50}, {400, 52},  // 21-25
+    {410, 54}, {420, 56}, {430, 58}, {450, 60}, {500, 70},  // 26-30
+}};
+
+const std::array<int32_t, 10> kKillTargets = {3, 6, 10, 12, 14, 16, 18, 20, 23, 25};
+
+std::optional<MissionReward> RewardFor(int mission) {
+  if (mission < 1 || mission > core::kMissionCount) return std::nullopt;
+  return kMissionRewards[mission - 1];
+}
+
+std::optional<int32_t> KillTargetFor(int mission) {
+  if (mission < 1 || mission > core::kMissionCount) return std::nullopt;
+  return kKillTargets[core::PositionInMode(mission) - 1];
+}
+
+}  // namespace mission

@@ -1,0 +1,30 @@
+// Fixed mission data: the reward and kill-target tables. The mission controller and mission
+// setup read them; nothing writes them.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace mission {
+
+// Cash and gold a completed mission pays before the headshot bonus.
+struct MissionReward {
+  int32_t cash;
+  int32_t gold;
+};
+
+// Rewards of missions 1..30, entry mission - 1.
+extern const std::array<MissionReward, 30> kMissionRewards;
+// Bonus per headshot of the mission, on top of the table.
+inline constexpr int32_t kHeadshotCash = 25;
+inline constexpr int32_t kHeadshotGold = 2;
+
+// Kill targets by position within a mode (1..10), entry position - 1; the same in every mode.
+extern const std::array<int32_t, 10> kKillTargets;
+
+// The table reward of a mission, or none outside 1..30.
+std::optional<MissionReward> RewardFor(int mission);
+// The kill target of a mission, or none outside 1..30.
+std::optional<int32_t> KillTargetFor(int mission);
+
+}  // namespace mission
