@@ -1,0 +1,149 @@
+// Enemy bodies: hit points, body parts with damage multipliers, ragdoll death. Level code
+// spawns them with CreateEnemy; enemy behaviour (kit/ai) drives them through the movement,
+// facing, pose and shooting calls below; weapons hurt them through Enemy::TakeHit.
+//
+// Behaviour API (all on the main thread, from a component's Update):
+//   MoveToward(point, speed)  walks the capsule toward a point this frame (gravity included);
+//                             returns true once within `arriveDistance` on the ground plane.
+//   Stop()                    stands still this frame (gravity only).
+//   FaceToward(point) / FaceDirection(dir)  turns the body about Y at turnSpeed.
+//   SetPose(EnemyPose)        an animation-free pose: Idle, Walk (legs swing), Aim (arms up).
+//   CanSee(point)             a clear line from the eyes to a point (static geometry only).
+//   FireAt(target, damage, hitChance)  a hitscan shot from the muzzle toward the target; if
+//                             the ray meets the player's capsule the player takes the damage
+//                             through DealDamageToPlayer. Returns true when it struck the player.
+//   alive() / dead()          dead from the hit that takes hit points to 0 or below; a dead
+//                             enemy ignores every call above.
+#pragma once
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/object.h"
+#include "engine/render.h"
+
+namespace kit {
+
+class Enemy;
+class Collider;
+class CharacterController;
+
+// One struck zone of an enemy, on a child object that also carries a Collider.
+class BodyPart : public engine::Component {
+ public:
+  float damageMultiplier = 1.f;  // a hit by the player reaches the enemy multiplied by this
+  // Set on the head only: "has a headshot sound" is how the kit and the game tell a head.
+  std::shared_ptr<const engine::AudioClip> headshotSound;
+  bool headshotCounted = false;  // this head already counted its headshot
+  Enemy* enemy = nullptr;        // the owner; found up the parent chain when not set
+  float ragdollMass = 5.f;       // kg when it tumbles
+
+  bool isHead() const { return headshotSound != nullptr; }
+  Enemy* owner() const;
+  Collider* collider() const;
+};
+
+enum class EnemyPose { Idle, Walk, Aim };
+
+// How a hit came.
+struct HitInfo {
+  bool byPlayer = true;
+  bool explosion = false;
+  glm::vec3 attackerPosition{0.f};
+  glm::vec3 direction{0.f, 0.f, -1.f};  // travel direction of the shot (ragdoll push)
+  glm::vec3 point{0.f};                 // where it struck (world)
+};
+
+class Enemy : public engine::Component {
+ public:
+  float hitPoints = 100.f;
+  float maxHitPoints = 100.f;
+  // Kill-report flag: true at creation; the game clears it when it schedules the report.
+  bool reportKill = true;
+  engine::Renderer* toukui = nullptr;  // the helmet's renderer
+  std::vector<BodyPart*> parts;        // filled at set-up when empty
+  float moveSpeed = 2.2f;              // default walking speed, units per second
+  float turnSpeed = 300.f;             // degrees per second
+  float arriveDistance = 0.3f;
+  float gravity = 18.f;
+  float eyeHeight = 1.6f;
+  std::shared_ptr<const engine::AudioClip> shotClip;  // played when it fires
+
+  bool alive() const { return !dead_; }
+  bool dead() const { return dead_; }
+  // True once it fell as a ragdoll.
+  bool ragdolled() const { return ragdolled_; }
+
+  // Applies a hit on `part` (nullptr: the body as a whole, no multiplier): takes damage × the
+  // part's multiplier when the player made it, runs the headshot kill hook, and on the hit
+  // that takes hit points to 0 or below lets the body fall and runs the enemy death hook.
+  // Returns the damage that reached the enemy.
+  float TakeHit(BodyPart* part, float damage, const HitInfo& info);
+
+  // Behaviour API: see the top of this file.
+  bool MoveToward(glm::vec3 point, float speed = -1.f);
+  void Stop();
+  void FaceToward(glm::vec3 point);
+  void FaceDirection(glm::vec3 direction);
+  void SetPose(EnemyPose pose);
+  EnemyPose pose() const { return pose_; }
+  bool CanSee(glm::vec3 point) const;
+  bool FireAt(glm::vec3 target, float damage, float hitChance = 1.f);
+  // World position of the eyes and of the muzzle.
+  glm::vec3 eyePosition() const;
+  glm::vec3 muzzlePosition() const;
+  glm::vec3 position() const;
+  CharacterController* controller() const;
+  // The body part that is the head, or nullptr.
+  BodyPart* head() const;
+  // Lets the body fall as a ragdoll now (the kit does it on death).
+  void Ragdoll(glm::vec3 push = glm::vec3(0.f), BodyPart* pushedPart = nullptr);
+
+  // Every live enemy of the loaded scenes, in creation order.
+  static const std::vector<Enemy*>& All();
+
+  ~Enemy() override;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void Die(const HitInfo& info, BodyPart* part);
+  void ApplyPose(float dt);
+  bool dead_ = false;
+  bool ragdolled_ = false;
+  bool setUp_ = false;
+  EnemyPose pose_ = EnemyPose::Idle;
+  float verticalSpeed_ = 0.f;
+  float gait_ = 0.f;
+  bool movedThisFrame_ = false;
+  float targetYaw_ = 0.f;
+  bool turning_ = false;
+  float muzzleTimer_ = 0.f;
+};
+
+// What CreateEnemy builds.
+struct EnemyOptions {
+  std::string name = "Enemy";
+  float hitPoints = 100.f;
+  float headMultiplier = 4.f;
+  float torsoMultiplier = 1.f;
+  float limbMultiplier = 0.6f;
+  float yawDegrees = 0.f;  // facing at spawn (0 = -Z)
+  glm::vec4 skinColor{0.85f, 0.68f, 0.55f, 1.f};
+  glm::vec4 shirtColor{0.35f, 0.42f, 0.3f, 1.f};
+  glm::vec4 trousersColor{0.3f, 0.3f, 0.28f, 1.f};
+};
+
+// Builds an enemy under `parent` (nullptr: scene root) with its feet at `pos`: a root object
+// with a CharacterController and the Enemy; its FIRST child "Body" (torso) carries a renderer
+// with three materials (0 skin, 1 shirt, 2 trousers); then "Head" (with "Helmet", the
+// renderer in `toukui`), "LeftArm", "RightArm", "LeftLeg", "RightLeg"; each part has a
+// Collider on the hitbox layer and a BodyPart. The enemy's set-up runs when it wakes.
+Enemy* CreateEnemy(engine::GameObject* parent, glm::vec3 pos, const EnemyOptions& options = {});
+
+}  // namespace kit

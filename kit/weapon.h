@@ -1,0 +1,136 @@
+// First-person weapons. The player's WeaponList owns one object per weapon, named by the
+// weapon's stock name; the weapon reads "Fire1", "Reload", "Melee", "Zoom"/"Fire2" and
+// "BurstMode" while in hand; game code writes its public values at the weapon set-up hook.
+#pragma once
+#include <array>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/audio.h"
+#include "engine/object.h"
+
+namespace kit {
+
+class PlayerCharacter;
+class WeaponList;
+
+enum class WeaponClass { Hands, Pistol, Shotgun, SMG, Rifle, Sniper };
+
+// One stock weapon of the kit: its name, class and configured values.
+struct WeaponPreset {
+  const char* name;
+  WeaponClass weaponClass;
+  int damage;
+  int magazineSize;  // also rounds loaded and rounds per reload at creation
+  int reserveAmmo;
+  float range;       // world units
+  float fireRate;    // shots per second
+  float spread;      // degrees of cone half-angle
+  float recoil;      // degrees of upward kick per shot
+  int pellets;       // rays per shot
+  bool automatic;    // fires while the trigger is held
+  float reloadTime;  // seconds
+  float zoomFov;     // field of view while zoomed, 0 = no zoom
+  // Model: body length, barrel length, colour of the body, marks of the silhouette.
+  float bodyLength, barrelLength;
+  glm::vec3 color;
+  bool scope, stock, drum;
+};
+
+// The twelve stock weapons; stock weapon i goes to weapon list slot i + 1.
+const std::array<WeaponPreset, 12>& StockWeapons();
+// The stock weapon with exactly this name, or nullptr.
+const WeaponPreset* FindStockWeapon(std::string_view name);
+
+class Weapon : public engine::Component {
+ public:
+  WeaponClass weaponClass = WeaponClass::Pistol;
+  int damage = 25;           // one hit, before the body part's multiplier
+  int magazineSize = 12;     // rounds the magazine holds
+  int roundsLoaded = 12;     // rounds in the magazine now
+  int roundsPerReload = 12;  // rounds one reload puts in (never beyond the magazine)
+  int reserveAmmo = 120;     // rounds left to reload from
+  float range = 50.f;        // farthest hit, world units
+  float fireRate = 4.f;      // shots per second
+  float spread = 1.f;        // degrees (half-angle of the cone)
+  float recoil = 1.f;        // degrees of kick per shot
+  int pellets = 1;           // rays per shot (shotguns)
+  bool automatic = false;
+  float reloadTime = 1.5f;      // seconds of scaled time
+  float drawTime = 0.35f;       // seconds to bring it up
+  float zoomFov = 0.f;          // 0 = no zoom
+  bool burstAvailable = false;  // the three-round burst mode can be switched on
+  bool burstMode = false;       // "BurstMode" toggles it
+  int burstCount = 3;
+  float burstInterval = 0.07f;  // seconds between burst rounds
+  int meleeDamage = 40;
+  float meleeRange = 1.8f;
+  float meleeTime = 0.6f;  // seconds of the swing
+  std::shared_ptr<const engine::AudioClip> shotClip, reloadClip, emptyClip, meleeClip;
+
+  // The game's mission controller this weapon reports to; the kit never looks inside it.
+  engine::Weak<engine::Component> missionController;
+
+  // Copies a preset's class and configured values (before set-up).
+  void Configure(const WeaponPreset& preset);
+  // Runs the weapon set-up hook once (later calls do nothing); the list calls it.
+  void SetUp();
+  bool isSetUp() const { return setUp_; }
+
+  // One trigger pull: a shot (or a burst when in burst mode) if ready; an empty magazine
+  // clicks and starts a reload. Returns true if a round left the barrel.
+  bool Fire();
+  // Starts a reload if the kit goes on with it: not in a melee swing, not put away, not
+  // already reloading, room in the magazine, reserve left. Runs the reload hook first.
+  bool Reload();
+  // Starts a melee swing (not while reloading or put away).
+  bool Melee();
+  // Switches burst mode on/off when available.
+  void ToggleBurstMode();
+
+  bool inHand() const { return state_ == State::Ready || state_ == State::Drawing; }
+  bool ready() const { return state_ == State::Ready; }
+  bool reloading() const { return reloading_ > 0; }
+  bool meleeing() const { return melee_ > 0; }
+  bool zoomed() const { return zoomed_; }
+  // Shots fired since creation (each shot counts once, whatever its pellets).
+  int shotsFired() const { return shotsFired_; }
+
+  PlayerCharacter* owner() const;
+  engine::GameObject* model() const { return model_; }
+  engine::GameObject* muzzleFlash() const { return flash_; }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  friend class WeaponList;
+  enum class State { Away, Drawing, Ready, PuttingAway };
+  void BeginDraw(bool instant);
+  void BeginPutAway();
+  bool ShootOnce();
+  void FinishReload();
+  void FinishMelee();
+  void SpawnImpact(glm::vec3 point, glm::vec3 normal, engine::GameObject* on);
+  State state_ = State::Away;
+  bool setUp_ = false;
+  bool zoomed_ = false;
+  float cooldown_ = 0.f, stateTimer_ = 0.f, reloading_ = 0.f, melee_ = 0.f;
+  float flashTimer_ = 0.f, kick_ = 0.f;
+  int burstLeft_ = 0;
+  float burstTimer_ = 0.f;
+  int shotsFired_ = 0;
+  engine::GameObject* model_ = nullptr;
+  engine::GameObject* flash_ = nullptr;
+  glm::vec3 restPosition_{0.f};
+};
+
+// Builds a weapon object "name" under `holder` with its first-person model and muzzle flash,
+// configured from the preset (nullptr: bare hands, named "Hands").
+Weapon* CreateWeapon(engine::GameObject* holder, const WeaponPreset* preset);
+
+}  // namespace kit
