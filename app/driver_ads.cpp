@@ -1,6 +1,52 @@
-// Placeholder until these driver commands land.
+// Driver commands that answer the scripted advertising service and check its counts.
+#include "ads/ads_services.h"
 #include "app/driver.h"
 
 namespace app {
-void RegisterAdsCommands(Driver&) {}
+
+namespace {
+ads::ScriptedAds* ScriptedOrFail(Driver& d) {
+  ads::ScriptedAds* s = ads::ScriptedAdsInstance();
+  if (!s) d.Fail("the scripted advertising service is not installed (run with --script)");
+  return s;
+}
+}  // namespace
+
+void RegisterAdsCommands(Driver& d) {
+  d.Register("ad", "ad watch|cancel (answers the oldest waiting rewarded video)",
+             [](Driver& dr, Command& c) {
+               // The reward arrives on the frame after the answer, so watch takes one frame.
+               if (c.framesRun > 0) return StepResult::Done;
+               ads::ScriptedAds* s = ScriptedOrFail(dr);
+               if (!s) return StepResult::Done;
+               std::string word = c.words.empty() ? "" : c.words[0];
+               if (c.words.size() != 1 || (word != "watch" && word != "cancel")) {
+                 dr.Fail("usage: ad watch|cancel");
+                 return StepResult::Done;
+               }
+               if (!s->Answer(word == "watch")) {
+                 dr.Fail("ad " + word + ": no rewarded video is waiting");
+                 return StepResult::Done;
+               }
+               return word == "watch" ? StepResult::Again : StepResult::Done;
+             });
+  d.Register(
+      "expect-ads", "expect-ads interstitial|rewarded N (requests since start)",
+      [](Driver& dr, Command& c) {
+        ads::ScriptedAds* s = ScriptedOrFail(dr);
+        if (!s) return StepResult::Done;
+        long long n = 0;
+        if (c.words.size() != 2 || (c.words[0] != "interstitial" && c.words[0] != "rewarded")) {
+          dr.Fail("usage: expect-ads interstitial|rewarded N");
+          return StepResult::Done;
+        }
+        if (!dr.ParseInt(c.words[1], n)) return StepResult::Done;
+        int got = c.words[0] == "interstitial" ? s->interstitialCount() : s->rewardedCount();
+        if (got != n)
+          dr.Fail("expected " + c.words[1] + " " + c.words[0] + " requests, found " +
+                  std::to_string(got));
+        return StepResult::Done;
+      });
+}
+
 }  // namespace app
