@@ -13,11 +13,12 @@ std::unique_ptr<PrefStore>& Installed() {
 }  // namespace
 
 int32_t SaturatingAdd(int32_t a, int64_t delta) {
-  int64_t sum = int64_t(a) + delta;
-  if (delta > 0 && sum < a) sum = std::numeric_limits<int32_t>::max();  // delta near INT64_MAX
-  sum = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                            std::numeric_limits<int32_t>::max());
-  return int32_t(sum);
+  // Compare against the room left instead of adding first: a + delta may not fit in 64 bits.
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+  if (delta > 0 && delta > kMax - a) return int32_t(kMax);
+  if (delta < 0 && delta < kMin - a) return int32_t(kMin);
+  return int32_t(a + delta);
 }
 
 std::unique_ptr<PrefStore> Prefs::Install(std::unique_ptr<PrefStore> store) {
