@@ -156,6 +156,10 @@ class World {
     for (size_t i = 0; i < n; ++i) {
       SeqRec* r = seqs[i].get();
       if (r->dead || !r->handle) continue;
+      if (r->owner->owner_->destroyed_) {
+        Kill(*r);
+        continue;
+      }
       if (!Due(r->handle.promise())) continue;
       Resume(*r);
     }
@@ -208,6 +212,8 @@ class World {
 
   void MarkDestroyed(GameObject* o) {
     o->destroyed_ = true;
+    // From the mark on, references read as none and queued callbacks are dropped.
+    for (auto& c : o->components_) c->life_->alive = false;
     for (GameObject* ch : o->children_) MarkDestroyed(ch);
   }
 
