@@ -1,6 +1,267 @@
-// Placeholder until the weapon panel's builder lands.
+// The weapon panel: the list of the twelve weapons with price tags, buy buttons, equip toggles
+// and upgrade buttons on the left, the turning model and the upgrade view on the right, Back
+// and Start at the bottom. Object names follow the controllers' fields.
+#include <iterator>
+#include <string>
+
+#include "engine/render.h"
 #include "scenes/menu_panels.h"
+#include "scenes/ui_kit.h"
+#include "scenes/weapon_models.h"
+#include "weapons/weapon_catalogue.h"
+#include "weapons/weapon_shop_manager.h"
+#include "weapons/weapon_upgrade_manager.h"
 
 namespace scenes {
-void BuildWeaponPanel(engine::GameObject*, engine::GameObject*, engine::GameObject*) {}
+
+namespace {
+
+using engine::GameObject;
+using engine::TextAlign;
+using weapons::WeaponShopManager;
+using weapons::WeaponUpgradeManager;
+
+constexpr float kRowTop = 96.f;
+constexpr float kRowHeight = 40.f;
+constexpr float kRowGap = 4.f;
+constexpr float kListLeft = 20.f;
+
+const char* CurrencyIcon(weapons::Currency c) {
+  return c == weapons::Currency::Cash ? "ui/icon_cash" : "ui/icon_gold";
+}
+
+// One weapon's row in the list: entry, price tag with buy button or equip toggle, upgrade.
+void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager* shop) {
+  const std::string name(w.name);
+  const std::string number = std::to_string(w.number);
+  auto* row = ui::MakeGroup(
+      list, "weaponRow" + std::to_string(w.index),
+      ui::TopLeft({0.f, (kRowHeight + kRowGap) * float(w.index)}, {600.f, kRowHeight}));
+
+  auto* entry =
+      ui::MakeButton(row, "weaponEntry" + std::to_string(w.index),
+                     ui::TopLeft({0.f, 0.f}, {230.f, kRowHeight}), "", ui::colors::kButtonGrey);
+  ui::MakeText(entry->gameObject(), "Text", ui::Fill(14, 0, 8, 0), name, 24.f, TextAlign::Left);
+  const int index = w.index;
+  ui::Bind(entry, "_ShowSelectedWeapon(" + std::to_string(index) + ")",
+           [shop, index] { shop->_ShowSelectedWeapon(index); });
+  ui::Bind(entry, "_ShowSelectedWeaponName(" + name + ")",
+           [shop, name] { shop->_ShowSelectedWeaponName(name); });
+
+  const ui::Box slot = ui::TopLeft({240.f, 0.f}, {180.f, kRowHeight});
+  if (!w.ownedFromStart) {
+    auto* buy = ui::MakeButton(row, "buyButton" + std::to_string(w.index - 1), slot, "",
+                               ui::colors::kButtonGreen);
+    ui::MakeImage(buy->gameObject(), "priceIcon",
+                  ui::Box{{0.f, 0.5f}, {0.f, 0.5f}, {12.f, 0.f}, {28.f, 28.f}}, glm::vec4(1.f),
+                  CurrencyIcon(w.purchase.currency));
+    ui::MakeText(buy->gameObject(), "priceText", ui::Fill(46, 0, 10, 0),
+                 std::to_string(w.purchase.amount), 24.f, TextAlign::Left);
+    ui::Bind(buy, "_BuyButton(" + name + ")", [shop, name] { shop->_BuyButton(name); });
+    shop->buyButton.push_back(buy->gameObject());
+  }
+
+  auto* toggle = ui::MakeToggle(row, "equipToggle" + std::to_string(w.index), slot, "EQUIP");
+  const int weaponNumber = w.number;
+  ui::BindToggle(toggle, "_EquipButton(" + name + ")",
+                 [shop, name](bool) { shop->_EquipButton(name); });
+  ui::BindToggle(toggle, "_EquipButton(" + number + ")",
+                 [shop, weaponNumber](bool) { shop->_EquipButton(weaponNumber); });
+  shop->equipToggle.push_back(toggle->gameObject());
+
+  auto* upgrade = ui::MakeButton(row, "weaponUpgrade" + std::to_string(w.index),
+                                 ui::TopLeft({430.f, 0.f}, {160.f, kRowHeight}), "UPGRADE",
+                                 ui::colors::kButtonBlue, 22.f);
+  ui::Bind(upgrade, "_UpgradeButton(" + name + ")", [shop, name] { shop->_UpgradeButton(name); });
+}
+
+// The 3D models on their turntable; only the selected one is ever shown.
+void BuildModels(GameObject* panel, WeaponShopManager* shop) {
+  auto* stand = GameObject::Create("weaponModels", panel);
+  stand->AddComponent<WeaponTurntable>();
+  for (const auto& w : weapons::kWeapons) {
+    WeaponModel model = MakeWeaponModel(w.index);
+    auto* obj = GameObject::Create("weapons" + std::to_string(w.index), stand);
+    // Centre each model on the stand and scale it to one display length, so each turns about
+    // its middle and a pistol is as easy to look at as a sniper rifle.
+    glm::vec3 size = model.mesh->boundsMax - model.mesh->boundsMin;
+    glm::vec3 centre = (model.mesh->boundsMax + model.mesh->boundsMin) * 0.5f;
+    float longest = std::max(size.x, std::max(size.y, size.z));
+    float scale = longest > 0 ? 1.25f / longest : 1.f;
+    obj->transform().localScale = glm::vec3(scale);
+    obj->transform().localPosition = -centre * scale;
+    auto* r = obj->AddComponent<engine::Renderer>();
+    r->mesh = model.mesh;
+    r->materials = model.materials;
+    obj->SetActive(false);
+    shop->weapons.push_back(obj);
+  }
+}
+
+// A tab of the upgrade view: stat name, level label inside `weapons<k>`, highlight marker.
+void BuildTab(GameObject* view, int k, const char* caption, engine::Text*& levelText,
+              WeaponUpgradeManager* up, void (WeaponUpgradeManager::*handler)(),
+              const char* binding) {
+  auto* tab = ui::MakeButton(view, std::string("statTab") + std::to_string(k),
+                             ui::TopLeft({16.f + 146.f * float(k), 50.f}, {138.f, 84.f}), "",
+                             ui::colors::kPanelLight);
+  ui::MakeText(tab->gameObject(), "caption", ui::TopLeft({0.f, 6.f}, {138.f, 30.f}), caption, 20.f,
+               TextAlign::Center, ui::colors::kTextDim);
+  auto* holder = ui::MakeGroup(tab->gameObject(), "weapons" + std::to_string(k),
+                               ui::TopLeft({0.f, 36.f}, {138.f, 40.f}));
+  levelText = ui::MakeText(holder, "levelText", ui::Fill(), "", 30.f);
+  auto* marker = ui::MakeImage(tab->gameObject(), "selectedButtons" + std::to_string(k),
+                               ui::Box{{0.5f, 1.f}, {0.5f, 1.f}, {0.f, 0.f}, {138.f, 6.f}},
+                               ui::colors::kGold, "ui/white");
+  marker->raycastTarget = false;
+  marker->gameObject()->SetActive(k == 0);
+  up->weapons.push_back(holder);
+  up->selectedButtons.push_back(marker->gameObject());
+  ui::Bind(tab, binding, [up, handler] { (up->*handler)(); });
+  // The highlight follows the pressed tab: scene wiring, beside the controller's handler.
+  ui::Bind(tab, "ShowTabHighlight(" + std::to_string(k) + ")", [up, k] {
+    for (size_t i = 0; i < up->selectedButtons.size(); ++i)
+      if (up->selectedButtons[i]) up->selectedButtons[i]->SetActive(int(i) == k);
+  });
+}
+
+// Sparkles that fly out of the upgrade button after an upgrade.
+GameObject* BuildSparkles(GameObject* parent) {
+  auto* fx = ui::MakeGroup(parent, "burstParticleEffect",
+                           ui::Box{{1.f, 1.f}, {0.5f, 0.5f}, {-126.f, -52.f}, {10.f, 10.f}});
+  const glm::vec2 points[] = {{-30, -20}, {30, -22}, {0, -34}, {-40, 8},  {42, 10},
+                              {-18, 26},  {20, 28},  {-8, -8}, {50, -12}, {-52, -6}};
+  for (int i = 0; i < int(std::size(points)); ++i) {
+    float s = 10.f + float(i % 3) * 6.f;
+    glm::vec4 colour = i % 2 ? ui::colors::kGold : glm::vec4(1.f, 0.95f, 0.7f, 1.f);
+    auto* img = ui::MakeImage(fx, "spark" + std::to_string(i), ui::Centre(points[i], {s, s}),
+                              colour, "fx/spark");
+    img->raycastTarget = false;
+  }
+  auto* burst = fx->AddComponent<UIBurst>();
+  burst->duration = 0.9f;
+  burst->travel = 60.f;
+  fx->SetActive(false);
+  return fx;
+}
+
+// The upgrade view: tabs with level labels, price with its currency icon, upgrade button.
+void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopManager* shop) {
+  auto* view = ui::MakePanel(panel, "upgradedPanels0",
+                             ui::Box{{1.f, 1.f}, {1.f, 1.f}, {-20.f, -92.f}, {604.f, 240.f}},
+                             ui::colors::kPanel, "ui/panel");
+  ui::MakeText(view, "upgradeTitle", ui::TopLeft({16.f, 8.f}, {400.f, 36.f}), "UPGRADE", 26.f,
+               TextAlign::Left, ui::colors::kGold);
+  BuildTab(view, 0, "DAMAGE", up->damageText, up, &WeaponUpgradeManager::_DamageButton,
+           "_DamageButton");
+  BuildTab(view, 1, "BURST", up->burstText, up, &WeaponUpgradeManager::_BurstButton,
+           "_BurstButton");
+  BuildTab(view, 2, "MAGAZINE", up->bulletText, up, &WeaponUpgradeManager::_BulletButton,
+           "_BulletButton");
+  BuildTab(view, 3, "RANGE", up->rangeText, up, &WeaponUpgradeManager::_RangeButton,
+           "_RangeButton");
+
+  ui::MakeText(view, "priceCaption", ui::TopLeft({16.f, 160.f}, {120.f, 60.f}), "NEXT", 22.f,
+               TextAlign::Left, ui::colors::kTextDim);
+  const ui::Box icon = ui::TopLeft({96.f, 168.f}, {44.f, 44.f});
+  up->cashImage =
+      ui::MakeImage(view, "cashImage", icon, glm::vec4(1.f), "ui/icon_cash")->gameObject();
+  up->goldImage =
+      ui::MakeImage(view, "goldImage", icon, glm::vec4(1.f), "ui/icon_gold")->gameObject();
+  up->goldImage->SetActive(false);
+  up->priceText = ui::MakeText(view, "priceText", ui::TopLeft({150.f, 160.f}, {200.f, 60.f}), "",
+                               34.f, TextAlign::Left);
+
+  const ui::Box action{{1.f, 1.f}, {1.f, 1.f}, {-16.f, -16.f}, {220.f, 68.f}};
+  auto* upgrade = ui::MakeButton(view, "upgradeButton", action, "UPGRADE", ui::colors::kButton);
+  ui::Bind(upgrade, "_UpgradeButton", [up] { up->_UpgradeButton(); });
+  up->upgradeButton = upgrade->gameObject();
+  auto* done = ui::MakePanel(view, "upgradedButton", action, ui::colors::kButtonGrey, "ui/button");
+  ui::MakeText(done, "Text", ui::Fill(), "MAXED", 28.f, TextAlign::Center, ui::colors::kGold);
+  done->SetActive(false);
+  up->upgradedButton = done;
+  up->burstParticleEffect = BuildSparkles(view);
+
+  // A second part of the view: a band under the model naming what is being upgraded.
+  auto* band = ui::MakePanel(panel, "upgradedPanels1",
+                             ui::Box{{1.f, 1.f}, {1.f, 1.f}, {-20.f, -340.f}, {604.f, 6.f}},
+                             ui::colors::kGold, "ui/white");
+  shop->upgradedPanels = {view, band};
+  view->SetActive(false);
+  band->SetActive(false);
+}
+
+// "-5" with the energy icon, rising from the Start button while a mission starts.
+GameObject* BuildEnergyAnim(GameObject* panel) {
+  auto* anim = ui::MakeGroup(panel, "energyAnim",
+                             ui::Box{{1.f, 1.f}, {0.5f, 0.5f}, {-140.f, -120.f}, {10.f, 10.f}});
+  auto* holder = ui::MakeGroup(anim, "energyCost", ui::Centre({0.f, 0.f}, {160.f, 56.f}));
+  auto* icon = ui::MakeImage(holder, "energyIcon", ui::TopLeft({0.f, 4.f}, {48.f, 48.f}),
+                             glm::vec4(1.f), "ui/icon_energy");
+  icon->raycastTarget = false;
+  ui::MakeText(holder, "energyCostText", ui::TopLeft({56.f, 0.f}, {104.f, 56.f}), "-5", 40.f,
+               TextAlign::Left, ui::colors::kGold);
+  auto* burst = anim->AddComponent<UIBurst>();
+  burst->duration = 0.5f;
+  burst->travel = 0.f;
+  burst->rise = 70.f;
+  anim->SetActive(false);
+  return anim;
+}
+
+}  // namespace
+
+void BuildWeaponPanel(GameObject* weaponSelectionPanel, GameObject* levelSelectionPanel,
+                      GameObject* loadingPanel) {
+  GameObject* panel = weaponSelectionPanel;
+  // The centre stays clear so the model in front of the menu camera shows through, and presses
+  // there reach the turntable.
+  if (auto* bg = panel->GetComponent<engine::Image>()) {
+    bg->color.a = 0.f;
+    bg->raycastTarget = false;
+  }
+  auto* shop = panel->AddComponent<WeaponShopManager>();
+  auto* up = panel->AddComponent<WeaponUpgradeManager>();
+  shop->levelSelectionPanel = levelSelectionPanel;
+  shop->weaponSelectionPanel = weaponSelectionPanel;
+  shop->loadingPanel = loadingPanel;
+
+  BuildModels(panel, shop);
+
+  // Left: the weapon list on its own backdrop.
+  auto* backdrop = ui::MakePanel(panel, "weaponListBackdrop",
+                                 ui::TopLeft({kListLeft - 10.f, kRowTop - 10.f}, {620.f, 548.f}),
+                                 ui::colors::kPanel, "ui/panel");
+  auto* list = ui::MakeGroup(backdrop, "weaponList", ui::Fill(10, 10, 10, 10));
+  for (const auto& w : weapons::kWeapons) BuildRow(list, w, shop);
+
+  // Right: the name of the weapon on show, above its model.
+  shop->weaponNameText =
+      ui::MakeText(panel, "weaponNameText",
+                   ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-20.f, kRowTop - 10.f}, {604.f, 52.f}}, "",
+                   40.f, TextAlign::Center, ui::colors::kGold);
+  ui::MakeText(panel, "dragHint",
+               ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-20.f, kRowTop + 40.f}, {604.f, 26.f}},
+               "drag to turn", 18.f, TextAlign::Center, ui::colors::kTextDim);
+
+  BuildUpgradeView(panel, up, shop);
+
+  auto* back = ui::MakeButton(panel, "backButton",
+                              ui::Box{{0.f, 1.f}, {0.f, 1.f}, {20.f, -14.f}, {200.f, 62.f}}, "BACK",
+                              ui::colors::kButtonGrey);
+  ui::Bind(back, "_BackToLevelSelectionButton", [shop] { shop->_BackToLevelSelectionButton(); });
+  auto* start = ui::MakeButton(panel, "startButton",
+                               ui::Box{{1.f, 1.f}, {1.f, 1.f}, {-20.f, -14.f}, {260.f, 66.f}}, "",
+                               ui::colors::kButton);
+  ui::MakeText(start->gameObject(), "Text", ui::Fill(0, 0, 70, 0), "START", 32.f);
+  ui::MakeImage(start->gameObject(), "startEnergyIcon",
+                ui::Box{{1.f, 0.5f}, {1.f, 0.5f}, {-44.f, 0.f}, {30.f, 30.f}}, glm::vec4(1.f),
+                "ui/icon_energy");
+  ui::MakeText(start->gameObject(), "startCost",
+               ui::Box{{1.f, 0.5f}, {1.f, 0.5f}, {-12.f, 0.f}, {30.f, 40.f}}, "5", 26.f,
+               TextAlign::Right);
+  ui::Bind(start, "_StartButton", [shop] { shop->_StartButton(); });
+  shop->energyAnim = BuildEnergyAnim(panel);
+}
+
 }  // namespace scenes

@@ -1,0 +1,338 @@
+#include "scenes/weapon_models.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/primitives.h"
+#include "engine/scene.h"
+#include "engine/services.h"
+#include "engine/time.h"
+
+namespace scenes {
+
+namespace {
+
+namespace prim = engine::primitives;
+using prim::At;
+
+// Material slots of every weapon mesh.
+enum Slot : uint32_t { kMetal = 0, kAccent = 1, kDark = 2, kGlass = 3 };
+
+enum class Stock { None, Fixed, Skeleton, Wood, Thumbhole };
+enum class Mag { InGrip, Straight, Curved, Drum, Tube, Box };
+enum class Sight { Iron, RedDot, Scope, LongScope };
+
+// The look of one weapon; lengths in metres along the barrel (+X).
+struct GunShape {
+  float bodyLen, bodyHeight;
+  float barrelLen, barrelRadius;
+  float guardLen;  // handguard around the barrel's back part, accent colour; 0 for none
+  Stock stock;
+  float stockLen;
+  Mag mag;
+  float magLen;
+  Sight sight;
+  bool bipod, suppressor, muzzleBrake, carryHandle;
+  glm::vec4 metal, accent;
+};
+
+constexpr glm::vec4 kBlack{0.12f, 0.12f, 0.13f, 1.f};
+constexpr glm::vec4 kGunmetal{0.3f, 0.32f, 0.35f, 1.f};
+constexpr glm::vec4 kSteel{0.55f, 0.57f, 0.6f, 1.f};
+constexpr glm::vec4 kTan{0.71f, 0.6f, 0.42f, 1.f};
+constexpr glm::vec4 kOlive{0.36f, 0.4f, 0.25f, 1.f};
+constexpr glm::vec4 kWood{0.5f, 0.3f, 0.15f, 1.f};
+constexpr glm::vec4 kDarkWood{0.33f, 0.19f, 0.1f, 1.f};
+constexpr glm::vec4 kPolymer{0.2f, 0.21f, 0.22f, 1.f};
+constexpr glm::vec4 kRed{0.55f, 0.14f, 0.12f, 1.f};
+
+// By weapon index: M1911, MP5, AK47, Shotgun, M4, C46, MK16, AS50, S32A, KSR29, DragonOv, MSR.
+const std::array<GunShape, 12> kShapes = {{
+    {0.21f, 0.045f, 0.015f, 0.007f, 0.f, Stock::None, 0.f, Mag::InGrip, 0.f, Sight::Iron, false,
+     false, false, false, kSteel, kWood},
+    {0.34f, 0.07f, 0.1f, 0.011f, 0.16f, Stock::Skeleton, 0.24f, Mag::Curved, 0.16f, Sight::Iron,
+     false, false, false, false, kBlack, kPolymer},
+    {0.42f, 0.075f, 0.3f, 0.012f, 0.2f, Stock::Wood, 0.3f, Mag::Curved, 0.22f, Sight::Iron, false,
+     false, true, false, kGunmetal, kWood},
+    {0.36f, 0.07f, 0.5f, 0.015f, 0.2f, Stock::Wood, 0.32f, Mag::Tube, 0.42f, Sight::Iron, false,
+     false, false, false, kBlack, kDarkWood},
+    {0.38f, 0.075f, 0.3f, 0.011f, 0.24f, Stock::Fixed, 0.26f, Mag::Straight, 0.2f, Sight::RedDot,
+     false, false, true, true, kBlack, kGunmetal},
+    {0.46f, 0.09f, 0.42f, 0.014f, 0.26f, Stock::Fixed, 0.3f, Mag::Drum, 0.1f, Sight::RedDot, true,
+     false, true, false, kOlive, kBlack},
+    {0.4f, 0.08f, 0.3f, 0.012f, 0.26f, Stock::Skeleton, 0.26f, Mag::Straight, 0.2f, Sight::Scope,
+     false, false, true, false, kTan, kBlack},
+    {0.55f, 0.1f, 0.7f, 0.02f, 0.3f, Stock::Fixed, 0.36f, Mag::Box, 0.14f, Sight::LongScope, true,
+     false, true, false, kGunmetal, kBlack},
+    {0.42f, 0.08f, 0.36f, 0.012f, 0.28f, Stock::Thumbhole, 0.3f, Mag::Straight, 0.18f, Sight::Scope,
+     false, true, false, false, kBlack, kOlive},
+    {0.45f, 0.075f, 0.6f, 0.013f, 0.f, Stock::Wood, 0.38f, Mag::Box, 0.1f, Sight::LongScope, false,
+     false, false, false, kGunmetal, kWood},
+    {0.44f, 0.075f, 0.62f, 0.012f, 0.24f, Stock::Thumbhole, 0.36f, Mag::Curved, 0.15f, Sight::Scope,
+     false, false, true, false, kBlack, kWood},
+    {0.5f, 0.085f, 0.62f, 0.016f, 0.34f, Stock::Fixed, 0.36f, Mag::Box, 0.12f, Sight::LongScope,
+     true, true, false, false, kTan, kPolymer},
+}};
+
+struct Builder {
+  std::vector<prim::Part> parts;
+  void Box(glm::vec3 pos, glm::vec3 size, Slot slot, float tiltDeg = 0.f) {
+    parts.push_back({prim::Box(size), At(pos, {0.f, 0.f, tiltDeg}), slot});
+  }
+  // A cylinder lying along X.
+  void Rod(glm::vec3 from, float length, float radius, Slot slot) {
+    parts.push_back({prim::Cylinder(radius, length, 14),
+                     At(from + glm::vec3(length / 2, 0.f, 0.f), {0.f, 0.f, 90.f}), slot});
+  }
+  // A cylinder lying along Z (a drum magazine seen from the side).
+  void Drum(glm::vec3 centre, float radius, float width, Slot slot) {
+    parts.push_back({prim::Cylinder(radius, width, 20), At(centre, {90.f, 0.f, 0.f}), slot});
+  }
+};
+
+void AddPistol(Builder& b, const GunShape& s) {
+  float h = s.bodyHeight;
+  b.Box({s.bodyLen / 2, h * 0.5f, 0.f}, {s.bodyLen, h * 0.8f, 0.032f}, kMetal);  // slide
+  b.Box({s.bodyLen * 0.45f, -h * 0.05f, 0.f}, {s.bodyLen * 0.85f, h * 0.35f, 0.03f}, kMetal);
+  b.Rod({s.bodyLen, h * 0.55f, 0.f}, 0.012f, 0.008f, kDark);                   // muzzle
+  b.Box({0.045f, -0.055f, 0.f}, {0.045f, 0.11f, 0.034f}, kAccent, -12.f);      // grip
+  b.Box({0.1f, -0.035f, 0.f}, {0.035f, 0.006f, 0.02f}, kMetal);                // guard
+  b.Box({0.086f, -0.025f, 0.f}, {0.006f, 0.022f, 0.008f}, kDark);              // trigger
+  b.Box({0.012f, h * 0.95f, 0.f}, {0.012f, 0.012f, 0.022f}, kDark);            // hammer
+  b.Box({s.bodyLen - 0.01f, h * 0.95f, 0.f}, {0.006f, 0.01f, 0.006f}, kDark);  // sight
+}
+
+void AddLongGun(Builder& b, const GunShape& s) {
+  float h = s.bodyHeight, L = s.bodyLen;
+  float axis = h * 0.2f;  // height of the barrel line
+  // Receiver, with a darker top rail.
+  b.Box({L / 2, 0.f, 0.f}, {L, h, 0.05f}, kMetal);
+  b.Box({L * 0.55f, h * 0.55f, 0.f}, {L * 0.7f, h * 0.12f, 0.03f}, kDark);
+  // Barrel, handguard, muzzle devices.
+  b.Rod({L, axis, 0.f}, s.barrelLen, s.barrelRadius, kMetal);
+  if (s.guardLen > 0)
+    b.Box({L + s.guardLen / 2, axis - 0.004f, 0.f}, {s.guardLen, h * 0.8f, 0.055f}, kAccent);
+  float tip = L + s.barrelLen;
+  if (s.suppressor) b.Rod({tip, axis, 0.f}, 0.16f, s.barrelRadius * 2.2f, kDark);
+  if (s.muzzleBrake) b.Box({tip + 0.025f, axis, 0.f}, {0.05f, s.barrelRadius * 3.f, 0.035f}, kDark);
+  // Grip, trigger guard and trigger.
+  b.Box({L * 0.32f, -h * 0.5f - 0.045f, 0.f}, {0.04f, 0.1f, 0.036f}, kDark, -16.f);
+  b.Box({L * 0.42f, -h * 0.5f - 0.025f, 0.f}, {0.06f, 0.007f, 0.025f}, kMetal);
+  b.Box({L * 0.41f, -h * 0.5f - 0.012f, 0.f}, {0.006f, 0.022f, 0.008f}, kDark);
+  // Magazine.
+  float magX = L * 0.62f, below = -h * 0.5f;
+  switch (s.mag) {
+    case Mag::Straight:
+      b.Box({magX, below - s.magLen / 2, 0.f}, {0.055f, s.magLen, 0.03f}, kDark, 4.f);
+      break;
+    case Mag::Curved:
+      b.Box({magX, below - s.magLen * 0.3f, 0.f}, {0.06f, s.magLen * 0.6f, 0.03f}, kDark, 8.f);
+      b.Box({magX + 0.03f, below - s.magLen * 0.75f, 0.f}, {0.058f, s.magLen * 0.45f, 0.03f}, kDark,
+            26.f);
+      break;
+    case Mag::Drum:
+      b.Box({magX, below - 0.02f, 0.f}, {0.05f, 0.04f, 0.03f}, kDark);
+      b.Drum({magX, below - 0.02f - s.magLen, 0.f}, s.magLen, 0.07f, kDark);
+      break;
+    case Mag::Box:
+      b.Box({magX, below - s.magLen / 2, 0.f}, {0.08f, s.magLen, 0.035f}, kDark);
+      break;
+    case Mag::Tube:
+      b.Rod({L, axis - s.barrelRadius * 2.6f, 0.f}, s.magLen, s.barrelRadius * 1.3f, kMetal);
+      // The pump slides on the tube.
+      b.Box({L + 0.12f, axis - s.barrelRadius * 2.6f, 0.f}, {0.16f, 0.045f, 0.05f}, kAccent);
+      break;
+    case Mag::InGrip:
+      break;
+  }
+  // Stock.
+  switch (s.stock) {
+    case Stock::Fixed:
+      b.Box({-s.stockLen / 2, -h * 0.1f, 0.f}, {s.stockLen, h * 0.75f, 0.045f}, kAccent);
+      b.Box({-s.stockLen, -h * 0.25f, 0.f}, {0.03f, h * 1.5f, 0.05f}, kDark);
+      break;
+    case Stock::Skeleton:
+      b.Box({-s.stockLen / 2, h * 0.25f, 0.f}, {s.stockLen, 0.015f, 0.02f}, kMetal);
+      b.Box({-s.stockLen / 2, -h * 0.35f, 0.f}, {s.stockLen, 0.015f, 0.02f}, kMetal);
+      b.Box({-s.stockLen, -h * 0.05f, 0.f}, {0.025f, h * 1.3f, 0.045f}, kDark);
+      break;
+    case Stock::Wood:
+      b.Box({-s.stockLen / 2, -h * 0.3f, 0.f}, {s.stockLen, h * 0.9f, 0.045f}, kAccent, 6.f);
+      b.Box({-s.stockLen, -h * 0.55f, 0.f}, {0.03f, h * 1.4f, 0.05f}, kDark, 6.f);
+      break;
+    case Stock::Thumbhole:
+      b.Box({-s.stockLen / 2, h * 0.2f, 0.f}, {s.stockLen, h * 0.35f, 0.045f}, kAccent);
+      b.Box({-s.stockLen * 0.65f, -h * 0.55f, 0.f}, {s.stockLen * 0.7f, h * 0.4f, 0.045f}, kAccent,
+            8.f);
+      b.Box({-s.stockLen, -h * 0.15f, 0.f}, {0.03f, h * 1.3f, 0.05f}, kDark);
+      break;
+    case Stock::None:
+      break;
+  }
+  // Sights.
+  float top = h * 0.62f;
+  switch (s.sight) {
+    case Sight::Iron:
+      b.Box({tip - 0.02f, axis + s.barrelRadius + 0.012f, 0.f}, {0.008f, 0.025f, 0.008f}, kDark);
+      b.Box({L * 0.8f, top + 0.01f, 0.f}, {0.02f, 0.02f, 0.02f}, kDark);
+      break;
+    case Sight::RedDot:
+      b.Box({L * 0.65f, top + 0.01f, 0.f}, {0.05f, 0.02f, 0.035f}, kDark);
+      b.Rod({L * 0.62f, top + 0.04f, 0.f}, 0.07f, 0.02f, kDark);
+      b.Rod({L * 0.62f + 0.068f, top + 0.04f, 0.f}, 0.004f, 0.016f, kGlass);
+      break;
+    case Sight::Scope:
+    case Sight::LongScope: {
+      float len = s.sight == Sight::LongScope ? 0.34f : 0.22f;
+      float r = s.sight == Sight::LongScope ? 0.028f : 0.022f;
+      float x0 = L * 0.55f - len / 2;
+      b.Box({x0 + len * 0.25f, top + 0.012f, 0.f}, {0.02f, 0.03f, 0.025f}, kDark);
+      b.Box({x0 + len * 0.75f, top + 0.012f, 0.f}, {0.02f, 0.03f, 0.025f}, kDark);
+      b.Rod({x0, top + 0.03f + r, 0.f}, len, r, kDark);
+      b.Rod({x0 + len, top + 0.03f + r, 0.f}, 0.05f, r * 1.35f, kDark);  // objective bell
+      b.Rod({x0 + len + 0.049f, top + 0.03f + r, 0.f}, 0.004f, r * 1.2f, kGlass);
+      b.Rod({x0 - 0.004f, top + 0.03f + r, 0.f}, 0.004f, r * 0.9f, kGlass);
+      break;
+    }
+  }
+  if (s.carryHandle) b.Box({L * 0.45f, top + 0.025f, 0.f}, {L * 0.4f, 0.03f, 0.02f}, kMetal);
+  if (s.bipod) {
+    float x = L + s.barrelLen * 0.55f;
+    b.Box({x - 0.03f, axis - 0.09f, 0.02f}, {0.01f, 0.18f, 0.01f}, kDark, 20.f);
+    b.Box({x + 0.03f, axis - 0.09f, -0.02f}, {0.01f, 0.18f, 0.01f}, kDark, -20.f);
+  }
+}
+
+}  // namespace
+
+WeaponModel MakeWeaponModel(int index) {
+  if (index < 0 || index >= int(kShapes.size())) index = 0;
+  const GunShape& s = kShapes[index];
+  Builder b;
+  if (s.mag == Mag::InGrip)
+    AddPistol(b, s);
+  else
+    AddLongGun(b, s);
+  WeaponModel m;
+  m.mesh = prim::Merge(b.parts);
+  m.materials.resize(4);
+  m.materials[kMetal].color = s.metal;
+  m.materials[kAccent].color = s.accent;
+  m.materials[kDark].color = kPolymer * glm::vec4(0.8f, 0.8f, 0.8f, 1.f);
+  m.materials[kGlass].color = {0.35f, 0.75f, 0.95f, 1.f};
+  m.materials[kGlass].emission = 0.6f;
+  // A little light of their own keeps the models readable against a dark menu background.
+  for (int slot : {kMetal, kAccent, kDark}) m.materials[slot].emission = 0.12f;
+  if (index == 0) m.materials[kDark].color = kRed * 0.6f;  // the pistol's hammer and muzzle
+  return m;
+}
+
+// ---- WeaponTurntable ----
+
+void WeaponTurntable::OnEnable() {
+  if (!registered_) engine::EventSystem::AddPointerHandler(this);
+  registered_ = true;
+  pointer_ = -1;
+  Place();
+}
+
+void WeaponTurntable::OnDisable() {
+  if (registered_) engine::EventSystem::RemovePointerHandler(this);
+  registered_ = false;
+  pointer_ = -1;
+}
+
+void WeaponTurntable::OnDestroy() {
+  OnDisable();
+}
+
+void WeaponTurntable::Update() {
+  // Real time: the models keep turning whatever the game's time scale.
+  if (!dragging()) yaw = std::fmod(yaw + spinSpeed * float(engine::Time::unscaledDeltaTime), 360.f);
+  Place();
+}
+
+bool WeaponTurntable::OnPointerDown(int pointerId, glm::vec2 pos) {
+  if (dragging() || pos.x < dragAreaLeft * float(engine::Screen::width)) return false;
+  pointer_ = pointerId;
+  last_ = pos;
+  return true;
+}
+
+void WeaponTurntable::OnPointerMove(int pointerId, glm::vec2 pos) {
+  if (pointerId != pointer_) return;
+  glm::vec2 d = pos - last_;
+  last_ = pos;
+  yaw = std::fmod(yaw + d.x * dragSpeed, 360.f);
+  pitch = std::clamp(pitch + d.y * dragSpeed, -40.f, 40.f);
+}
+
+void WeaponTurntable::OnPointerUp(int pointerId, glm::vec2) {
+  if (pointerId == pointer_) pointer_ = -1;
+}
+
+void WeaponTurntable::Place() {
+  if (!camera_) {
+    engine::Camera* best = nullptr;
+    for (engine::GameObject* root : engine::SceneManager::RootObjects()) {
+      std::vector<engine::Camera*> found;
+      root->GetComponentsInChildren<engine::Camera>(found);
+      for (auto* c : found)
+        if (c->enabled() && (!best || c->depth > best->depth)) best = c;
+    }
+    camera_ = best;
+  }
+  engine::Camera* cam = camera_.get();
+  if (!cam || !cam->isActiveAndEnabled()) {
+    camera_.reset();
+    return;
+  }
+  engine::Transform& ct = cam->transform();
+  float aspect = engine::Screen::height > 0
+                     ? float(engine::Screen::width) / float(engine::Screen::height)
+                     : 16.f / 9.f;
+  float halfH = distance * std::tan(glm::radians(cam->fieldOfView) / 2.f);
+  float halfW = halfH * aspect;
+  glm::vec2 ndc{screenPoint.x * 2.f - 1.f, 1.f - screenPoint.y * 2.f};
+  glm::vec3 pos = ct.position() + ct.forward() * distance + ct.right() * (ndc.x * halfW) +
+                  ct.up() * (ndc.y * halfH);
+  transform().SetPosition(pos);
+  glm::quat turn = glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0)) *
+                   glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
+  transform().SetRotation(ct.rotation() * turn);
+}
+
+// ---- UIBurst ----
+
+void UIBurst::Awake() {
+  for (engine::GameObject* ch : gameObject()->children()) {
+    auto* rt = ch->GetComponent<engine::RectTransform>();
+    if (!rt) continue;
+    glm::vec2 centre = (rt->offsetMin + rt->offsetMax) * 0.5f;
+    float len = glm::length(centre);
+    glm::vec2 dir = len > 0.001f ? centre / len : glm::vec2(0.f, -1.f);
+    auto* g = ch->GetComponent<engine::Graphic>();
+    starts_.push_back({rt, rt->offsetMin, rt->offsetMax, dir, g, g ? g->color.a : 1.f});
+  }
+}
+
+void UIBurst::OnEnable() {
+  elapsed_ = 0.f;
+  Update();
+}
+
+void UIBurst::Update() {
+  float t = duration > 0 ? std::min(elapsed_ / duration, 1.f) : 1.f;
+  elapsed_ += float(engine::Time::unscaledDeltaTime);
+  float ease = 1.f - (1.f - t) * (1.f - t);
+  for (auto& s : starts_) {
+    glm::vec2 shift = s.direction * (travel * ease) + glm::vec2(0.f, -rise * ease);
+    s.rt->offsetMin = s.offsetMin + shift;
+    s.rt->offsetMax = s.offsetMax + shift;
+    if (s.graphic) s.graphic->color.a = s.alpha * (1.f - 0.8f * t);
+  }
+}
+
+}  // namespace scenes
