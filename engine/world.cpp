@@ -566,7 +566,7 @@ void GameObject::Destroy(GameObject* obj) {
 void GameObject::DontDestroyOnLoad(GameObject* obj) {
   if (!obj || obj->destroyed_) return;
   if (obj->parent_) {
-    Log::Warning("keep-across-loads applies to root objects only: " + obj->name_);
+    Log::Write("keep-across-loads applies to root objects only: " + obj->name_);
     return;
   }
   auto& w = World::Get();
