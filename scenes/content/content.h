@@ -1,0 +1,34 @@
+// The game's generated art and sound. The app calls RegisterGeneratedContent once at start-up;
+// game code then loads textures and clips by name through engine::Resources. Nothing is read
+// from disk: every pixel and sample is synthesised here, the same on every run.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/render.h"
+
+namespace content {
+
+// Registers every generated texture and clip with engine::Resources. Names already registered
+// are left as they are, so calling it again adds nothing and costs next to nothing.
+void RegisterGeneratedContent();
+
+// Names of the generated textures, in the order they are made.
+std::vector<std::string> GeneratedTextureNames();
+// Names of the generated clips, in the order they are made.
+std::vector<std::string> GeneratedClipNames();
+// True for textures made to repeat seamlessly in both directions.
+bool IsTileable(std::string_view textureName);
+
+// Enemy outfit "tietu/yifu_0n" for n = 2..8; n outside that range gives the nearest one.
+engine::Texture MakeOutfitTexture(int n);
+// Any generated texture by its resource name; a 0x0 texture for a name not generated here.
+engine::Texture MakeTexture(std::string_view name);
+// Any generated clip by its resource name; an empty clip for a name not generated here.
+engine::AudioClip MakeClip(std::string_view name);
+// The looping menu music: a whole number of bars, continuous across the loop point.
+engine::AudioClip MakeMenuMusic();
+
+}  // namespace content
