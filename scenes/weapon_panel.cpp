@@ -52,10 +52,10 @@ void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager*
   if (!w.ownedFromStart) {
     auto* buy = ui::MakeButton(row, "buyButton" + std::to_string(w.index - 1), slot, "",
                                ui::colors::kButtonGreen);
-    ui::MakeImage(buy->gameObject(), "priceIcon",
+    ui::MakeImage(buy->gameObject(), "buyPriceIcon",
                   ui::Box{{0.f, 0.5f}, {0.f, 0.5f}, {12.f, 0.f}, {28.f, 28.f}}, glm::vec4(1.f),
                   CurrencyIcon(w.purchase.currency));
-    ui::MakeText(buy->gameObject(), "priceText", ui::Fill(46, 0, 10, 0),
+    ui::MakeText(buy->gameObject(), "buyPriceText", ui::Fill(46, 0, 10, 0),
                  std::to_string(w.purchase.amount), 24.f, TextAlign::Left);
     ui::Bind(buy, "_BuyButton(" + name + ")", [shop, name] { shop->_BuyButton(name); });
     shop->buyButton.push_back(buy->gameObject());
@@ -99,9 +99,9 @@ void BuildModels(GameObject* panel, WeaponShopManager* shop) {
 }
 
 // A tab of the upgrade view: stat name, level label inside `weapons<k>`, highlight marker.
-void BuildTab(GameObject* view, int k, const char* caption, engine::Text*& levelText,
-              WeaponUpgradeManager* up, void (WeaponUpgradeManager::*handler)(),
-              const char* binding) {
+void BuildTab(GameObject* view, int k, const char* caption, const char* labelName,
+              engine::Text*& levelText, WeaponUpgradeManager* up,
+              void (WeaponUpgradeManager::*handler)(), const char* binding) {
   auto* tab = ui::MakeButton(view, std::string("statTab") + std::to_string(k),
                              ui::TopLeft({16.f + 146.f * float(k), 50.f}, {138.f, 84.f}), "",
                              ui::colors::kPanelLight);
@@ -109,7 +109,7 @@ void BuildTab(GameObject* view, int k, const char* caption, engine::Text*& level
                TextAlign::Center, ui::colors::kTextDim);
   auto* holder = ui::MakeGroup(tab->gameObject(), "weapons" + std::to_string(k),
                                ui::TopLeft({0.f, 36.f}, {138.f, 40.f}));
-  levelText = ui::MakeText(holder, "levelText", ui::Fill(), "", 30.f);
+  levelText = ui::MakeText(holder, labelName, ui::Fill(), "", 30.f);
   auto* marker = ui::MakeImage(tab->gameObject(), "selectedButtons" + std::to_string(k),
                                ui::Box{{0.5f, 1.f}, {0.5f, 1.f}, {0.f, 0.f}, {138.f, 6.f}},
                                ui::colors::kGold, "ui/white");
@@ -152,13 +152,13 @@ void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopMan
                              ui::colors::kPanel, "ui/panel");
   ui::MakeText(view, "upgradeTitle", ui::TopLeft({16.f, 8.f}, {400.f, 36.f}), "UPGRADE", 26.f,
                TextAlign::Left, ui::colors::kGold);
-  BuildTab(view, 0, "DAMAGE", up->damageText, up, &WeaponUpgradeManager::_DamageButton,
-           "_DamageButton");
-  BuildTab(view, 1, "BURST", up->burstText, up, &WeaponUpgradeManager::_BurstButton,
+  BuildTab(view, 0, "DAMAGE", "damageText", up->damageText, up,
+           &WeaponUpgradeManager::_DamageButton, "_DamageButton");
+  BuildTab(view, 1, "BURST", "burstText", up->burstText, up, &WeaponUpgradeManager::_BurstButton,
            "_BurstButton");
-  BuildTab(view, 2, "MAGAZINE", up->bulletText, up, &WeaponUpgradeManager::_BulletButton,
-           "_BulletButton");
-  BuildTab(view, 3, "RANGE", up->rangeText, up, &WeaponUpgradeManager::_RangeButton,
+  BuildTab(view, 2, "MAGAZINE", "bulletText", up->bulletText, up,
+           &WeaponUpgradeManager::_BulletButton, "_BulletButton");
+  BuildTab(view, 3, "RANGE", "rangeText", up->rangeText, up, &WeaponUpgradeManager::_RangeButton,
            "_RangeButton");
 
   ui::MakeText(view, "priceCaption", ui::TopLeft({16.f, 160.f}, {120.f, 60.f}), "NEXT", 22.f,
