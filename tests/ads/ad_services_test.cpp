@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "ads/ads_services.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/services.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace {
+
+using engine::GameObject;
+
+class Owner : public engine::Component {};
+
+class AdsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::ResetWorld();
+    engine::Time::Reset();
+    engine::Application::ResetQuit();
+    engine::SceneManager::Register("Menu", [](engine::Scene&) { GameObject::Create("Thing"); });
+    engine::SceneManager::Register("Other", [](engine::Scene&) { GameObject::Create("Other"); });
+    engine::SceneManager::LoadImmediately("Menu");
+    owner = GameObject::Create("Owner")->AddComponent<Owner>();
+  }
+  void TearDown() override {
+    ads::Ads::Install(nullptr);
+    engine::ResetWorld();
+    engine::Time::Reset();
+    engine::Application::ResetQuit();
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine::RunFrame(1.0 / 60.0);
+  }
+  // Asks through the bridge, as the menus do.
+  void Request() {
+    ads::Ads::RequestRewardedVideo(0, owner, [this] { ++rewards; });
+  }
+  static engine::Button* Button(const char* name) {
+    GameObject* g = GameObject::Find(name);
+    return g ? g->GetComponent<engine::Button>() : nullptr;
+  }
+
+  Owner* owner = nullptr;
+  int rewards = 0;
+};
+
+TEST_F(AdsTest, ScriptedRequestsWaitForTheirAnswerInOrder) {
+  auto service = ads::MakeScriptedAds();
+  ads::ScriptedAds* scripted = ads::ScriptedAdsInstance();
+  ASSERT_EQ(scripted, service.get());
+  ads::Ads::Install(std::move(service));
+  ads::Ads::ShowInterstitial();
+  ads::Ads::ShowInterstitial();
+  Request();
+  Request();
+  Frames(5);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_EQ(scripted->waiting(), 2u);
+  EXPECT_TRUE(scripted->Answer(false));
+  EXPECT_TRUE(scripted->Answer(true));
+  EXPECT_EQ(rewards, 0);  // delivered on the next frame
+  Frames(1);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_FALSE(scripted->Answer(true));
+  EXPECT_EQ(scripted->interstitialCount(), 2);
+  EXPECT_EQ(scripted->rewardedCount(), 2);
+  // Interstitials never stop the game in automation.
+  EXPECT_FALSE(engine::Time::paused());
+  ads::Ads::Install(nullptr);
+  EXPECT_EQ(ads::ScriptedAdsInstance(), nullptr);
+}
+
+TEST_F(AdsTest, NoAdsPaysOnTheNextFrameUnlessTheOwnerIsGone) {
+  ads::Ads::Install(ads::MakeNoAds());
+  ads::Ads::ShowInterstitial();
+  Request();
+  EXPECT_EQ(rewards, 0);
+  Frames(1);
+  EXPECT_EQ(rewards, 1);
+  Request();
+  GameObject::Destroy(owner->gameObject());
+  Frames(3);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(GameObject::Find("AdCanvas"), nullptr);
+  ads::Ads::ExitFlow();
+  EXPECT_TRUE(engine::Application::isQuitting());
+}
+
+TEST_F(AdsTest, SimulatedInterstitialPausesTheGameAndClosesOnlyAfterTwoSeconds) {
+  ads::Ads::Install(ads::MakeSimulatedAds());
+  ads::Ads::ShowInterstitial();
+  ASSERT_NE(GameObject::Find("adCardPanel"), nullptr);
+  EXPECT_TRUE(engine::Time::paused());
+  double before = engine::Time::time;
+  Frames(60);  // one second
+  EXPECT_EQ(engine::Time::time, before);
+  Button("adCloseButton")->Press();
+  EXPECT_NE(GameObject::Find("adCardPanel"), nullptr);
+  Frames(65);
+  EXPECT_TRUE(Button("adCloseButton")->interactable);
+  Button("adCloseButton")->Press();
+  EXPECT_EQ(GameObject::Find("adCardPanel"), nullptr);
+  EXPECT_FALSE(engine::Time::paused());
+  Frames(1);
+  EXPECT_GT(engine::Time::time, before);
+}
+
+TEST_F(AdsTest, SimulatedRewardedPaysAtTheEndAndNothingWhenClosedEarly) {
+  ads::Ads::Install(ads::MakeSimulatedAds());
+  Request();
+  Frames(120);
+  Button("adCloseButton")->Press();  // cancel before the end
+  Frames(400);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_FALSE(engine::Time::paused());
+
+  Request();
+  Frames(60 * 5 - 10);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_NE(GameObject::Find("adCardPanel"), nullptr);
+  Frames(15);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(GameObject::Find("adCardPanel"), nullptr);
+  EXPECT_FALSE(engine::Time::paused());
+}
+
+TEST_F(AdsTest, SimulatedCardTakesThePointerAndSurvivesSceneLoads) {
+  engine::Screen::width = 1280;
+  engine::Screen::height = 720;
+  // A game button under the card.
+  auto* canvas = GameObject::Create("GameCanvas");
+  canvas->AddComponent<engine::RectTransform>();
+  canvas->AddComponent<engine::Canvas>();
+  auto* b = GameObject::Create("GameButton", canvas);
+  b->AddComponent<engine::RectTransform>()->Stretch();
+  b->AddComponent<engine::Image>();
+  auto* gameButton = b->AddComponent<engine::Button>();
+  Frames(1);
+  ads::Ads::Install(ads::MakeSimulatedAds());
+  ads::Ads::ShowInterstitial();
+  Frames(1);
+  EXPECT_NE(engine::EventSystem::SelectableAt({20, 20}), gameButton);
+  engine::SceneManager::LoadScene("Other");
+  Frames(2);
+  ASSERT_NE(GameObject::Find("adCardPanel"), nullptr);
+  Frames(130);
+  Button("adCloseButton")->Press();
+  EXPECT_FALSE(engine::Time::paused());
+}
+
+TEST_F(AdsTest, SimulatedExitCardQuitsOnlyWhenConfirmed) {
+  ads::Ads::Install(ads::MakeSimulatedAds());
+  ads::Ads::ExitFlow();
+  Frames(2);
+  EXPECT_EQ(GameObject::Find("adCloseButton"), nullptr);
+  Button("adStayButton")->Press();
+  EXPECT_FALSE(engine::Application::isQuitting());
+  EXPECT_FALSE(engine::Time::paused());
+  ads::Ads::ExitFlow();
+  // A second request while a card shows is dropped, not stacked.
+  ads::Ads::ShowInterstitial();
+  Button("adQuitButton")->Press();
+  EXPECT_TRUE(engine::Application::isQuitting());
+  EXPECT_FALSE(engine::Time::paused());
+}
+
+TEST_F(AdsTest, AWorldResetWhileACardShowsReleasesThePause) {
+  ads::Ads::Install(ads::MakeSimulatedAds());
+  Request();
+  Frames(2);
+  EXPECT_TRUE(engine::Time::paused());
+  engine::ResetWorld();
+  EXPECT_FALSE(engine::Time::paused());
+  engine::SceneManager::LoadImmediately("Menu");
+  owner = GameObject::Create("Owner")->AddComponent<Owner>();
+  Request();  // the card is built again
+  EXPECT_NE(GameObject::Find("adCardPanel"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SettingsParse, AcceptsTheSmallTomlSubset) {
+  std::string error;
+  auto s = app::ParseSettings(
+      "# links\n"
+      "\n"
+      "[links]   # comment after a section\n"
+      "  privacy_policy_url = \"https://a.example/p?x=1#frag\"  # trailing\n"
+      "store_page_url=\"https://a.example/s \\\"q\\\" \\\\\"\r\n"
+      "[other]\n"
+      "future_key = \"kept going\"\n",
+      "settings.toml", error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->privacyPolicyUrl, "https://a.example/p?x=1#frag");
+  EXPECT_EQ(s->storePageUrl, "https://a.example/s \"q\" \\");
+}
+
+TEST(SettingsParse, KeysNotInTheFileKeepTheirDefaults) {
+  std::string error;
+  auto s = app::ParseSettings("store_page_url = \"https://b.example/\"\n", "f", error);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->privacyPolicyUrl, app::Settings{}.privacyPolicyUrl);
+  EXPECT_EQ(s->storePageUrl, "https://b.example/");
+}
+
+TEST(SettingsParse, MalformedLinesNameTheFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"privacy_policy_url = https://x\n", "cfg.toml:1:"},
+      {"# ok\nstore_page_url = \"https://x\n", "cfg.toml:2:"},
+      {"\n\n[links\n", "cfg.toml:3:"},
+      {"just words\n", "cfg.toml:1:"},
+      {"bad key = \"x\"\n", "cfg.toml:1:"},
+      {"store_page_url = \"x\" extra\n", "cfg.toml:1:"},
+      {"store_page_url = \"\\q\"\n", "cfg.toml:1:"},
+      {"= \"x\"\n", "cfg.toml:1:"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(app::ParseSettings(c.text, "cfg.toml", error)) << c.text;
+    EXPECT_EQ(error.rfind(c.where, 0), 0u) << c.text << " -> " << error;
+  }
+}
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("outpost-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::Log::Clear();
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    app::SetCurrentSettings({});
+  }
+  fs::path dir;
+};
+
+TEST_F(SettingsFile, AMissingFileIsWrittenWithTheDefaultsAndReadsBackTheSame) {
+  app::Settings s = app::LoadSettings(dir.string());
+  EXPECT_EQ(s.privacyPolicyUrl, app::Settings{}.privacyPolicyUrl);
+  ASSERT_TRUE(fs::exists(dir / "settings.toml"));
+  std::string error;
+  std::ifstream in(dir / "settings.toml");
+  std::stringstream text;
+  text << in.rdbuf();
+  auto back = app::ParseSettings(text.str(), "settings.toml", error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->storePageUrl, app::Settings{}.storePageUrl);
+  EXPECT_EQ(back->storePageUrl.rfind("https://", 0), 0u);
+}
+
+TEST_F(SettingsFile, TheFileIsReadAndInstalledForTheMenus) {
+  std::ofstream(dir / "settings.toml") << "privacy_policy_url = \"https://mine.example/p\"\n";
+  app::LoadSettings(dir.string());
+  EXPECT_EQ(app::CurrentSettings().privacyPolicyUrl, "https://mine.example/p");
+}
+
+TEST_F(SettingsFile, AMalformedFileFallsBackToTheDefaultsWithAMessage) {
+  std::ofstream(dir / "settings.toml") << "store_page_url = \"https://mine.example/s\"\n"
+                                          "oops\n";
+  app::Settings s = app::LoadSettings(dir.string());
+  EXPECT_EQ(s.storePageUrl, app::Settings{}.storePageUrl);
+  bool named = false;
+  for (const std::string& line : engine::Log::Lines())
+    if (line.find("settings.toml:2:") != std::string::npos) named = true;
+  EXPECT_TRUE(named);
+  // The player's file is left for them to fix.
+  std::ifstream in(dir / "settings.toml");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("oops"), std::string::npos);
+}
+
+}  // namespace
