@@ -15,6 +15,7 @@
 //   alive() / dead()          dead from the hit that takes hit points to 0 or below; a dead
 //                             enemy ignores every call above.
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -120,7 +121,7 @@ class Enemy : public engine::Component {
   EnemyPose pose_ = EnemyPose::Idle;
   float verticalSpeed_ = 0.f;
   float gait_ = 0.f;
-  bool movedThisFrame_ = false;
+  int64_t lastMoveFrame_ = -10;  // frame of the last MoveToward/Stop
   float targetYaw_ = 0.f;
   bool turning_ = false;
   float muzzleTimer_ = 0.f;

@@ -22,8 +22,10 @@ inline constexpr int kHitbox = 4;     // body parts of living enemies (moved wit
 inline constexpr int kRagdoll = 8;    // tumbling body parts of dead enemies
 inline constexpr int kTrigger = 16;   // trigger volumes; only overlaps, no contact
 inline constexpr int kDynamic = 32;   // other rigid bodies (props)
-// What a shot can strike.
-inline constexpr int kShots = kStatic | kCharacter | kHitbox | kRagdoll | kDynamic;
+// What the player's shots strike: body parts, not the movement capsules around them.
+inline constexpr int kShots = kStatic | kHitbox | kRagdoll | kDynamic;
+// What enemies' shots strike: the player's capsule (and anything in the way).
+inline constexpr int kEnemyShots = kStatic | kCharacter | kDynamic;
 // What blocks a walking character.
 inline constexpr int kWalkBlockers = kStatic | kCharacter | kDynamic;
 }  // namespace layer
@@ -63,6 +65,7 @@ class Collider : public engine::Component {
   // Re-reads the object's transform now (static colliders read it only when they join).
   void SyncTransform();
 
+  Collider();
   ~Collider() override;
 
  protected:

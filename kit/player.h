@@ -12,6 +12,7 @@
 
 namespace engine {
 class Image;
+class Text;
 class AudioSource;
 }  // namespace engine
 
@@ -40,6 +41,7 @@ class PlayerCharacter : public engine::Component {
 
   engine::GameObject* cameraObject = nullptr;  // child carrying the engine::Camera
   engine::Image* hitFlash = nullptr;           // red full-screen overlay, optional
+  engine::Text* ammoText = nullptr;            // "loaded / reserve" of the weapon in hand
   std::shared_ptr<const engine::AudioClip> footstepClip, hitClip, deathClip, headshotClip;
 
   // The live player of the loaded scenes, or nullptr.

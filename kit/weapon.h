@@ -119,6 +119,7 @@ class Weapon : public engine::Component {
   State state_ = State::Away;
   bool setUp_ = false;
   bool zoomed_ = false;
+  bool zoomToggle_ = false;
   float cooldown_ = 0.f, stateTimer_ = 0.f, reloading_ = 0.f, melee_ = 0.f;
   float flashTimer_ = 0.f, kick_ = 0.f;
   int burstLeft_ = 0;

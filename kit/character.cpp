@@ -1,0 +1,197 @@
+#include "kit/character.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+glm::vec3 Flat(glm::vec3 v) {
+  return glm::vec3(v.x, 0.f, v.z);
+}
+}  // namespace
+
+CharacterController::CharacterController() {
+  layer = layer::kCharacter;
+  SetSize(0.35f, 1.8f);
+}
+
+void CharacterController::SetSize(float r, float h) {
+  r = std::max(r, 0.05f);
+  h = std::max(h, 2.f * r);
+  SetCapsule(r, h, glm::vec3(0.f, h * 0.5f, 0.f));
+}
+
+void CharacterController::Teleport(glm::vec3 feet) {
+  transform().SetPosition(feet);
+  SyncTransform();
+  grounded_ = false;
+}
+
+// Sweeps the capsule from `start` along `delta`, sliding along what it meets; returns the end.
+glm::vec3 CharacterController::SlideAlong(glm::vec3 start, glm::vec3 delta, bool& blocked,
+                                          int iterations) {
+  blocked = false;
+  PhysicsWorld* world = PhysicsWorld::Current();
+  glm::vec3 pos = start;
+  if (!world || !inWorld()) return start + delta;
+  glm::vec3 remaining = delta;
+  const float minWalkY = std::cos(slopeLimit * kPi / 180.f);
+  const glm::vec3 original = delta;
+  for (int i = 0; i < iterations; ++i) {
+    float len = glm::length(remaining);
+    if (len < 1e-5f) break;
+    glm::vec3 dir = remaining / len;
+    glm::vec3 c0 = pos + center, c1 = pos + remaining + center;
+    RayHit hit;
+    if (!world->SweepCapsule(radius, height, c0, c1, hit, collideWith, this)) {
+      pos += remaining;
+      break;
+    }
+    blocked = true;
+    float travel = std::max(0.f, hit.distance - skinWidth);
+    pos += dir * travel;
+    remaining -= dir * travel;
+    glm::vec3 n = hit.normal;
+    // Horizontal moves treat steep ground as a wall, so they never climb it.
+    if (std::abs(original.y) < 1e-6f && n.y < minWalkY) {
+      n = Flat(n);
+      if (glm::length(n) < 1e-5f) break;
+      n = glm::normalize(n);
+    }
+    remaining -= n * glm::dot(remaining, n);
+    // Never slide back against the wanted direction.
+    if (glm::dot(remaining, original) <= 0.f) break;
+  }
+  return pos;
+}
+
+bool CharacterController::FindGround(glm::vec3 feet, float maxDrop, glm::vec3& groundPoint,
+                                     glm::vec3& normal) {
+  PhysicsWorld* world = PhysicsWorld::Current();
+  if (!world || !inWorld()) return false;
+  RayHit hit;
+  glm::vec3 c0 = feet + center;
+  glm::vec3 c1 = c0 - glm::vec3(0.f, maxDrop + skinWidth, 0.f);
+  if (!world->SweepCapsule(radius, height, c0, c1, hit, collideWith, this)) return false;
+  groundPoint = feet - glm::vec3(0.f, std::max(0.f, hit.distance - skinWidth), 0.f);
+  normal = hit.normal;
+  return true;
+}
+
+glm::vec3 CharacterController::Move(glm::vec3 delta) {
+  glm::vec3 start = transform().position();
+  PhysicsWorld* world = PhysicsWorld::Current();
+  if (!world || !inWorld()) {
+    transform().SetPosition(start + delta);
+    grounded_ = false;
+    ceiling_ = false;
+    return delta;
+  }
+  SyncTransform();
+  const float minWalkY = std::cos(slopeLimit * kPi / 180.f);
+  const bool wasGrounded = grounded_;
+  ceiling_ = false;
+  glm::vec3 pos = start;
+
+  // Horizontal: plain slide, or lifted by the step height when that gets farther.
+  glm::vec3 flat = Flat(delta);
+  if (glm::length(flat) > 1e-6f) {
+    bool blocked = false;
+    glm::vec3 plain = SlideAlong(pos, flat, blocked, 4);
+    if (blocked && wasGrounded && stepOffset > 0.f) {
+      bool upBlocked = false;
+      glm::vec3 up = SlideAlong(pos, glm::vec3(0.f, stepOffset, 0.f), upBlocked, 1);
+      bool b2 = false;
+      glm::vec3 across = SlideAlong(up, flat, b2, 4);
+      glm::vec3 gp, gn;
+      float lifted = up.y - pos.y;
+      if (glm::length(Flat(across - pos)) > glm::length(Flat(plain - pos)) + 1e-3f &&
+          FindGround(across, lifted + 0.05f, gp, gn) && gn.y >= minWalkY) {
+        plain = gp;
+      }
+    }
+    pos = plain;
+  }
+
+  // Vertical.
+  bool landed = false;
+  if (std::abs(delta.y) > 1e-7f) {
+    glm::vec3 dir(0.f, delta.y > 0 ? 1.f : -1.f, 0.f);
+    RayHit hit;
+    glm::vec3 c0 = pos + center;
+    if (world->SweepCapsule(radius, height, c0, c0 + glm::vec3(0.f, delta.y, 0.f), hit, collideWith,
+                            this)) {
+      float travel = std::max(0.f, hit.distance - skinWidth);
+      pos += dir * travel;
+      if (delta.y > 0) {
+        ceiling_ = true;
+      } else if (hit.normal.y >= minWalkY) {
+        landed = true;
+        groundNormal_ = hit.normal;
+      } else {
+        // Steep ground: slide down along it.
+        glm::vec3 rest = glm::vec3(0.f, delta.y, 0.f) - dir * travel;
+        glm::vec3 n = hit.normal;
+        rest -= n * glm::dot(rest, n);
+        bool b = false;
+        pos = SlideAlong(pos, rest, b, 2);
+      }
+    } else {
+      pos.y += delta.y;
+    }
+  }
+
+  // Keep to the ground going down slopes and steps, unless moving up.
+  if (!landed && wasGrounded && delta.y <= 0.f) {
+    glm::vec3 gp, gn;
+    if (FindGround(pos, stepOffset, gp, gn) && gn.y >= minWalkY) {
+      pos = gp;
+      landed = true;
+      groundNormal_ = gn;
+    }
+  }
+  grounded_ = landed;
+  if (!landed) groundNormal_ = glm::vec3(0.f, 1.f, 0.f);
+  transform().SetPosition(pos);
+  SyncTransform();
+  return pos - start;
+}
+
+// ---- ClimbZone ----
+
+ClimbZone::ClimbZone() {
+  isTrigger = true;
+  layer = layer::kTrigger;
+}
+
+void ClimbZone::OnTriggerEnter(Collider&, Collider& other) {
+  auto* cc = dynamic_cast<CharacterController*>(&other);
+  if (!cc) return;
+  for (auto& w : inside_)
+    if (w.get() == cc) return;
+  inside_.emplace_back(cc);
+  ++cc->climbZones_;
+}
+
+void ClimbZone::OnTriggerExit(Collider&, Collider& other) {
+  auto* cc = dynamic_cast<CharacterController*>(&other);
+  if (!cc) return;
+  for (auto it = inside_.begin(); it != inside_.end(); ++it) {
+    if (it->get() == cc) {
+      inside_.erase(it);
+      cc->climbZones_ = std::max(0, cc->climbZones_ - 1);
+      return;
+    }
+  }
+}
+
+void ClimbZone::OnDisable() {
+  for (auto& w : inside_)
+    if (auto* cc = w.get()) cc->climbZones_ = std::max(0, cc->climbZones_ - 1);
+  inside_.clear();
+  Collider::OnDisable();
+}
+
+}  // namespace kit

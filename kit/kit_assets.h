@@ -1,0 +1,17 @@
+// Named sounds and textures the kit uses, loaded from engine::Resources. Kit code calls these;
+// a name nobody registered gives a silent clip (still named) or no texture, never a failure.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/render.h"
+
+namespace kit {
+
+// The clip registered under `name`, or a silent clip of that name.
+std::shared_ptr<const engine::AudioClip> KitClip(const std::string& name);
+// The texture registered under `name`, or nullptr.
+std::shared_ptr<engine::Texture> KitTexture(const std::string& name);
+
+}  // namespace kit

@@ -1,0 +1,547 @@
+#include "kit/physics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/time.h"
+#include "kit/enemy.h"
+
+namespace kit {
+
+namespace {
+
+btVector3 ToBt(glm::vec3 v) {
+  return btVector3(v.x, v.y, v.z);
+}
+glm::vec3 ToGlm(const btVector3& v) {
+  return glm::vec3(v.x(), v.y(), v.z());
+}
+btQuaternion ToBt(glm::quat q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+glm::quat ToGlm(const btQuaternion& q) {
+  return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
+
+glm::vec3 WorldScale(const engine::GameObject* obj) {
+  glm::mat4 m = obj->transform().LocalToWorld();
+  return glm::vec3(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                   glm::length(glm::vec3(m[2])));
+}
+
+// Colliders enabled while no world was live; the next world takes them.
+std::vector<Collider*>& Pending() {
+  static std::vector<Collider*> p;
+  return p;
+}
+
+engine::Weak<PhysicsWorld>& CurrentRef() {
+  static engine::Weak<PhysicsWorld> w;
+  return w;
+}
+
+Collider* ColliderOf(const btCollisionObject* o) {
+  return o ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
+}
+
+// Broadphase partners: only what the dynamic simulation needs. Queries filter by their own mask.
+int PairMaskFor(int layerBit, bool dynamic) {
+  if (dynamic) return layer::kStatic | layer::kRagdoll | layer::kDynamic;
+  if (layerBit == layer::kStatic) return layer::kRagdoll | layer::kDynamic;
+  return 0;
+}
+
+}  // namespace
+
+struct Collider::Body {
+  PhysicsWorld* world = nullptr;
+  std::unique_ptr<btTriangleMesh> triangles;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // a btRigidBody when dynamic
+  btRigidBody* rigid = nullptr;
+  glm::mat4 lastWorld{0.f};
+  glm::vec3 scaledCenter{0.f};
+  int group = 0;
+  std::vector<engine::Weak<Collider>> overlapping;  // triggers: what is inside now
+};
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<Collider*> colliders;
+  struct Joint {
+    std::unique_ptr<btTypedConstraint> constraint;
+    Collider* a;
+    Collider* b;
+  };
+  std::vector<Joint> joints;
+};
+
+// ---- Collider ----
+
+void Collider::SetBox(glm::vec3 fullSize, glm::vec3 offset) {
+  shape = ShapeKind::Box;
+  size = fullSize;
+  center = offset;
+}
+void Collider::SetSphere(float r, glm::vec3 offset) {
+  shape = ShapeKind::Sphere;
+  radius = r;
+  center = offset;
+}
+void Collider::SetCapsule(float r, float fullHeight, glm::vec3 offset) {
+  shape = ShapeKind::Capsule;
+  radius = r;
+  height = fullHeight;
+  center = offset;
+}
+void Collider::SetMesh(std::shared_ptr<engine::Mesh> m) {
+  shape = ShapeKind::Mesh;
+  mesh = std::move(m);
+}
+
+Collider::Collider() = default;
+
+Collider::~Collider() {
+  if (body_ && body_->world) body_->world->Remove(this);
+  std::erase(Pending(), this);
+}
+
+bool Collider::inWorld() const {
+  return body_ && body_->world;
+}
+bool Collider::isDynamic() const {
+  return body_ && body_->rigid;
+}
+
+void Collider::OnEnable() {
+  if (PhysicsWorld* w = PhysicsWorld::Current())
+    w->Add(this);
+  else if (std::find(Pending().begin(), Pending().end(), this) == Pending().end())
+    Pending().push_back(this);
+}
+
+void Collider::OnDisable() {
+  std::erase(Pending(), this);
+  if (body_ && body_->world) body_->world->Remove(this);
+}
+
+void Collider::OnDestroy() {
+  OnDisable();
+}
+
+void Collider::MakeDynamic(float mass, glm::vec3 vel, int newLayer) {
+  mass_ = std::max(mass, 0.01f);
+  startVelocity_ = vel;
+  layer = newLayer;
+  if (body_ && body_->world) {
+    PhysicsWorld* w = body_->world;
+    w->Remove(this);
+    w->Add(this);
+  }
+}
+
+void Collider::ApplyImpulse(glm::vec3 impulse, glm::vec3 worldPoint) {
+  if (!isDynamic()) return;
+  btRigidBody* rb = body_->rigid;
+  rb->activate(true);
+  rb->applyImpulse(ToBt(impulse), ToBt(worldPoint) - rb->getCenterOfMassPosition());
+}
+
+glm::vec3 Collider::velocity() const {
+  if (!isDynamic()) return glm::vec3(0.f);
+  return ToGlm(body_->rigid->getLinearVelocity());
+}
+
+void Collider::SyncTransform() {
+  if (!body_ || !body_->world || body_->rigid) return;
+  glm::mat4 m = transform().LocalToWorld();
+  if (m == body_->lastWorld) return;
+  body_->lastWorld = m;
+  glm::vec3 pos = glm::vec3(m * glm::vec4(center, 1.f));
+  btTransform t(ToBt(transform().rotation()), ToBt(pos));
+  body_->object->setWorldTransform(t);
+  body_->world->impl_->world.updateSingleAabb(body_->object.get());
+}
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+  impl_->world.setGravity(ToBt(gravity));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  DetachAll();
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+  return CurrentRef().get();
+}
+
+void PhysicsWorld::Awake() {}
+
+void PhysicsWorld::OnEnable() {
+  if (PhysicsWorld* other = Current(); other && other != this) {
+    engine::Log::Warning("a second physics world is ignored: " + gameObject()->name());
+    return;
+  }
+  CurrentRef() = engine::Weak<PhysicsWorld>(this);
+  auto waiting = std::move(Pending());
+  Pending().clear();
+  for (Collider* c : waiting)
+    if (c->isActiveAndEnabled()) Add(c);
+}
+
+void PhysicsWorld::OnDisable() {
+  DetachAll();
+  if (CurrentRef().get() == this) CurrentRef().reset();
+}
+
+void PhysicsWorld::OnDestroy() {
+  OnDisable();
+}
+
+void PhysicsWorld::DetachAll() {
+  if (!impl_) return;
+  auto all = impl_->colliders;
+  for (Collider* c : all) {
+    Remove(c);
+    // Still enabled: it joins the next world that comes.
+    if (!c->destroyed() && c->isActiveAndEnabled()) Pending().push_back(c);
+  }
+}
+
+size_t PhysicsWorld::colliderCount() const {
+  return impl_->colliders.size();
+}
+
+void PhysicsWorld::Add(Collider* c) {
+  if (c->body_ && c->body_->world) return;
+  auto body = std::make_unique<Collider::Body>();
+  glm::vec3 scale = WorldScale(c->gameObject());
+  float maxScale = std::max({scale.x, scale.y, scale.z});
+  switch (c->shape) {
+    case ShapeKind::Box:
+      body->shape =
+          std::make_unique<btBoxShape>(ToBt(glm::max(c->size * scale * 0.5f, glm::vec3(0.005f))));
+      break;
+    case ShapeKind::Sphere:
+      body->shape = std::make_unique<btSphereShape>(std::max(c->radius * maxScale, 0.005f));
+      break;
+    case ShapeKind::Capsule: {
+      float r = std::max(c->radius * maxScale, 0.005f);
+      float h = std::max(c->height * scale.y - 2.f * r, 0.f);
+      body->shape = std::make_unique<btCapsuleShape>(r, h);
+      break;
+    }
+    case ShapeKind::Mesh: {
+      body->triangles = std::make_unique<btTriangleMesh>();
+      int count = 0;
+      if (c->mesh) {
+        const auto& v = c->mesh->vertices;
+        const auto& idx = c->mesh->indices;
+        for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+          if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
+          body->triangles->addTriangle(ToBt(v[idx[i]].position * scale),
+                                       ToBt(v[idx[i + 1]].position * scale),
+                                       ToBt(v[idx[i + 2]].position * scale));
+          ++count;
+        }
+      }
+      if (count == 0) {
+        engine::Log::Warning("mesh collider without triangles: " + c->gameObject()->name());
+        body->shape = std::make_unique<btBoxShape>(btVector3(0.005f, 0.005f, 0.005f));
+      } else {
+        body->shape = std::make_unique<btBvhTriangleMeshShape>(body->triangles.get(), true);
+      }
+      break;
+    }
+  }
+  if (c->shape == ShapeKind::Mesh && c->mass_ > 0) {
+    engine::Log::Warning("a mesh collider cannot be dynamic: " + c->gameObject()->name());
+    c->mass_ = 0;
+  }
+  body->scaledCenter = c->center * scale;
+  glm::mat4 m = c->transform().LocalToWorld();
+  glm::vec3 pos = glm::vec3(m * glm::vec4(c->center, 1.f));
+  btTransform t(ToBt(c->transform().rotation()), ToBt(pos));
+  body->lastWorld = m;
+  body->world = this;
+  body->group = c->isTrigger ? layer::kTrigger : c->layer;
+  bool dynamic = c->mass_ > 0 && !c->isTrigger;
+  if (dynamic) {
+    btVector3 inertia(0, 0, 0);
+    body->shape->calculateLocalInertia(c->mass_, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(c->mass_, nullptr, body->shape.get(), inertia);
+    info.m_startWorldTransform = t;
+    info.m_friction = 0.8f;
+    info.m_restitution = 0.05f;
+    info.m_linearDamping = 0.05f;
+    info.m_angularDamping = 0.6f;
+    auto rb = std::make_unique<btRigidBody>(info);
+    rb->setLinearVelocity(ToBt(c->startVelocity_));
+    btVector3 centre;
+    btScalar r;
+    body->shape->getBoundingSphere(centre, r);
+    rb->setCcdMotionThreshold(r * 0.5f);
+    rb->setCcdSweptSphereRadius(r * 0.4f);
+    rb->setSleepingThresholds(0.3f, 0.5f);
+    body->rigid = rb.get();
+    body->object = std::move(rb);
+    body->object->setUserPointer(c);
+    impl_->world.addRigidBody(body->rigid, body->group, PairMaskFor(body->group, true));
+  } else {
+    body->object = std::make_unique<btCollisionObject>();
+    body->object->setCollisionShape(body->shape.get());
+    body->object->setWorldTransform(t);
+    int flags = body->object->getCollisionFlags();
+    if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (body->group != layer::kStatic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body->object->setCollisionFlags(flags);
+    body->object->setActivationState(DISABLE_DEACTIVATION);
+    body->object->setUserPointer(c);
+    impl_->world.addCollisionObject(body->object.get(), body->group,
+                                    PairMaskFor(body->group, false));
+  }
+  c->body_ = std::move(body);
+  impl_->colliders.push_back(c);
+}
+
+void PhysicsWorld::Remove(Collider* c) {
+  if (!c->body_ || c->body_->world != this) return;
+  // Joints first: Bullet must not keep a constraint to a body that leaves.
+  for (auto it = impl_->joints.begin(); it != impl_->joints.end();) {
+    if (it->a == c || it->b == c) {
+      impl_->world.removeConstraint(it->constraint.get());
+      it = impl_->joints.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (c->body_->rigid)
+    impl_->world.removeRigidBody(c->body_->rigid);
+  else
+    impl_->world.removeCollisionObject(c->body_->object.get());
+  std::erase(impl_->colliders, c);
+  auto body = std::move(c->body_);
+  // Tell triggers it left, and a trigger's contents that the trigger is gone.
+  for (Collider* t : impl_->colliders) {
+    if (!t->isTrigger || !t->body_) continue;
+    auto& in = t->body_->overlapping;
+    auto it = std::find_if(in.begin(), in.end(), [&](auto& w) { return w.get() == c; });
+    if (it == in.end()) continue;
+    in.erase(it);
+    if (t->destroyed() || c->destroyed()) continue;
+    for (auto& comp : t->gameObject()->components())
+      if (auto* r = dynamic_cast<TriggerReceiver*>(comp.get())) r->OnTriggerExit(*t, *c);
+  }
+}
+
+void PhysicsWorld::SyncTransforms() {
+  for (Collider* c : impl_->colliders) {
+    if (c->body_->rigid || c->body_->group == layer::kStatic) continue;
+    c->SyncTransform();
+  }
+}
+
+void PhysicsWorld::Update() {
+  impl_->world.setGravity(ToBt(gravity));
+  double dt = engine::Time::deltaTime;
+  if (dt <= 0 || fixedStep <= 0) return;
+  accumulator_ += dt;
+  int n = 0;
+  while (accumulator_ >= fixedStep && n < maxSubSteps) {
+    SyncTransforms();
+    impl_->world.stepSimulation(btScalar(fixedStep), 0, btScalar(fixedStep));
+    accumulator_ -= fixedStep;
+    ++n;
+    ++steps_;
+  }
+  if (accumulator_ >= fixedStep) accumulator_ = 0;  // too far behind: drop the rest
+  if (n == 0) return;
+  // Dynamic bodies drive their objects.
+  for (Collider* c : impl_->colliders) {
+    if (!c->body_->rigid) continue;
+    const btTransform& t = c->body_->rigid->getWorldTransform();
+    glm::quat rot = ToGlm(t.getRotation());
+    glm::vec3 pos = ToGlm(t.getOrigin()) - rot * c->body_->scaledCenter;
+    c->transform().SetPosition(pos);
+    c->transform().SetRotation(rot);
+  }
+  UpdateTriggers();
+}
+
+namespace {
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* self;
+  int mask;
+  std::vector<Collider*> found;
+  OverlapCallback(const btCollisionObject* s, int m) : self(s), mask(m) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o != self && (proxy->m_collisionFilterGroup & mask) != 0;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper* b, int, int) override {
+    if (cp.getDistance() > 0.001f) return 0;
+    const btCollisionObject* other =
+        a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
+    Collider* c = ColliderOf(other);
+    if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    return 0;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::UpdateTriggers() {
+  constexpr int kTriggerSees =
+      layer::kCharacter | layer::kHitbox | layer::kRagdoll | layer::kDynamic;
+  std::vector<Collider*> triggers;
+  for (Collider* c : impl_->colliders)
+    if (c->isTrigger) triggers.push_back(c);
+  for (Collider* t : triggers) {
+    engine::Weak<Collider> alive(t);
+    if (!t->body_ || t->body_->world != this) continue;
+    t->SyncTransform();
+    OverlapCallback cb(t->body_->object.get(), kTriggerSees);
+    impl_->world.contactTest(t->body_->object.get(), cb);
+    auto previous = t->body_->overlapping;
+    std::vector<engine::Weak<Collider>> now;
+    for (Collider* c : cb.found) now.emplace_back(c);
+    t->body_->overlapping = now;
+    auto receivers = [&](auto fn) {
+      if (!alive.get() || t->destroyed()) return;
+      std::vector<TriggerReceiver*> rs;
+      for (auto& comp : t->gameObject()->components())
+        if (auto* r = dynamic_cast<TriggerReceiver*>(comp.get())) rs.push_back(r);
+      for (auto* r : rs) fn(r);
+    };
+    for (Collider* c : cb.found) {
+      bool was =
+          std::any_of(previous.begin(), previous.end(), [&](auto& w) { return w.get() == c; });
+      if (!was) receivers([&](TriggerReceiver* r) { r->OnTriggerEnter(*t, *c); });
+    }
+    for (auto& w : previous) {
+      Collider* c = w.get();
+      if (!c) continue;
+      if (std::find(cb.found.begin(), cb.found.end(), c) == cb.found.end())
+        receivers([&](TriggerReceiver* r) { r->OnTriggerExit(*t, *c); });
+    }
+  }
+}
+
+namespace {
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  const btCollisionObject* ignore;
+  int mask;
+  RayCallback(const btVector3& a, const btVector3& b, const btCollisionObject* ig, int m)
+      : ClosestRayResultCallback(a, b), ignore(ig), mask(m) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o != ignore && (proxy->m_collisionFilterGroup & mask) != 0 &&
+           (proxy->m_collisionFilterGroup & layer::kTrigger) == 0;
+  }
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  const btCollisionObject* ignore;
+  int mask;
+  SweepCallback(const btVector3& a, const btVector3& b, const btCollisionObject* ig, int m)
+      : ClosestConvexResultCallback(a, b), ignore(ig), mask(m) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o != ignore && (proxy->m_collisionFilterGroup & mask) != 0 &&
+           (proxy->m_collisionFilterGroup & layer::kTrigger) == 0;
+  }
+};
+
+void FillHit(RayHit& hit, const btCollisionObject* o, glm::vec3 point, glm::vec3 normal,
+             float fraction, float length) {
+  hit.collider = ColliderOf(o);
+  hit.object = hit.collider ? hit.collider->gameObject() : nullptr;
+  hit.part = hit.object ? hit.object->GetComponent<BodyPart>() : nullptr;
+  hit.point = point;
+  hit.normal = normal;
+  hit.fraction = fraction;
+  hit.distance = fraction * length;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RayHit& hit,
+                           int mask, const Collider* ignore) {
+  hit = RayHit{};
+  float len = glm::length(direction);
+  if (len < 1e-6f || !(maxDistance > 0)) return false;
+  SyncTransforms();
+  glm::vec3 dir = direction / len;
+  btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+  const btCollisionObject* ig = ignore && ignore->body_ ? ignore->body_->object.get() : nullptr;
+  RayCallback cb(from, to, ig, mask);
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.hasHit()) return false;
+  glm::vec3 n = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+  if (glm::dot(n, dir) > 0) n = -n;
+  FillHit(hit, cb.m_collisionObject, ToGlm(cb.m_hitPointWorld), n, cb.m_closestHitFraction,
+          maxDistance);
+  return hit.collider != nullptr;
+}
+
+bool PhysicsWorld::SweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to,
+                                RayHit& hit, int mask, const Collider* ignore) {
+  hit = RayHit{};
+  float len = glm::length(to - from);
+  if (len < 1e-6f) return false;
+  SyncTransforms();
+  btCapsuleShape capsule(radius, std::max(height - 2.f * radius, 0.f));
+  btTransform a(btQuaternion::getIdentity(), ToBt(from));
+  btTransform b(btQuaternion::getIdentity(), ToBt(to));
+  const btCollisionObject* ig = ignore && ignore->body_ ? ignore->body_->object.get() : nullptr;
+  SweepCallback cb(ToBt(from), ToBt(to), ig, mask);
+  impl_->world.convexSweepTest(&capsule, a, b, cb);
+  if (!cb.hasHit()) return false;
+  glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
+  if (glm::length(n) > 1e-6f) n = glm::normalize(n);
+  glm::vec3 dir = (to - from) / len;
+  if (glm::dot(n, dir) > 0) n = -n;
+  FillHit(hit, cb.m_hitCollisionObject, ToGlm(cb.m_hitPointWorld), n, cb.m_closestHitFraction, len);
+  return hit.collider != nullptr;
+}
+
+void PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, int mask,
+                                 std::vector<Collider*>& out) {
+  SyncTransforms();
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  OverlapCallback cb(&probe, mask & ~layer::kTrigger);
+  impl_->world.contactTest(&probe, cb);
+  for (Collider* c : cb.found)
+    if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+}
+
+bool PhysicsWorld::AddJoint(Collider& a, Collider& b, glm::vec3 worldPivot) {
+  if (!a.isDynamic() || !b.isDynamic() || a.body_->world != this || b.body_->world != this)
+    return false;
+  btRigidBody* ra = a.body_->rigid;
+  btRigidBody* rb = b.body_->rigid;
+  btVector3 pa = ra->getCenterOfMassTransform().inverse() * ToBt(worldPivot);
+  btVector3 pb = rb->getCenterOfMassTransform().inverse() * ToBt(worldPivot);
+  auto joint = std::make_unique<btPoint2PointConstraint>(*ra, *rb, pa, pb);
+  joint->m_setting.m_damping = 0.8f;
+  impl_->world.addConstraint(joint.get(), true);
+  impl_->joints.push_back({std::move(joint), &a, &b});
+  return true;
+}
+
+}  // namespace kit

@@ -1,0 +1,723 @@
+#include "kit/weapon.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input.h"
+#include "engine/primitives.h"
+#include "engine/random.h"
+#include "engine/time.h"
+#include "kit/character.h"
+#include "kit/enemy.h"
+#include "kit/hooks.h"
+#include "kit/input_names.h"
+#include "kit/kit_assets.h"
+#include "kit/physics.h"
+#include "kit/player.h"
+#include "kit/weapon_list.h"
+
+namespace kit {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+float Rad(float deg) {
+  return deg * kPi / 180.f;
+}
+
+// name, class, damage, magazine, reserve, range, rate, spread, recoil, pellets, automatic,
+// reload, zoom; model: body length, barrel length, colour, scope, stock, drum.
+const std::array<WeaponPreset, 12> kStock = {{
+    {"M1911",
+     WeaponClass::Pistol,
+     30,
+     8,
+     120,
+     40.f,
+     4.f,
+     0.9f,
+     2.2f,
+     1,
+     false,
+     1.4f,
+     0.f,
+     0.17f,
+     0.04f,
+     {0.2f, 0.2f, 0.22f},
+     false,
+     false,
+     false},
+    {"MP5",
+     WeaponClass::SMG,
+     22,
+     30,
+     360,
+     45.f,
+     12.f,
+     2.2f,
+     0.7f,
+     1,
+     true,
+     1.8f,
+     0.f,
+     0.3f,
+     0.08f,
+     {0.1f, 0.1f, 0.12f},
+     false,
+     true,
+     false},
+    {"AK47",
+     WeaponClass::Rifle,
+     40,
+     30,
+     300,
+     60.f,
+     9.f,
+     1.7f,
+     1.6f,
+     1,
+     true,
+     2.2f,
+     0.f,
+     0.45f,
+     0.2f,
+     {0.45f, 0.28f, 0.14f},
+     false,
+     true,
+     false},
+    {"Shotgun",
+     WeaponClass::Shotgun,
+     16,
+     6,
+     60,
+     25.f,
+     1.2f,
+     6.f,
+     5.f,
+     8,
+     false,
+     2.6f,
+     0.f,
+     0.5f,
+     0.3f,
+     {0.3f, 0.2f, 0.12f},
+     false,
+     true,
+     false},
+    {"M4",
+     WeaponClass::Rifle,
+     35,
+     30,
+     300,
+     65.f,
+     11.f,
+     1.2f,
+     1.2f,
+     1,
+     true,
+     2.0f,
+     0.f,
+     0.42f,
+     0.22f,
+     {0.15f, 0.15f, 0.14f},
+     false,
+     true,
+     false},
+    {"C46",
+     WeaponClass::Rifle,
+     45,
+     30,
+     300,
+     75.f,
+     9.f,
+     1.0f,
+     1.4f,
+     1,
+     true,
+     2.2f,
+     0.f,
+     0.48f,
+     0.2f,
+     {0.5f, 0.45f, 0.32f},
+     false,
+     true,
+     true},
+    {"MK16",
+     WeaponClass::Rifle,
+     55,
+     20,
+     240,
+     100.f,
+     7.f,
+     0.8f,
+     1.8f,
+     1,
+     true,
+     2.3f,
+     40.f,
+     0.46f,
+     0.26f,
+     {0.62f, 0.55f, 0.4f},
+     true,
+     true,
+     false},
+    {"AS50",
+     WeaponClass::Sniper,
+     120,
+     5,
+     60,
+     200.f,
+     1.5f,
+     0.25f,
+     5.f,
+     1,
+     false,
+     3.0f,
+     20.f,
+     0.6f,
+     0.45f,
+     {0.2f, 0.22f, 0.2f},
+     true,
+     true,
+     false},
+    {"S32A",
+     WeaponClass::Sniper,
+     110,
+     5,
+     60,
+     220.f,
+     1.3f,
+     0.2f,
+     5.f,
+     1,
+     false,
+     3.0f,
+     20.f,
+     0.55f,
+     0.5f,
+     {0.28f, 0.3f, 0.34f},
+     true,
+     true,
+     false},
+    {"KSR29",
+     WeaponClass::Sniper,
+     140,
+     5,
+     60,
+     250.f,
+     1.2f,
+     0.15f,
+     6.f,
+     1,
+     false,
+     3.2f,
+     18.f,
+     0.62f,
+     0.55f,
+     {0.35f, 0.38f, 0.25f},
+     true,
+     true,
+     false},
+    {"DragonOv",
+     WeaponClass::Sniper,
+     160,
+     10,
+     80,
+     300.f,
+     1.8f,
+     0.3f,
+     5.f,
+     1,
+     false,
+     3.0f,
+     22.f,
+     0.58f,
+     0.6f,
+     {0.4f, 0.25f, 0.15f},
+     true,
+     true,
+     false},
+    {"MSR",
+     WeaponClass::Sniper,
+     200,
+     5,
+     50,
+     400.f,
+     0.9f,
+     0.1f,
+     7.f,
+     1,
+     false,
+     3.4f,
+     15.f,
+     0.66f,
+     0.62f,
+     {0.55f, 0.5f, 0.42f},
+     true,
+     true,
+     false},
+}};
+
+const char* ShotClipName(WeaponClass c) {
+  switch (c) {
+    case WeaponClass::Pistol:
+      return "sfx/shot_pistol";
+    case WeaponClass::Shotgun:
+      return "sfx/shot_shotgun";
+    case WeaponClass::SMG:
+      return "sfx/shot_smg";
+    case WeaponClass::Rifle:
+      return "sfx/shot_rifle";
+    case WeaponClass::Sniper:
+      return "sfx/shot_sniper";
+    case WeaponClass::Hands:
+      return "sfx/melee";
+  }
+  return "sfx/shot_rifle";
+}
+
+// A direction within a cone of `halfAngleDeg` round `dir`.
+glm::vec3 Spread(glm::vec3 dir, float halfAngleDeg) {
+  if (halfAngleDeg <= 0.f) return dir;
+  glm::vec3 up = std::abs(dir.y) < 0.99f ? glm::vec3(0.f, 1.f, 0.f) : glm::vec3(1.f, 0.f, 0.f);
+  glm::vec3 right = glm::normalize(glm::cross(dir, up));
+  glm::vec3 up2 = glm::cross(right, dir);
+  float a = engine::Random::RangeFloat(0.f, 2.f * kPi);
+  // Square root: even density over the disc.
+  float r = std::tan(Rad(halfAngleDeg)) * std::sqrt(engine::Random::Value());
+  return glm::normalize(dir + right * (r * std::cos(a)) + up2 * (r * std::sin(a)));
+}
+
+engine::Material Mat(glm::vec3 c) {
+  engine::Material m;
+  m.color = glm::vec4(c, 1.f);
+  return m;
+}
+
+// The rotation taking +Y to `n`.
+glm::quat FromUp(glm::vec3 n) {
+  glm::vec3 up(0.f, 1.f, 0.f);
+  float d = glm::dot(up, n);
+  if (d > 0.9999f) return glm::quat(1.f, 0.f, 0.f, 0.f);
+  if (d < -0.9999f) return glm::angleAxis(kPi, glm::vec3(1.f, 0.f, 0.f));
+  glm::vec3 axis = glm::normalize(glm::cross(up, n));
+  return glm::angleAxis(std::acos(d), axis);
+}
+
+// Where impact marks live: a small ring of quads per scene, reused oldest first.
+class ImpactMarks : public engine::Component {
+ public:
+  static constexpr int kCount = 32;
+  void Place(glm::vec3 point, glm::vec3 normal) {
+    if (marks_.empty()) Build();
+    engine::GameObject* m = marks_[next_];
+    next_ = (next_ + 1) % kCount;
+    m->transform().SetPosition(point + normal * 0.01f);
+    glm::quat q = FromUp(glm::normalize(normal));
+    m->transform().SetRotation(q);
+    if (!m->activeSelf()) m->SetActive(true);
+  }
+
+ private:
+  void Build() {
+    auto mesh = engine::primitives::Plane({0.14f, 0.14f});
+    engine::Material mat;
+    mat.color = glm::vec4(0.08f, 0.07f, 0.06f, 1.f);
+    mat.mainTexture = KitTexture("fx/impact");
+    if (mat.mainTexture) mat.color = glm::vec4(1.f);
+    for (int i = 0; i < kCount; ++i) {
+      auto* o = engine::GameObject::Create("Impact" + std::to_string(i), gameObject());
+      auto* r = o->AddComponent<engine::Renderer>();
+      r->mesh = mesh;
+      r->materials = {mat};
+      r->castShadows = false;
+      o->SetActive(false);
+      marks_.push_back(o);
+    }
+  }
+  std::vector<engine::GameObject*> marks_;
+  int next_ = 0;
+};
+
+engine::Weak<ImpactMarks>& MarksRef() {
+  static engine::Weak<ImpactMarks> w;
+  return w;
+}
+
+std::shared_ptr<engine::Mesh> BuildModel(const WeaponPreset* p) {
+  namespace prim = engine::primitives;
+  using prim::At;
+  if (!p) {
+    // Bare hands: two fists.
+    return prim::Merge({
+        {prim::Box({0.09f, 0.08f, 0.1f}), At({-0.3f, 0.f, 0.f}), 0},
+        {prim::Box({0.09f, 0.08f, 0.1f}), At({0.02f, 0.f, 0.f}), 0},
+        {prim::Box({0.07f, 0.07f, 0.3f}), At({-0.3f, -0.02f, 0.18f}), 1},
+        {prim::Box({0.07f, 0.07f, 0.3f}), At({0.02f, -0.02f, 0.18f}), 1},
+    });
+  }
+  float L = p->bodyLength, B = p->barrelLength;
+  bool pistol = p->weaponClass == WeaponClass::Pistol;
+  float h = pistol ? 0.05f : 0.07f;
+  std::vector<prim::Part> parts = {
+      // receiver
+      {prim::Box({0.05f, h, L}), At({0.f, 0.f, -L * 0.5f + 0.06f}), 0},
+      // barrel along -Z
+      {prim::Cylinder(pistol ? 0.012f : 0.014f, B),
+       At({0.f, h * 0.15f, -L + 0.06f - B * 0.5f}, {90.f, 0.f, 0.f}), 1},
+      // grip
+      {prim::Box({0.04f, 0.11f, 0.05f}), At({0.f, -h * 0.5f - 0.045f, 0.02f}, {-15.f, 0, 0}), 2},
+  };
+  if (!pistol) {
+    float magLen = p->weaponClass == WeaponClass::Sniper ? 0.07f : 0.14f;
+    if (p->drum)
+      parts.push_back({prim::Cylinder(0.06f, 0.05f),
+                       At({0.f, -h * 0.5f - 0.06f, -L * 0.35f}, {0.f, 0.f, 90.f}), 2});
+    else if (p->weaponClass != WeaponClass::Shotgun)
+      parts.push_back({prim::Box({0.035f, magLen, 0.06f}),
+                       At({0.f, -h * 0.5f - magLen * 0.45f, -L * 0.35f}, {12.f, 0.f, 0.f}), 2});
+  }
+  if (p->stock) parts.push_back({prim::Box({0.045f, 0.08f, 0.2f}), At({0.f, -0.015f, 0.16f}), 2});
+  if (p->scope) {
+    parts.push_back({prim::Cylinder(0.022f, 0.2f),
+                     At({0.f, h * 0.5f + 0.035f, -L * 0.4f}, {90.f, 0.f, 0.f}), 1});
+    parts.push_back({prim::Box({0.015f, 0.03f, 0.05f}), At({0.f, h * 0.5f + 0.01f, -L * 0.4f}), 1});
+  }
+  if (p->pellets > 1)  // pump under the barrel
+    parts.push_back({prim::Box({0.045f, 0.04f, 0.14f}), At({0.f, -0.03f, -L - 0.02f}), 2});
+  if (p->weaponClass == WeaponClass::Sniper)  // bipod legs folded under the barrel
+    parts.push_back(
+        {prim::Box({0.06f, 0.01f, 0.12f}), At({0.f, -0.02f, -L + 0.06f - B * 0.6f}), 1});
+  return prim::Merge(parts);
+}
+
+}  // namespace
+
+const std::array<WeaponPreset, 12>& StockWeapons() {
+  return kStock;
+}
+
+const WeaponPreset* FindStockWeapon(std::string_view name) {
+  for (const auto& p : kStock)
+    if (name == p.name) return &p;
+  return nullptr;
+}
+
+void Weapon::Configure(const WeaponPreset& p) {
+  weaponClass = p.weaponClass;
+  damage = p.damage;
+  magazineSize = roundsLoaded = roundsPerReload = p.magazineSize;
+  reserveAmmo = p.reserveAmmo;
+  range = p.range;
+  fireRate = p.fireRate;
+  spread = p.spread;
+  recoil = p.recoil;
+  pellets = p.pellets;
+  automatic = p.automatic;
+  reloadTime = p.reloadTime;
+  zoomFov = p.zoomFov;
+  shotClip = KitClip(ShotClipName(p.weaponClass));
+}
+
+PlayerCharacter* Weapon::owner() const {
+  for (engine::GameObject* o = gameObject(); o; o = o->parent())
+    if (auto* p = o->GetComponent<PlayerCharacter>()) return p;
+  return nullptr;
+}
+
+void Weapon::SetUp() {
+  if (setUp_) return;
+  setUp_ = true;
+  Hooks().OnWeaponSetUp(*this, gameObject()->name());
+  // The kit's own set-up: sane values whatever the hook wrote.
+  magazineSize = std::max(magazineSize, 0);
+  roundsLoaded = std::clamp(roundsLoaded, 0, magazineSize);
+  roundsPerReload = std::max(roundsPerReload, 1);
+  if (!shotClip) shotClip = KitClip(ShotClipName(weaponClass));
+  if (!reloadClip) reloadClip = KitClip("sfx/reload");
+  if (!emptyClip) emptyClip = KitClip("sfx/empty");
+  if (!meleeClip) meleeClip = KitClip("sfx/melee");
+}
+
+void Weapon::Awake() {
+  if (!model_) model_ = gameObject()->FindChild("Model");
+  if (!flash_) flash_ = gameObject()->FindChild("Model/MuzzleFlash");
+  restPosition_ = transform().localPosition;
+  SetUp();
+}
+
+void Weapon::OnDisable() {
+  reloading_ = 0;
+  melee_ = 0;
+  burstLeft_ = 0;
+  if (zoomed_) {
+    zoomed_ = false;
+    if (PlayerCharacter* p = owner()) p->SetZoom(0.f);
+  }
+  if (flash_) flash_->SetActive(false);
+}
+
+void Weapon::BeginDraw(bool instant) {
+  if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
+  state_ = instant ? State::Ready : State::Drawing;
+  stateTimer_ = instant ? 0.f : drawTime;
+  cooldown_ = 0;
+}
+
+void Weapon::BeginPutAway() {
+  if (state_ == State::Away) return;
+  reloading_ = 0;
+  melee_ = 0;
+  burstLeft_ = 0;
+  state_ = State::PuttingAway;
+  stateTimer_ = 0.25f;
+  if (zoomed_) {
+    zoomed_ = false;
+    if (PlayerCharacter* p = owner()) p->SetZoom(0.f);
+  }
+}
+
+bool Weapon::Fire() {
+  if (weaponClass == WeaponClass::Hands) return Melee(), false;
+  if (state_ != State::Ready || reloading() || meleeing() || cooldown_ > 0 || burstLeft_ > 0)
+    return false;
+  PlayerCharacter* p = owner();
+  if (p && p->dead()) return false;
+  if (roundsLoaded <= 0) {
+    if (p) p->PlaySound(emptyClip);
+    cooldown_ = 0.25f;
+    Reload();
+    return false;
+  }
+  ShootOnce();
+  if (burstMode && burstAvailable && burstCount > 1) {
+    burstLeft_ = burstCount - 1;
+    burstTimer_ = burstInterval;
+  }
+  return true;
+}
+
+bool Weapon::ShootOnce() {
+  PlayerCharacter* p = owner();
+  --roundsLoaded;
+  ++shotsFired_;
+  cooldown_ = fireRate > 0 ? 1.f / fireRate : 0.2f;
+  flashTimer_ = 0.05f;
+  kick_ = 1.f;
+  if (flash_) flash_->SetActive(true);
+  if (p) p->PlaySound(shotClip);
+  glm::vec3 origin = p ? p->eyePosition() : transform().position();
+  glm::vec3 aim = p ? p->aimDirection() : transform().forward();
+  PhysicsWorld* world = PhysicsWorld::Current();
+  const Collider* self = p ? static_cast<const Collider*>(p->controller()) : nullptr;
+  float cone = zoomed_ ? spread * 0.2f : spread;
+  for (int i = 0; i < std::max(pellets, 1); ++i) {
+    glm::vec3 dir = Spread(aim, cone);
+    RayHit hit;
+    if (!world || !world->Raycast(origin, dir, range, hit, layer::kShots, self)) continue;
+    if (hit.part) {
+      if (Enemy* e = hit.part->owner()) {
+        HitInfo info;
+        info.byPlayer = p != nullptr;
+        info.attackerPosition = origin;
+        info.direction = dir;
+        info.point = hit.point;
+        e->TakeHit(hit.part, float(damage), info);
+      }
+    } else if (hit.collider && hit.collider->isDynamic()) {
+      hit.collider->ApplyImpulse(dir * 2.f, hit.point);
+    }
+    if (hit.collider && hit.collider->layer == layer::kStatic)
+      SpawnImpact(hit.point, hit.normal, nullptr);
+  }
+  if (p) p->SetLook(p->yaw(), p->pitch() + recoil * (zoomed_ ? 0.5f : 0.25f));
+  return true;
+}
+
+void Weapon::SpawnImpact(glm::vec3 point, glm::vec3 normal, engine::GameObject*) {
+  ImpactMarks* marks = MarksRef().get();
+  if (!marks) {
+    auto* root = engine::GameObject::Create("ImpactMarks");
+    marks = root->AddComponent<ImpactMarks>();
+    MarksRef() = engine::Weak<ImpactMarks>(marks);
+  }
+  marks->Place(point, normal);
+}
+
+bool Weapon::Reload() {
+  if (state_ != State::Ready && state_ != State::Drawing) return false;
+  if (meleeing() || reloading() || weaponClass == WeaponClass::Hands) return false;
+  if (roundsLoaded >= magazineSize || reserveAmmo <= 0) return false;
+  Hooks().OnWeaponReload(*this);
+  reloading_ = std::max(reloadTime, 0.01f);
+  burstLeft_ = 0;
+  if (zoomed_) {
+    zoomed_ = false;
+    if (PlayerCharacter* p = owner()) p->SetZoom(0.f);
+  }
+  if (PlayerCharacter* p = owner()) p->PlaySound(reloadClip);
+  return true;
+}
+
+void Weapon::FinishReload() {
+  int take = std::min({roundsPerReload, magazineSize - roundsLoaded, reserveAmmo});
+  if (take > 0) {
+    roundsLoaded += take;
+    reserveAmmo -= take;
+  }
+}
+
+bool Weapon::Melee() {
+  if (state_ != State::Ready || reloading() || meleeing()) return false;
+  PlayerCharacter* p = owner();
+  if (p && p->dead()) return false;
+  melee_ = meleeTime;
+  if (p) p->PlaySound(meleeClip);
+  PhysicsWorld* world = PhysicsWorld::Current();
+  if (!world || !p) return true;
+  RayHit hit;
+  glm::vec3 origin = p->eyePosition();
+  glm::vec3 dir = p->aimDirection();
+  if (world->Raycast(origin, dir, meleeRange, hit, layer::kShots, p->controller()) && hit.part) {
+    if (Enemy* e = hit.part->owner()) {
+      HitInfo info;
+      info.byPlayer = true;
+      info.attackerPosition = origin;
+      info.direction = dir;
+      info.point = hit.point;
+      e->TakeHit(hit.part, float(meleeDamage), info);
+    }
+  }
+  return true;
+}
+
+void Weapon::ToggleBurstMode() {
+  if (burstAvailable) burstMode = !burstMode;
+}
+
+void Weapon::Update() {
+  float dt = float(engine::Time::deltaTime);
+  cooldown_ = std::max(0.f, cooldown_ - dt);
+  if (flashTimer_ > 0) {
+    flashTimer_ -= dt;
+    if (flashTimer_ <= 0 && flash_) flash_->SetActive(false);
+  }
+  kick_ = std::max(0.f, kick_ - dt * 8.f);
+  switch (state_) {
+    case State::Drawing:
+      stateTimer_ -= dt;
+      if (stateTimer_ <= 0) state_ = State::Ready;
+      break;
+    case State::PuttingAway:
+      stateTimer_ -= dt;
+      if (stateTimer_ <= 0) {
+        state_ = State::Away;
+        gameObject()->SetActive(false);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  if (reloading_ > 0) {
+    reloading_ -= dt;
+    if (reloading_ <= 0) {
+      reloading_ = 0;
+      FinishReload();
+    }
+  }
+  if (melee_ > 0) melee_ = std::max(0.f, melee_ - dt);
+  if (burstLeft_ > 0) {
+    burstTimer_ -= dt;
+    if (burstTimer_ <= 0) {
+      if (roundsLoaded > 0 && state_ == State::Ready && !reloading()) {
+        ShootOnce();
+        --burstLeft_;
+        burstTimer_ = burstInterval;
+      } else {
+        burstLeft_ = 0;
+      }
+      if (burstLeft_ == 0) cooldown_ = std::max(cooldown_, 0.25f);
+    }
+  }
+
+  // Model motion: lowered while drawing, reloading or putting away; kicked back by a shot.
+  float lower = 0.f;
+  if (state_ == State::Drawing) lower = drawTime > 0 ? stateTimer_ / drawTime : 0.f;
+  if (state_ == State::PuttingAway) lower = 1.f - stateTimer_ / 0.25f;
+  if (reloading_ > 0) lower = std::max(lower, 0.6f);
+  if (melee_ > 0 && meleeTime > 0) lower = -0.3f * std::sin(kPi * (1.f - melee_ / meleeTime));
+  if (model_) {
+    model_->transform().localPosition =
+        glm::vec3(0.f, -0.25f * lower, 0.05f * kick_ + (melee_ > 0 ? -0.2f * (1.f + lower) : 0));
+  }
+
+  // Player input for the weapon in hand.
+  PlayerCharacter* p = owner();
+  if (!p || p->dead() || state_ == State::Away || state_ == State::PuttingAway) return;
+  if (weaponClass == WeaponClass::Hands) {
+    if (engine::Input::GetButtonDown(input::kFire) || engine::Input::GetButtonDown(input::kMelee))
+      Melee();
+    return;
+  }
+  bool trigger = automatic && !burstMode ? engine::Input::GetButton(input::kFire)
+                                         : engine::Input::GetButtonDown(input::kFire);
+  if (trigger) Fire();
+  if (engine::Input::GetButtonDown(input::kReload)) Reload();
+  if (engine::Input::GetButtonDown(input::kMelee)) Melee();
+  if (engine::Input::GetButtonDown(input::kBurst)) ToggleBurstMode();
+  if (zoomFov > 0.f) {
+    if (engine::Input::GetButtonDown(input::kZoom)) zoomToggle_ = !zoomToggle_;
+    bool want = (zoomToggle_ || engine::Input::GetButton(input::kAim)) && !reloading() &&
+                state_ == State::Ready;
+    if (want != zoomed_) {
+      zoomed_ = want;
+      p->SetZoom(want ? zoomFov : 0.f);
+    }
+  }
+}
+
+Weapon* CreateWeapon(engine::GameObject* holder, const WeaponPreset* preset) {
+  auto* obj = engine::GameObject::Create(preset ? preset->name : "Hands", holder);
+  obj->transform().localPosition =
+      preset ? glm::vec3(0.2f, -0.2f, -0.42f) : glm::vec3(0.15f, -0.28f, -0.45f);
+  auto* w = obj->AddComponent<Weapon>();
+  if (preset) {
+    w->Configure(*preset);
+  } else {
+    w->weaponClass = WeaponClass::Hands;
+    w->damage = 40;
+    w->magazineSize = w->roundsLoaded = w->roundsPerReload = 0;
+    w->reserveAmmo = 0;
+    w->range = w->meleeRange;
+    w->shotClip = KitClip("sfx/melee");
+  }
+  auto* model = engine::GameObject::Create("Model", obj);
+  auto* r = model->AddComponent<engine::Renderer>();
+  r->mesh = BuildModel(preset);
+  r->castShadows = false;
+  if (preset) {
+    r->materials = {Mat(preset->color), Mat({0.06f, 0.06f, 0.07f}),
+                    Mat(preset->color * 0.6f + glm::vec3(0.05f))};
+    auto* flash = engine::GameObject::Create("MuzzleFlash", model);
+    flash->transform().localPosition =
+        glm::vec3(0.f, 0.01f, -preset->bodyLength + 0.04f - preset->barrelLength - 0.03f);
+    auto* fr = flash->AddComponent<engine::Renderer>();
+    fr->mesh = engine::primitives::Sphere(0.045f, 8, 6);
+    engine::Material fm;
+    fm.color = glm::vec4(1.f, 0.85f, 0.4f, 1.f);
+    fm.unlit = true;
+    fm.emission = 1.f;
+    fm.mainTexture = KitTexture("fx/muzzle");
+    fr->materials = {fm};
+    fr->castShadows = false;
+    flash->SetActive(false);
+  } else {
+    r->materials = {Mat({0.85f, 0.68f, 0.55f}), Mat({0.2f, 0.25f, 0.2f})};
+    w->meleeDamage = 40;
+  }
+  obj->SetActive(false);
+  return w;
+}
+
+}  // namespace kit
