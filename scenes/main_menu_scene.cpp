@@ -170,7 +170,7 @@ GameObject* PanelTitle(GameObject* panel, const std::string& title) {
 
 // A dialog box centred on a full-screen shade.
 GameObject* Dialog(GameObject* panel, vec2 size) {
-  return ui::MakePanel(panel, "Dialog", ui::Centre({0, 20}, size), colors::kPanelLight, "ui/panel");
+  return ui::MakePanel(panel, "Dialog", ui::Centre({0, 30}, size), colors::kPanelLight, "ui/panel");
 }
 
 }  // namespace
@@ -203,6 +203,9 @@ void BuildMainMenuScene(engine::Scene&) {
 
   // ---- main menu ----
   auto* mainMenu = ui::MakeGroup(canvas, "mainMenuPanel", ui::Fill());
+  // A darker column keeps the title and buttons readable over the bright outpost.
+  ui::MakeImage(mainMenu, "MenuShade", ui::TopLeft({0, 0}, {540, 720}), vec4(0.f, 0.f, 0.f, 0.35f))
+      ->raycastTarget = false;
   ui::MakeText(mainMenu, "GameTitle", ui::TopLeft({60, 110}, {700, 110}), "OUTPOST", 104.f,
                engine::TextAlign::Left, colors::kGold);
   ui::MakeText(mainMenu, "Tagline", ui::TopLeft({64, 215}, {700, 40}), "Hold the line, soldier.",
@@ -270,7 +273,7 @@ void BuildMainMenuScene(engine::Scene&) {
     if (k > 0) AddLock(b->gameObject(), {96, 96});
     modeManager->modes.push_back(b->gameObject());
   }
-  ui::Bind(BigButton(modePanel, "BackButton", ui::Corner({0, 1}, {40, -40}, {240, 84}), "BACK",
+  ui::Bind(BigButton(modePanel, "BackButton", ui::Corner({0, 1}, {40, -40}, {200, 84}), "BACK",
                      colors::kButtonGrey),
            "_BackToMainMenu", [mm] { mm->_BackToMainMenu(); });
   ui::Bind(BigButton(modePanel, "StoreButton", ui::Corner({1, 1}, {-40, -40}, {300, 84}), "RATE US",
@@ -312,7 +315,7 @@ void BuildMainMenuScene(engine::Scene&) {
                          "NEXT", colors::kButtonGreen);
   Hidden(next->gameObject());
   ui::Bind(next, "_NextButton", [levelManager] { levelManager->_NextButton(); });
-  ui::Bind(BigButton(levelPanel, "BackButton", ui::Corner({0, 1}, {40, -40}, {240, 84}), "BACK",
+  ui::Bind(BigButton(levelPanel, "BackButton", ui::Corner({0, 1}, {40, -40}, {200, 84}), "BACK",
                      colors::kButtonGrey),
            "_BackToModeSelectionButton",
            [levelManager] { levelManager->_BackToModeSelectionButton(); });
@@ -321,7 +324,7 @@ void BuildMainMenuScene(engine::Scene&) {
   auto* profilePanel = Hidden(ui::MakePanel(canvas, "profilePanel", ui::Fill(), colors::kShade));
   PanelTitle(profilePanel, "PROFILE");
   auto* profile = profilePanel->AddComponent<menus::PlayerProfile>();
-  auto* profileBox = Dialog(profilePanel, {760, 480});
+  auto* profileBox = Dialog(profilePanel, {760, 460});
   ui::MakeText(profileBox, "NameLabel", ui::TopLeft({40, 40}, {200, 60}), "Name", 32.f,
                engine::TextAlign::Left);
   profile->name =
@@ -348,38 +351,38 @@ void BuildMainMenuScene(engine::Scene&) {
         ui::MakeText(profileBox, rows[i].name, ui::TopLeft({480, y}, {240, 56}), "0", 34.f,
                      engine::TextAlign::Right, colors::kText);
   }
-  ui::Bind(BigButton(profilePanel, "BackButton", ui::Corner({0, 1}, {40, -40}, {240, 84}), "BACK",
+  ui::Bind(BigButton(profilePanel, "BackButton", ui::Corner({0, 1}, {40, -40}, {200, 84}), "BACK",
                      colors::kButtonGrey),
            "_BackToMainMenu", [mm] { mm->_BackToMainMenu(); });
 
   // ---- settings ----
   auto* settingPanel = Hidden(ui::MakePanel(canvas, "settingPanel", ui::Fill(), colors::kShade));
   PanelTitle(settingPanel, "SETTINGS");
-  auto* settingBox = Dialog(settingPanel, {820, 470});
+  auto* settingBox = Dialog(settingPanel, {760, 450});
   auto onOffButton = [&](const std::string& name, const std::string& caption, float x,
                          const std::string& indicatorName) {
     auto* b =
-        BigButton(settingBox, name, ui::TopLeft({x, 40}, {340, 110}), caption, colors::kButtonBlue);
+        BigButton(settingBox, name, ui::TopLeft({x, 40}, {330, 110}), caption, colors::kButtonBlue);
     auto* off = ui::MakeImage(b->gameObject(), indicatorName, ui::Fill(), colors::kButtonRed);
     off->raycastTarget = false;
     ui::MakeText(off->gameObject(), "Text", ui::Fill(), caption + ": OFF", 34.f);
     off->gameObject()->SetActive(false);
     return std::make_pair(b, off->gameObject());
   };
-  auto [musicButton, musicOff] = onOffButton("musicButton", "MUSIC", 50.f, "musicOFFButton");
-  auto [soundButton, soundOff] = onOffButton("soundButton", "SOUND", 430.f, "soundOFFButton");
+  auto [musicButton, musicOff] = onOffButton("musicButton", "MUSIC", 40.f, "musicOFFButton");
+  auto [soundButton, soundOff] = onOffButton("soundButton", "SOUND", 390.f, "soundOFFButton");
   ui::Bind(musicButton, "_MusicButton(musicOFFButton)",
            [mm, ind = musicOff] { mm->_MusicButton(ind); });
   ui::Bind(soundButton, "_SoundButton(soundOFFButton)",
            [mm, ind = soundOff] { mm->_SoundButton(ind); });
-  ui::MakeText(settingBox, "QualityLabel", ui::TopLeft({50, 185}, {400, 50}), "Graphics quality",
+  ui::MakeText(settingBox, "QualityLabel", ui::TopLeft({40, 185}, {400, 50}), "Graphics quality",
                32.f, engine::TextAlign::Left, colors::kTextDim);
   std::array<engine::Toggle*, 3> quality{};
   const std::array<const char*, 3> qualityNames = {"low", "medium", "high"};
   const std::array<const char*, 3> qualityCaptions = {"LOW", "MEDIUM", "HIGH"};
   for (int i = 0; i < 3; ++i)
     quality[i] =
-        ui::MakeToggle(settingBox, qualityNames[i], ui::TopLeft({50.f + i * 250.f, 245}, {230, 64}),
+        ui::MakeToggle(settingBox, qualityNames[i], ui::TopLeft({40.f + i * 230.f, 245}, {210, 64}),
                        qualityCaptions[i], i == 0);
   for (int i = 0; i < 3; ++i) {
     // The three act as one choice: pressing the chosen one keeps it chosen.
@@ -394,10 +397,10 @@ void BuildMainMenuScene(engine::Scene&) {
                      mm->_SetQualitySetting(i);
                    });
   }
-  ui::Bind(ui::MakeButton(settingBox, "PrivacyButton", ui::TopLeft({50, 360}, {340, 70}),
+  ui::Bind(ui::MakeButton(settingBox, "PrivacyButton", ui::TopLeft({40, 350}, {330, 70}),
                           "PRIVACY POLICY", colors::kButtonGrey, 28.f),
            "_PrivacyButton", [mm] { mm->_PrivacyButton(); });
-  ui::Bind(BigButton(settingPanel, "BackButton", ui::Corner({0, 1}, {40, -40}, {240, 84}), "BACK",
+  ui::Bind(BigButton(settingPanel, "BackButton", ui::Corner({0, 1}, {40, -40}, {200, 84}), "BACK",
                      colors::kButtonGrey),
            "_BackToMainMenu", [mm] { mm->_BackToMainMenu(); });
 
