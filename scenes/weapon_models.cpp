@@ -225,7 +225,11 @@ WeaponModel MakeWeaponModel(int index) {
   m.materials[kGlass].emission = 0.6f;
   // A little light of their own keeps the models readable against a dark menu background.
   for (int slot : {kMetal, kAccent, kDark}) m.materials[slot].emission = 0.12f;
-  if (index == 0) m.materials[kDark].color = kRed * 0.6f;  // the pistol's hammer and muzzle
+  if (index == 0)
+    m.materials[kDark].color =
+        glm::vec4(glm::vec3(kRed) * 0.6f, 1.f);  // the pistol's hammer and muzzle
+  // One material per sub-mesh: a model without glass has no glass sub-mesh.
+  m.materials.resize(std::max<size_t>(1, m.mesh->subMeshes.size()));
   return m;
 }
 
@@ -313,8 +317,10 @@ void UIBurst::Awake() {
     glm::vec2 centre = (rt->offsetMin + rt->offsetMax) * 0.5f;
     float len = glm::length(centre);
     glm::vec2 dir = len > 0.001f ? centre / len : glm::vec2(0.f, -1.f);
-    auto* g = ch->GetComponent<engine::Graphic>();
-    starts_.push_back({rt, rt->offsetMin, rt->offsetMax, dir, g, g ? g->color.a : 1.f});
+    starts_.push_back({rt, rt->offsetMin, rt->offsetMax, dir});
+    std::vector<engine::Graphic*> graphics;
+    ch->GetComponentsInChildren<engine::Graphic>(graphics, true);
+    for (auto* g : graphics) fades_.push_back({g, g->color.a});
   }
 }
 
@@ -331,8 +337,8 @@ void UIBurst::Update() {
     glm::vec2 shift = s.direction * (travel * ease) + glm::vec2(0.f, -rise * ease);
     s.rt->offsetMin = s.offsetMin + shift;
     s.rt->offsetMax = s.offsetMax + shift;
-    if (s.graphic) s.graphic->color.a = s.alpha * (1.f - 0.8f * t);
   }
+  for (auto& f : fades_) f.graphic->color.a = f.alpha * (1.f - 0.8f * t);
 }
 
 }  // namespace scenes

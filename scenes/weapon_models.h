@@ -82,10 +82,13 @@ class UIBurst : public engine::Component {
     engine::RectTransform* rt;
     glm::vec2 offsetMin, offsetMax;
     glm::vec2 direction;
+  };
+  struct Fade {
     engine::Graphic* graphic;
     float alpha;
   };
   std::vector<Start> starts_;
+  std::vector<Fade> fades_;
   float elapsed_ = 0.f;
 };
 
