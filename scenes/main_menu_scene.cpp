@@ -16,6 +16,7 @@
 #include "menus/music_controller.h"
 #include "menus/player_profile.h"
 #include "menus/text_typer.h"
+#include "scenes/content/content.h"
 #include "scenes/menu_panels.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
@@ -176,6 +177,9 @@ GameObject* Dialog(GameObject* panel, vec2 size) {
 }  // namespace
 
 void BuildMainMenuScene(engine::Scene&) {
+  // The menu's clips and textures must exist before the fields are filled; a no-op once
+  // the content is registered.
+  content::RegisterGeneratedContent();
   BuildBackground();
 
   auto* music = GameObject::Create("BackgroundMusic");
