@@ -1,0 +1,271 @@
+#include "kit/touch/touch_controls.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/input.h"
+#include "engine/services.h"
+
+namespace kit {
+namespace {
+
+constexpr glm::vec2 kBottomLeft{0.f, 1.f}, kBottomRight{1.f, 1.f}, kMiddle{0.5f, 0.5f};
+constexpr glm::vec2 kStickCentre{200.f, -200.f};  // from the bottom-left corner
+constexpr float kKnobSize = 100.f;
+// A press this far out from a button's edge (fraction of its radius) still hits it.
+constexpr float kButtonSlack = 1.1f;
+// A press within this many stick radii of the ring grabs the ring where it is; farther out
+// on the left half the ring comes to the finger.
+constexpr float kStickGrab = 1.3f;
+
+constexpr glm::vec4 kRingColour{1.f, 1.f, 1.f, 0.18f};
+constexpr glm::vec4 kKnobColour{1.f, 1.f, 1.f, 0.45f};
+constexpr glm::vec4 kButtonColour{1.f, 1.f, 1.f, 0.25f};
+constexpr glm::vec4 kButtonHeldColour{1.f, 1.f, 1.f, 0.55f};
+constexpr glm::vec4 kLabelColour{1.f, 1.f, 1.f, 0.85f};
+
+// Live controls, for FeedFrame. Never freed, so a control destroyed at exit still finds it.
+std::vector<TouchControls*>& Live() {
+  static auto* live = new std::vector<TouchControls*>();
+  return *live;
+}
+
+float Scale() {
+  return engine::CanvasScale(engine::Screen::width, engine::Screen::height);
+}
+
+engine::Image* AddDisc(engine::GameObject* obj, glm::vec4 colour) {
+  auto* img = obj->AddComponent<engine::Image>();
+  img->circle = true;
+  img->color = colour;
+  img->raycastTarget = false;  // UI widgets keep their presses
+  return img;
+}
+
+}  // namespace
+
+const std::vector<TouchControls::ButtonSpec>& TouchControls::Buttons() {
+  static const std::vector<ButtonSpec> table = {
+      {"touchFire", "Fire1", "FIRE", kBottomRight, {-170.f, -180.f}, 80.f, true},
+      {"touchJump", "Jump", "JUMP", kBottomRight, {-340.f, -105.f}, 50.f, false},
+      {"touchReload", "Reload", "RELOAD", kBottomRight, {-360.f, -250.f}, 46.f, false},
+      {"touchZoom", "Zoom", "ZOOM", kBottomRight, {-265.f, -370.f}, 44.f, false},
+      {"touchWeapon", "NextWeapon", "SWAP", kBottomRight, {-110.f, -390.f}, 44.f, false},
+      {"touchSprint", "Sprint", "RUN", kBottomLeft, {340.f, -330.f}, 46.f, false},
+  };
+  return table;
+}
+
+TouchControls::TouchControls() = default;
+
+TouchControls::~TouchControls() {
+  std::erase(Live(), this);
+}
+
+void TouchControls::Awake() {
+  base_ = engine::GameObject::Create("touchStick", gameObject());
+  base_->AddComponent<engine::RectTransform>();
+  PlaceStick(kStickCentre);
+  AddDisc(base_, kRingColour);
+  knob_ = engine::GameObject::Create("touchStickKnob", base_);
+  knob_->AddComponent<engine::RectTransform>()->SetBox(kMiddle, kMiddle, {0.f, 0.f},
+                                                       {kKnobSize, kKnobSize});
+  AddDisc(knob_, kKnobColour);
+
+  for (const ButtonSpec& spec : Buttons()) {
+    auto* obj = engine::GameObject::Create(spec.object, gameObject());
+    obj->AddComponent<engine::RectTransform>()->SetBox(spec.anchor, kMiddle, spec.centre,
+                                                       glm::vec2(2.f * spec.radius));
+    AddDisc(obj, kButtonColour);
+    auto* label = engine::GameObject::Create(std::string(spec.object) + "Label", obj);
+    label->AddComponent<engine::RectTransform>()->Stretch();
+    auto* text = label->AddComponent<engine::Text>();
+    text->text = spec.label;
+    text->fontSize = std::clamp(spec.radius * 0.42f, 16.f, 30.f);
+    text->color = kLabelColour;
+    buttonObjects_.push_back(obj);
+  }
+  holders_.assign(Buttons().size(), 0);
+  tapped_.assign(Buttons().size(), false);
+  built_ = true;
+  shown_ = true;  // the images were made visible; SyncShown hides them outside touch mode
+  SyncShown();
+}
+
+void TouchControls::OnEnable() {
+  if (!handlerAdded_) {
+    engine::EventSystem::AddPointerHandler(this);
+    handlerAdded_ = true;
+  }
+  if (std::find(Live().begin(), Live().end(), this) == Live().end()) Live().push_back(this);
+}
+
+void TouchControls::OnDisable() {
+  Detach();
+  ReleaseAll();
+}
+
+void TouchControls::OnDestroy() {
+  Detach();
+}
+
+void TouchControls::Detach() {
+  if (handlerAdded_) {
+    engine::EventSystem::RemovePointerHandler(this);
+    handlerAdded_ = false;
+  }
+  std::erase(Live(), this);
+}
+
+void TouchControls::Update() {
+  SyncShown();
+  if (!shown_) return;
+  knob_->GetComponent<engine::RectTransform>()->SetBox(
+      kMiddle, kMiddle, {stick_.x * stickRadius, -stick_.y * stickRadius}, {kKnobSize, kKnobSize});
+  for (size_t i = 0; i < buttonObjects_.size(); ++i)
+    buttonObjects_[i]->GetComponent<engine::Image>()->color =
+        holders_[i] > 0 ? kButtonHeldColour : kButtonColour;
+}
+
+void TouchControls::SyncShown() {
+  bool want = built_ && engine::Input::touchMode();
+  if (want == shown_) return;
+  shown_ = want;
+  if (!want) ReleaseAll();
+  base_->SetActive(want);
+  for (auto* obj : buttonObjects_) obj->SetActive(want);
+}
+
+void TouchControls::ReleaseAll() {
+  touches_.clear();
+  stickPointer_ = -1;
+  stick_ = glm::vec2(0.f);
+  lookPending_ = glm::vec2(0.f);
+  std::fill(holders_.begin(), holders_.end(), 0);
+  std::fill(tapped_.begin(), tapped_.end(), false);
+  if (base_) PlaceStick(kStickCentre);
+}
+
+void TouchControls::PlaceStick(glm::vec2 canvasCentre) {
+  base_->GetComponent<engine::RectTransform>()->SetBox(kBottomLeft, kMiddle, canvasCentre,
+                                                       glm::vec2(2.f * stickRadius));
+}
+
+TouchControls::Layout TouchControls::CurrentLayout() const {
+  Layout out;
+  out.buttons.resize(buttonObjects_.size());
+  auto circleOf = [](const engine::ScreenRect& r) {
+    return Circle{{r.x + r.w / 2.f, r.y + r.h / 2.f}, std::min(r.w, r.h) / 2.f};
+  };
+  engine::VisitUI(engine::Screen::width, engine::Screen::height,
+                  [&](engine::Graphic* g, const engine::ScreenRect& r, float) {
+                    engine::GameObject* obj = g->gameObject();
+                    if (obj == base_) out.stick = circleOf(r);
+                    for (size_t i = 0; i < buttonObjects_.size(); ++i)
+                      if (obj == buttonObjects_[i]) out.buttons[i] = circleOf(r);
+                  });
+  return out;
+}
+
+bool TouchControls::OnPointerDown(int pointerId, glm::vec2 pos) {
+  if (!built_ || !isActiveAndEnabled()) return false;
+  SyncShown();
+  if (!shown_) return false;
+  if (touches_.count(pointerId)) OnPointerUp(pointerId, pos);  // a release we never saw
+
+  Layout layout = CurrentLayout();
+  for (size_t i = 0; i < layout.buttons.size(); ++i) {
+    const Circle& c = layout.buttons[i];
+    if (c.radius > 0.f && glm::distance(pos, c.centre) <= c.radius * kButtonSlack) {
+      touches_[pointerId] = {Role::Button, i, pos};
+      ++holders_[i];
+      tapped_[i] = true;
+      engine::Input::FeedButton(Buttons()[i].input);  // held from this very frame
+      return true;
+    }
+  }
+  if (pos.x < 0.5f * float(engine::Screen::width)) {
+    if (stickPointer_ >= 0) return false;  // one finger steers
+    glm::vec2 origin = layout.stick.centre;
+    if (glm::distance(pos, origin) > layout.stick.radius * kStickGrab) {
+      PlaceStick(kStickCentre + (pos - origin) / Scale());
+      origin = pos;
+    }
+    stickPointer_ = pointerId;
+    stickOrigin_ = origin;
+    stickRadiusPx_ = std::max(1.f, stickRadius * Scale());
+    touches_[pointerId] = {Role::Stick, 0, pos};
+    UpdateStick(pos);
+    return true;
+  }
+  touches_[pointerId] = {Role::Look, 0, pos};
+  return true;
+}
+
+void TouchControls::OnPointerMove(int pointerId, glm::vec2 pos) {
+  auto it = touches_.find(pointerId);
+  if (it == touches_.end()) return;
+  Touch& t = it->second;
+  if (t.role == Role::Stick) UpdateStick(pos);
+  if (t.role == Role::Look || (t.role == Role::Button && Buttons()[t.button].dragLooks))
+    lookPending_ += (pos - t.last) / Scale();
+  t.last = pos;
+}
+
+void TouchControls::OnPointerUp(int pointerId, glm::vec2 pos) {
+  auto it = touches_.find(pointerId);
+  if (it == touches_.end()) return;
+  OnPointerMove(pointerId, pos);  // the last bit of the drag still counts
+  Touch t = it->second;
+  touches_.erase(it);
+  if (t.role == Role::Stick) {
+    stickPointer_ = -1;
+    stick_ = glm::vec2(0.f);
+    PlaceStick(kStickCentre);
+  } else if (t.role == Role::Button && holders_[t.button] > 0) {
+    --holders_[t.button];
+  }
+}
+
+void TouchControls::UpdateStick(glm::vec2 screenPos) {
+  glm::vec2 d = (screenPos - stickOrigin_) / stickRadiusPx_;
+  float len = glm::length(d);
+  if (len <= stickDeadZone) {
+    stick_ = glm::vec2(0.f);
+    return;
+  }
+  float push = std::min(1.f, (len - stickDeadZone) / (1.f - stickDeadZone));
+  glm::vec2 v = d / len * push;
+  stick_ = {v.x, -v.y};  // screen y grows down; forward is up
+}
+
+bool TouchControls::IsHeld(std::string_view input) const {
+  for (size_t i = 0; i < holders_.size(); ++i)
+    if (holders_[i] > 0 && input == Buttons()[i].input) return true;
+  return false;
+}
+
+void TouchControls::Feed() {
+  SyncShown();
+  if (!shown_) return;
+  if (stickPointer_ >= 0) {
+    engine::Input::FeedAxis("Horizontal", stick_.x);
+    engine::Input::FeedAxis("Vertical", stick_.y);
+  }
+  if (lookPending_ != glm::vec2(0.f)) {
+    engine::Input::FeedAxis("Mouse X", lookPending_.x * lookSensitivity);
+    engine::Input::FeedAxis("Mouse Y", -lookPending_.y * lookSensitivity);  // drag up looks up
+    lookPending_ = glm::vec2(0.f);
+  }
+  for (size_t i = 0; i < holders_.size(); ++i) {
+    if (holders_[i] > 0 || tapped_[i]) engine::Input::FeedButton(Buttons()[i].input);
+    tapped_[i] = false;
+  }
+}
+
+void TouchControls::FeedFrame() {
+  auto live = Live();  // feeding may show or hide images; keep the walk stable
+  for (TouchControls* c : live) c->Feed();
+}
+
+}  // namespace kit

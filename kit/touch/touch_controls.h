@@ -1,0 +1,112 @@
+// On-screen touch controls. The platform delivers finger events through engine::EventSystem;
+// these controls turn them into the named axes and buttons of engine::Input that the kit reads.
+// Game code never calls this header; a scene puts the component on an object under a Canvas
+// and the app calls FeedFrame once per frame.
+#pragma once
+#include <glm/glm.hpp>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/ui.h"
+
+namespace kit {
+
+// A movement stick at the bottom left ("Horizontal", "Vertical"), a look pad over the rest of
+// the right half ("Mouse X", "Mouse Y") and round action buttons ("Fire1", "Reload", "Jump",
+// "NextWeapon", "Zoom", "Sprint"). Several fingers work at once. Shown, and taking presses,
+// only while engine::Input::touchMode() is on. Its images take no pointer events themselves,
+// so UI buttons stay pressable and win over the controls where they overlap.
+//
+// Order of feeding: engine::Input::BeginFrame clears the inputs every frame, so the held state
+// must be fed again each frame before any component reads it, which Update cannot promise.
+// The app therefore calls TouchControls::FeedFrame() right after the platform's event pump
+// (BeginFrame and this frame's pointer events) and before the engine's Update step.
+class TouchControls : public engine::Component, public engine::PointerHandler {
+ public:
+  // One round action button: its object's name, the input button it holds, its label and
+  // its centre from the bottom-left (anchor 0,1) or bottom-right (anchor 1,1) corner.
+  struct ButtonSpec {
+    const char* object;
+    const char* input;
+    const char* label;
+    glm::vec2 anchor;
+    glm::vec2 centre;  // canvas units from the anchor corner; negative y is up
+    float radius;      // canvas units
+    bool dragLooks;    // dragging the finger on it also looks (aim while firing)
+  };
+  // The buttons, in drawing order.
+  static const std::vector<ButtonSpec>& Buttons();
+
+  float lookSensitivity = 0.1f;  // "Mouse X"/"Mouse Y" units per canvas unit dragged
+  float stickRadius = 110.f;     // canvas units from the centre to a full push
+  float stickDeadZone = 0.08f;   // fraction of a full push that still reads 0
+
+  TouchControls();
+  ~TouchControls() override;
+
+  // Feeds the held state of every live TouchControls: stick axes, the look drag gathered since
+  // the last call, and every button held now or pressed since the last call (so a tap shorter
+  // than a frame still counts once). Call once per frame after the event pump.
+  static void FeedFrame();
+
+  // The stick now, each axis -1..1, y up (what "Horizontal"/"Vertical" get).
+  glm::vec2 stickValue() const { return stick_; }
+  // True while a finger holds the button of this input name.
+  bool IsHeld(std::string_view input) const;
+  // True while the controls are shown (touch mode).
+  bool shown() const { return shown_; }
+
+  bool OnPointerDown(int pointerId, glm::vec2 pos) override;
+  void OnPointerMove(int pointerId, glm::vec2 pos) override;
+  void OnPointerUp(int pointerId, glm::vec2 pos) override;
+
+ protected:
+  void Awake() override;      // builds the images under this object
+  void OnEnable() override;   // starts taking pointers
+  void Update() override;     // follows touch mode; moves the knob; lights held buttons
+  void OnDisable() override;  // lets go of every finger
+  void OnDestroy() override;
+
+ private:
+  enum class Role { Stick, Look, Button };
+  struct Touch {
+    Role role = Role::Look;
+    size_t button = 0;
+    glm::vec2 last{0.f};  // screen pixels
+  };
+  void Feed();
+  void SyncShown();
+  void ReleaseAll();
+  void Detach();
+  void PlaceStick(glm::vec2 canvasCentre);
+  // Screen centre and radius in pixels of each image, from the current layout.
+  struct Circle {
+    glm::vec2 centre{0.f};
+    float radius = 0.f;
+  };
+  struct Layout {
+    Circle stick;
+    std::vector<Circle> buttons;
+  };
+  Layout CurrentLayout() const;
+  void UpdateStick(glm::vec2 screenPos);
+
+  engine::GameObject* base_ = nullptr;  // stick ring
+  engine::GameObject* knob_ = nullptr;
+  std::vector<engine::GameObject*> buttonObjects_;
+  std::vector<int> holders_;  // fingers on each button
+  std::vector<bool> tapped_;  // pressed since the last feed
+  std::map<int, Touch> touches_;
+  int stickPointer_ = -1;
+  glm::vec2 stickOrigin_{0.f};  // screen pixels
+  float stickRadiusPx_ = 1.f;
+  glm::vec2 stick_{0.f};
+  glm::vec2 lookPending_{0.f};  // canvas units dragged since the last feed
+  bool shown_ = false;
+  bool built_ = false;
+  bool handlerAdded_ = false;
+};
+
+}  // namespace kit
