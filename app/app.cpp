@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "ads/ads.h"
+#include "ads/ads_services.h"
 #include "app/driver.h"
 #include "app/options.h"
+#include "app/settings.h"
 #include "core/scene_loading.h"
 #include "engine/clock.h"
 #include "engine/input.h"
@@ -20,24 +22,13 @@
 #include "engine/services.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "kit/touch/touch_controls.h"
 #include "platform/headless/headless.h"
 #include "scenes/scenes.h"
 
 #if __has_include("platform/sdl/sdl_platform.h")
 #include "platform/sdl/sdl_platform.h"
 #define OUTPOST_HAS_SDL 1
-#endif
-#if __has_include("ads/ads_services.h")
-#include "ads/ads_services.h"
-#define OUTPOST_HAS_AD_SERVICES 1
-#endif
-#if __has_include("app/settings.h")
-#include "app/settings.h"
-#define OUTPOST_HAS_SETTINGS 1
-#endif
-#if __has_include("kit/touch/touch_controls.h")
-#include "kit/touch/touch_controls.h"
-#define OUTPOST_HAS_TOUCH 1
 #endif
 
 namespace app {
@@ -111,7 +102,6 @@ bool SetupClock(const Options& o) {
 }
 
 void InstallAds(const Options& o, bool windowed) {
-#ifdef OUTPOST_HAS_AD_SERVICES
   if (o.noAds)
     ads::Ads::Install(ads::MakeNoAds());
   else if (!o.script.empty() || o.demo)
@@ -120,10 +110,6 @@ void InstallAds(const Options& o, bool windowed) {
     ads::Ads::Install(ads::MakeSimulatedAds());
   else
     ads::Ads::Install(ads::MakeNoAds());
-#else
-  (void)o;
-  (void)windowed;
-#endif
 }
 
 int DumpPrefs() {
@@ -163,9 +149,7 @@ int Main(int argc, char** argv) {
   engine::Prefs::Install(std::move(store));
   if (o.dumpPrefs) return DumpPrefs();
 
-#ifdef OUTPOST_HAS_SETTINGS
   LoadSettings(dataDir);
-#endif
   if (o.seed) engine::Random::Seed(*o.seed);
   SetupCulture(o);
   if (!SetupClock(o)) return 2;
@@ -223,9 +207,7 @@ int Main(int argc, char** argv) {
     {
       engine::Input::BeginFrame();
     }
-#ifdef OUTPOST_HAS_TOUCH
     kit::TouchControls::FeedFrame();
-#endif
   };
   if (scripted) cb.automation = [&] { driver.Step(); };
   cb.render = [&] {

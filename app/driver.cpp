@@ -292,7 +292,7 @@ void RegisterCoreCommands(Driver& d) {
                  return StepResult::Done;
                }
                int frames = int(std::lround(s * 60.0));
-               return c.framesRun + 1 >= frames ? StepResult::Done : StepResult::Again;
+               return c.framesRun >= frames ? StepResult::Done : StepResult::Again;
              });
   d.Register("frames", "frames N", [](Driver& dr, Command& c) {
     long long n = 0;
@@ -300,7 +300,7 @@ void RegisterCoreCommands(Driver& d) {
       if (c.words.size() != 1) dr.Fail("usage: frames N");
       return StepResult::Done;
     }
-    return c.framesRun + 1 >= n ? StepResult::Done : StepResult::Again;
+    return c.framesRun >= n ? StepResult::Done : StepResult::Again;
   });
   d.Register("set-int", "set-int KEY V", [](Driver& dr, Command& c) {
     long long v = 0;

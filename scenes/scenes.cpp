@@ -1,10 +1,12 @@
 #include "scenes/scenes.h"
 
 #include "core/scene_loading.h"
+#include "scenes/content/content.h"
 
 namespace scenes {
 
 void RegisterScenes() {
+  content::RegisterGeneratedContent();
   engine::SceneManager::Register(core::kBootScene, BuildBootScene);
   engine::SceneManager::Register(core::kMainMenuScene, BuildMainMenuScene);
   engine::SceneManager::Register(core::kGameScene, BuildGameScene);
