@@ -83,25 +83,18 @@ void SpinWheelManager::OnDestroy() {
 }
 
 void SpinWheelManager::Update() {
-  if (!timeText) return;
-  if (Prefs::GetInt(keys::kFreeSpin) != 0) {
-    timeText->text = "00:00:00";
-    return;
+  std::string text = "00:00:00";
+  if (Prefs::GetInt(keys::kFreeSpin) == 0) {
+    auto last = engine::Culture::Current().ParseGeneral(Prefs::GetString(keys::kSpinTime));
+    long long elapsed = last ? engine::Clock::Now().seconds - last->seconds : kFreeSpinWait;
+    // An unreadable time (another culture, or damaged) gives the free spin rather than
+    // failing on every frame.
+    if (elapsed >= kFreeSpinWait)
+      Prefs::SetInt(keys::kFreeSpin, 1);
+    else
+      text = SpinCountdownText(elapsed);
   }
-  auto last = engine::Culture::Current().ParseGeneral(Prefs::GetString(keys::kSpinTime));
-  if (!last) {
-    // Unreadable (another culture, or damaged): give the free spin rather than fail forever.
-    Prefs::SetInt(keys::kFreeSpin, 1);
-    timeText->text = "00:00:00";
-    return;
-  }
-  long long elapsed = engine::Clock::Now().seconds - last->seconds;
-  if (elapsed >= kFreeSpinWait) {
-    Prefs::SetInt(keys::kFreeSpin, 1);
-    timeText->text = "00:00:00";
-    return;
-  }
-  timeText->text = SpinCountdownText(elapsed);
+  if (timeText) timeText->text = text;
 }
 
 void SpinWheelManager::OnDisable() {
