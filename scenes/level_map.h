@@ -1,0 +1,90 @@
+// Level maps: plain-text grid files under assets/levels/, one per mission position. The
+// level builder and the tests call the loader; the loader calls nothing but the standard
+// library.
+//
+// A map file is a header of `key = value` lines, then a line `map:`, then the rows of the grid,
+// north (row 0) first. Blank lines and lines starting with '#' are ignored in the header;
+// inside the grid every line is a row.
+//
+// Header keys (required: name, size, target, cell, wall_height):
+//   name = Supply Yard          shown in logs
+//   size = 24 18                columns and rows of the grid
+//   target = 3                  kill target of the mission position; spawns must reach it
+//   cell = 2.0                  world units per cell
+//   wall_height = 3.5           height of '#' walls, world units
+//   platform_height = 1.6       height of raised platforms (default 1.6)
+//   wall = concrete             texture names for walls, floor, crates, tall cover and
+//   floor = sand                platforms (defaults wall/floor/crate/metal/concrete); a
+//   cover = crate               texture nobody registered falls back to the plain colour
+//   tall_cover = metal
+//   platform = concrete
+//   wall_color = 0.6 0.58 0.52  plain colours (r g b, 0..1) used alone when the texture is
+//   floor_color, cover_color,   missing and as a tint otherwise
+//   tall_cover_color, platform_color
+//   next_wave_at = 1            a later wave arrives once at most this many enemies of the
+//                               waves before it are alive (default 1)
+//   wave_delay = 20             ... or this many seconds after the last wave, whichever
+//                               comes first (default 20)
+//
+// Grid characters:
+//   '#' wall            '.' floor           'c' crate (low cover, can be shot over)
+//   'C' tall cover      'h' raised platform 'l' climbing zone: floor beside a platform
+//   'S' StartingPoint (exactly one, on the floor)
+//   'e' enemy spawn on the floor, first wave     'E' enemy spawn on a platform, first wave
+//   '1'..'9' enemy spawn on the floor arriving in that wave ('1' is the same as 'e')
+// Every border cell must be a wall, every 'l' must touch a platform side, and there must be
+// at least `target` spawns.
+#pragma once
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scenes {
+
+// One enemy spawn cell.
+struct SpawnCell {
+  int x = 0, y = 0;     // column and row
+  int wave = 1;         // 1..9: the wave it arrives in
+  bool raised = false;  // stands on a platform
+};
+
+// A parsed, validated map. Cells are addressed (x = column, y = row).
+struct LevelMap {
+  std::string file;  // the path or name it was read from, for messages
+  std::string name;
+  int width = 0, height = 0;
+  int target = 0;
+  float cellSize = 2.f;
+  float wallHeight = 3.5f;
+  float platformHeight = 1.6f;
+  int nextWaveAt = 1;
+  float waveDelay = 20.f;
+  std::string wallTexture = "wall", floorTexture = "floor", coverTexture = "crate",
+              tallCoverTexture = "metal", platformTexture = "concrete";
+  glm::vec3 wallColor{0.62f, 0.6f, 0.56f}, floorColor{0.5f, 0.48f, 0.44f},
+      coverColor{0.62f, 0.48f, 0.3f}, tallCoverColor{0.45f, 0.48f, 0.5f},
+      platformColor{0.55f, 0.55f, 0.55f};
+  std::vector<std::string> rows;  // height rows of width characters
+  int startX = 0, startY = 0;     // the 'S' cell
+  std::vector<SpawnCell> spawns;  // in reading order
+
+  // The character at a cell; '#' outside the grid.
+  char At(int x, int y) const;
+  // Highest wave number among the spawns (0 when there are none).
+  int waveCount() const;
+};
+
+// Parses map text; `file` names it in messages. On failure returns nothing and sets `error`
+// to "FILE:LINE:COLUMN: what is wrong" (line and column count from 1).
+std::optional<LevelMap> ParseLevelMap(std::string_view text, const std::string& file,
+                                      std::string& error);
+// Reads and parses a map file; a file that cannot be read gives "FILE: cannot read".
+std::optional<LevelMap> LoadLevelMap(const std::string& path, std::string& error);
+
+// Cell kinds as the builder and the walk grid see them.
+bool IsWalkableFloor(char c);  // the ground cells characters walk on
+bool IsPlatform(char c);       // 'h' and 'E'
+
+}  // namespace scenes
