@@ -67,6 +67,23 @@ glm::vec3 CharacterController::SlideAlong(glm::vec3 start, glm::vec3 delta, bool
   return pos;
 }
 
+// True when what a downward sweep met can be stood on: walkable ground, or the edge of it
+// (the capsule's round bottom touches a step's corner with a steep normal).
+bool CharacterController::Walkable(const RayHit& hit) const {
+  const float minWalkY = std::cos(slopeLimit * kPi / 180.f);
+  if (hit.normal.y >= minWalkY) return true;
+  if (hit.normal.y <= 0.f) return false;
+  PhysicsWorld* world = PhysicsWorld::Current();
+  if (!world) return false;
+  glm::vec3 inward = Flat(-hit.normal);
+  if (glm::length(inward) < 1e-5f) return false;
+  inward = glm::normalize(inward) * 0.02f;
+  RayHit below;
+  glm::vec3 from = hit.point + inward + glm::vec3(0.f, 0.05f, 0.f);
+  return world->Raycast(from, glm::vec3(0.f, -1.f, 0.f), 0.12f, below, collideWith, this) &&
+         below.normal.y >= minWalkY;
+}
+
 bool CharacterController::FindGround(glm::vec3 feet, float maxDrop, glm::vec3& groundPoint,
                                      glm::vec3& normal) {
   PhysicsWorld* world = PhysicsWorld::Current();
@@ -76,7 +93,8 @@ bool CharacterController::FindGround(glm::vec3 feet, float maxDrop, glm::vec3& g
   glm::vec3 c1 = c0 - glm::vec3(0.f, maxDrop + skinWidth, 0.f);
   if (!world->SweepCapsule(radius, height, c0, c1, hit, collideWith, this)) return false;
   groundPoint = feet - glm::vec3(0.f, std::max(0.f, hit.distance - skinWidth), 0.f);
-  normal = hit.normal;
+  normal = Walkable(hit) ? glm::vec3(0.f, 1.f, 0.f) : hit.normal;
+  if (hit.normal.y >= std::cos(slopeLimit * kPi / 180.f)) normal = hit.normal;
   return true;
 }
 
@@ -127,9 +145,9 @@ glm::vec3 CharacterController::Move(glm::vec3 delta) {
       pos += dir * travel;
       if (delta.y > 0) {
         ceiling_ = true;
-      } else if (hit.normal.y >= minWalkY) {
+      } else if (Walkable(hit)) {
         landed = true;
-        groundNormal_ = hit.normal;
+        groundNormal_ = hit.normal.y >= minWalkY ? hit.normal : glm::vec3(0.f, 1.f, 0.f);
       } else {
         // Steep ground: slide down along it.
         glm::vec3 rest = glm::vec3(0.f, delta.y, 0.f) - dir * travel;

@@ -37,6 +37,7 @@ class CharacterController : public Collider {
  private:
   friend class ClimbZone;
   glm::vec3 SlideAlong(glm::vec3 start, glm::vec3 delta, bool& blocked, int iterations);
+  bool Walkable(const RayHit& hit) const;
   bool FindGround(glm::vec3 feet, float maxDrop, glm::vec3& groundPoint, glm::vec3& normal);
   bool grounded_ = false;
   bool ceiling_ = false;

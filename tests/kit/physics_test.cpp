@@ -1,0 +1,202 @@
+// Rays, the capsule character controller and triggers on the real Bullet world.
+#include "kit_fixture.h"
+
+namespace kit_test {
+namespace {
+
+class PhysicsTest : public KitTest {};
+
+TEST_F(PhysicsTest, RayFindsTheNearestColliderOnTheAskedLayers) {
+  MakeWorld();
+  auto* wall = Box("Wall", {0.f, 1.f, -10.f}, {4.f, 2.f, 1.f});
+  auto* far = Box("Far", {0.f, 1.f, -20.f}, {4.f, 2.f, 1.f});
+  far->GetComponent<kit::Collider>()->layer = kit::layer::kHitbox;
+  engine::WakeNewObjects();
+  kit::RayHit hit;
+  ASSERT_TRUE(world->Raycast({0.f, 1.f, 0.f}, {0.f, 0.f, -1.f}, 50.f, hit));
+  EXPECT_EQ(hit.object, wall);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, 1.f, 1e-3f);
+  // Only the hitbox layer: the wall is not seen.
+  ASSERT_TRUE(world->Raycast({0.f, 1.f, 0.f}, {0.f, 0.f, -1.f}, 50.f, hit, kit::layer::kHitbox));
+  EXPECT_EQ(hit.object, far);
+  // Out of range, or the collider hidden: nothing.
+  EXPECT_FALSE(world->Raycast({0.f, 1.f, 0.f}, {0.f, 0.f, -1.f}, 9.f, hit));
+  wall->SetActive(false);
+  far->SetActive(false);
+  EXPECT_FALSE(world->Raycast({0.f, 1.f, 0.f}, {0.f, 0.f, -1.f}, 50.f, hit));
+}
+
+TEST_F(PhysicsTest, CollidersMovedByTheirObjectsAreHitWhereTheyAreNow) {
+  MakeWorld();
+  auto* target = Box("Target", {0.f, 1.f, -10.f}, {1.f, 1.f, 1.f});
+  target->GetComponent<kit::Collider>()->layer = kit::layer::kHitbox;
+  engine::WakeNewObjects();
+  target->transform().SetPosition({5.f, 1.f, -10.f});
+  kit::RayHit hit;
+  EXPECT_FALSE(world->Raycast({0.f, 1.f, 0.f}, {0.f, 0.f, -1.f}, 50.f, hit));
+  EXPECT_TRUE(world->Raycast({5.f, 1.f, 0.f}, {0.f, 0.f, -1.f}, 50.f, hit));
+}
+
+TEST_F(PhysicsTest, CollidersEnabledBeforeTheWorldJoinItWhenItComes) {
+  auto* wall = Box("Wall", {0.f, 1.f, -5.f}, {4.f, 2.f, 1.f});
+  engine::WakeNewObjects();
+  MakeWorld();
+  engine::WakeNewObjects();
+  kit::RayHit hit;
+  EXPECT_TRUE(world->Raycast({0.f, 1.f, 0.f}, {0.f, 0.f, -1.f}, 50.f, hit));
+  EXPECT_EQ(hit.object, wall);
+}
+
+// Walks a character along -Z for `seconds` at `speed`, with gravity, like the player does.
+glm::vec3 Walk(kit::CharacterController* cc, float speed, double seconds) {
+  float vy = 0.f;
+  for (int i = 0; i < int(seconds * 60); ++i) {
+    float dt = 1.f / 60.f;
+    vy = cc->isGrounded() ? -2.f : vy - 18.f * dt;
+    cc->Move(glm::vec3(0.f, vy * dt, -speed * dt));
+  }
+  return cc->transform().position();
+}
+
+kit::CharacterController* MakeCharacter(glm::vec3 feet) {
+  auto* o = GameObject::Create("Walker");
+  o->transform().SetPosition(feet);
+  auto* cc = o->AddComponent<kit::CharacterController>();
+  cc->SetSize(0.35f, 1.8f);
+  return cc;
+}
+
+TEST_F(PhysicsTest, CharacterLandsOnTheFloorAndStopsAtWalls) {
+  MakeWorld();
+  Floor();
+  Box("Wall", {0.f, 1.5f, -5.f}, {10.f, 3.f, 0.2f});
+  auto* cc = MakeCharacter({0.f, 2.f, 0.f});
+  engine::WakeNewObjects();
+  glm::vec3 p = Walk(cc, 0.f, 1.0);
+  EXPECT_TRUE(cc->isGrounded());
+  EXPECT_NEAR(p.y, 0.f, 0.05f);
+  // Far too fast for one frame: a sweep still stops it at the wall's face.
+  p = Walk(cc, 300.f, 0.5);
+  EXPECT_GT(p.z, -5.f + 0.1f + 0.35f - 0.05f);
+  EXPECT_LT(p.z, -4.3f);
+}
+
+TEST_F(PhysicsTest, CharacterSlidesAlongAWallItMeetsAtAnAngle) {
+  MakeWorld();
+  Floor();
+  Box("Wall", {0.f, 1.5f, -3.f}, {20.f, 3.f, 0.2f});
+  auto* cc = MakeCharacter({0.f, 0.f, 0.f});
+  engine::WakeNewObjects();
+  Walk(cc, 0.f, 0.2);
+  float vy = 0;
+  for (int i = 0; i < 120; ++i) {
+    vy = cc->isGrounded() ? -2.f : vy - 18.f / 60.f;
+    cc->Move(glm::vec3(3.f / 60.f, vy / 60.f, -3.f / 60.f));
+  }
+  glm::vec3 p = cc->transform().position();
+  EXPECT_GT(p.x, 5.f);  // kept going sideways
+  EXPECT_GT(p.z, -3.f + 0.1f + 0.3f);
+}
+
+TEST_F(PhysicsTest, CharacterClimbsLowStepsAndGentleSlopesOnly) {
+  struct Case {
+    const char* what;
+    glm::vec3 size, euler;
+    float top;  // height of the obstacle's walking surface
+    bool passes;
+  };
+  const Case cases[] = {
+      {"step 0.3", {4.f, 0.3f, 4.f}, {0.f, 0.f, 0.f}, 0.3f, true},
+      {"step 0.7", {4.f, 0.7f, 4.f}, {0.f, 0.f, 0.f}, 0.7f, false},
+      {"slope 25", {4.f, 0.2f, 12.f}, {25.f, 0.f, 0.f}, 0.f, true},
+      {"slope 65", {4.f, 0.2f, 12.f}, {65.f, 0.f, 0.f}, 0.f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::ResetWorld();
+    MakeWorld();
+    Floor();
+    // Steps start at z = -2 and run to -6; slopes rise toward -Z from z = -2.
+    if (c.euler.x == 0.f) {
+      Box("Step", {0.f, c.size.y * 0.5f, -4.f}, c.size);
+    } else {
+      float a = glm::radians(c.euler.x);
+      glm::vec3 centre(0.f, std::sin(a) * 6.f - 0.1f, -2.f - std::cos(a) * 6.f);
+      Box("Slope", centre, c.size, c.euler);
+    }
+    auto* cc = MakeCharacter({0.f, 0.f, 0.f});
+    engine::WakeNewObjects();
+    Walk(cc, 0.f, 0.2);
+    glm::vec3 p = Walk(cc, 3.f, 1.5);
+    if (c.passes) {
+      EXPECT_LT(p.z, -3.f);
+      EXPECT_GT(p.y, 0.15f);
+    } else {
+      EXPECT_GT(p.z, -2.3f);
+      EXPECT_LT(p.y, 0.2f);
+    }
+  }
+}
+
+struct EntryCounter : engine::Component, kit::TriggerReceiver {
+  int entered = 0, left = 0;
+  void OnTriggerEnter(kit::Collider&, kit::Collider&) override { ++entered; }
+  void OnTriggerExit(kit::Collider&, kit::Collider&) override { ++left; }
+};
+
+TEST_F(PhysicsTest, TriggersHearMovingCollidersEnterOnceAndLeave) {
+  MakeWorld();
+  Floor();
+  auto* zone = GameObject::Create("Zone");
+  zone->transform().SetPosition({0.f, 1.f, -4.f});
+  auto* t = zone->AddComponent<kit::Collider>();
+  t->isTrigger = true;
+  t->SetBox({3.f, 2.f, 2.f});  // it also touches the floor, which never counts
+  auto* counter = zone->AddComponent<EntryCounter>();
+  auto* cc = MakeCharacter({0.f, 0.f, 0.f});
+  engine::WakeNewObjects();
+  Frames(5);
+  EXPECT_EQ(counter->entered, 0);
+  cc->Move({0.f, 0.f, -4.f});
+  Frames(3);
+  EXPECT_EQ(counter->entered, 1);
+  EXPECT_EQ(counter->left, 0);
+  cc->Move({0.f, 0.f, 0.5f});  // still inside
+  Frames(3);
+  EXPECT_EQ(counter->entered, 1);
+  cc->Teleport({0.f, 0.f, 5.f});
+  Frames(2);
+  EXPECT_EQ(counter->left, 1);
+  // A trigger does not stop the character: it walks straight through.
+  glm::vec3 before = cc->transform().position();
+  glm::vec3 moved = cc->Move({0.f, 0.f, -9.f});
+  EXPECT_NEAR(moved.z, -9.f, 1e-3f);
+  (void)before;
+}
+
+TEST_F(PhysicsTest, RagdollBodiesFallAndRestOnTheFloor) {
+  MakeWorld();
+  Floor();
+  auto* crate = GameObject::Create("Crate");
+  crate->transform().SetPosition({0.f, 3.f, 0.f});
+  auto* c = crate->AddComponent<kit::Collider>();
+  c->SetBox({0.5f, 0.5f, 0.5f});
+  c->layer = kit::layer::kHitbox;
+  engine::WakeNewObjects();
+  c->MakeDynamic(5.f, {0.f, 0.f, 0.f}, kit::layer::kDynamic);
+  EXPECT_TRUE(c->isDynamic());
+  Seconds(2.0);
+  EXPECT_NEAR(crate->transform().position().y, 0.25f, 0.05f);
+  // Physics runs on scaled time: paused, nothing moves.
+  c->ApplyImpulse({0.f, 30.f, 0.f}, crate->transform().position());
+  engine::Time::timeScale = 0;
+  Seconds(0.5);
+  EXPECT_NEAR(crate->transform().position().y, 0.25f, 0.05f);
+  engine::Time::timeScale = 1;
+  Frames(10);
+  EXPECT_GT(crate->transform().position().y, 0.5f);
+}
+
+}  // namespace
+}  // namespace kit_test
