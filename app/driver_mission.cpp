@@ -1,11 +1,15 @@
 // Mission commands: report kills and damage the way the kit's rules do, and check the mission
 // controller's counters.
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "app/driver.h"
 #include "engine/object.h"
 #include "engine/sequence.h"
+#include "engine/ui.h"
+#include "kit/player.h"
 #include "mission/game_manager.h"
 
 namespace app {
@@ -37,11 +41,20 @@ GameManager* Controller(Driver& d, const std::string& command) {
   return gm;
 }
 
-// Controller fields the scripts may check, read as integers (flags as 0/1).
+kit::PlayerCharacter* Player(const GameManager& g) {
+  return g.fpsPlayer ? g.fpsPlayer->GetComponent<kit::PlayerCharacter>() : nullptr;
+}
+
+double Fill(const engine::Image* image) {
+  return image ? image->fillAmount() : -1.0;
+}
+
+// Controller values the scripts may check (flags as 0/1), and the player's points and bars
+// that the damage rule moves.
 struct Field {
   const char* name;
   bool flag;
-  std::function<long long(const GameManager&)> read;
+  std::function<double(const GameManager&)> read;
 };
 const Field kFields[] = {
     {"enemyKilled", false, [](const GameManager& g) { return g.enemyKilled; }},
@@ -51,6 +64,14 @@ const Field kFields[] = {
     {"isShow", true, [](const GameManager& g) { return g.isShow ? 1 : 0; }},
     {"isDoubleReward", true, [](const GameManager& g) { return g.isDoubleReward ? 1 : 0; }},
     {"getTwoShields", true, [](const GameManager& g) { return g.getTwoShields ? 1 : 0; }},
+    {"fpsPlayer.hitPoints", false,
+     [](const GameManager& g) { return Player(g) ? Player(g)->hitPoints : -1.0; }},
+    {"fpsPlayer.shieldPoints", false,
+     [](const GameManager& g) { return Player(g) ? Player(g)->shieldPoints : -1.0; }},
+    {"healthFillImage.fillAmount", false,
+     [](const GameManager& g) { return Fill(g.healthFillImage); }},
+    {"shieldHalthFillImage.fillAmount", false,
+     [](const GameManager& g) { return Fill(g.shieldHalthFillImage); }},
 };
 
 std::string FieldNames() {
@@ -85,12 +106,20 @@ void RegisterMissionCommands(Driver& d) {
                  return StepResult::Done;
                }
                if (!dr.ParseFloat(c.words[0], amount)) return StepResult::Done;
-               if (!Controller(dr, "damage")) return StepResult::Done;
-               dr.Fail("damage: the kit's player character is not available in this build");
+               GameManager* gm = Controller(dr, "damage");
+               if (!gm) return StepResult::Done;
+               auto* player =
+                   gm->fpsPlayer ? gm->fpsPlayer->GetComponent<kit::PlayerCharacter>() : nullptr;
+               if (!player) {
+                 dr.Fail("damage: fpsPlayer carries no player character");
+                 return StepResult::Done;
+               }
+               player->TakeDamage(float(amount));  // the kit's own path, hooks included
                return StepResult::Done;
              });
 
-  d.Register("expect-field", "expect-field NAME V (mission controller counter or flag)",
+  d.Register("expect-field",
+             "expect-field NAME V (mission controller counter or flag, player points, bar fill)",
              [](Driver& dr, Command& c) {
                if (c.words.size() != 2) {
                  dr.Fail("usage: expect-field NAME V");
@@ -102,16 +131,18 @@ void RegisterMissionCommands(Driver& d) {
                const std::string& text = c.words[1];
                for (const Field& f : kFields) {
                  if (name != f.name) continue;
-                 long long want = 0;
+                 double want = 0;
                  if (f.flag && (text == "true" || text == "false")) {
                    want = text == "true" ? 1 : 0;
-                 } else if (!dr.ParseInt(text, want)) {
+                 } else if (!dr.ParseFloat(text, want)) {
                    return StepResult::Done;
                  }
-                 long long got = f.read(*gm);
-                 if (got != want)
-                   dr.Fail("expect-field " + name + ": expected " + text + ", found " +
-                           std::to_string(got));
+                 double got = f.read(*gm);
+                 if (std::fabs(got - want) > 1e-4) {
+                   char found[64];
+                   std::snprintf(found, sizeof found, "%g", got);
+                   dr.Fail("expect-field " + name + ": expected " + text + ", found " + found);
+                 }
                  return StepResult::Done;
                }
                dr.Fail("expect-field: no field \"" + name + "\" (known: " + FieldNames() + ")");

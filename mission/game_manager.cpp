@@ -9,6 +9,7 @@
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "kit/player.h"
 #include "mission/mission_tables.h"
 
 namespace mission {
@@ -232,8 +233,8 @@ void GameManager::_WatchVideoButton() {
 void GameManager::_MegaBundle() {}
 
 void GameManager::SetPlayerShieldPoints(float points) {
-  // Filled in once the kit's player character lands.
-  (void)points;
+  if (auto* player = fpsPlayer ? fpsPlayer->GetComponent<kit::PlayerCharacter>() : nullptr)
+    player->shieldPoints = points;
 }
 
 }  // namespace mission

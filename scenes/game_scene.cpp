@@ -5,7 +5,12 @@
 
 #include "engine/primitives.h"
 #include "engine/render.h"
+#include "kit/player.h"
+#include "kit/touch/touch_controls.h"
+#include "kit/weapon.h"
+#include "kit/weapon_list.h"
 #include "mission/game_manager.h"
+#include "mission/kit_rules.h"
 #include "mission/level_loading_manager.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
@@ -193,13 +198,11 @@ void BuildInterface(GameManager* gm) {
   // gamePlayPanel stays under pause and the shop; the HUD layer (uiCanvas) is hidden by them.
   auto* playCanvas = ui::MakeCanvas("GameCanvas", 0);
   gm->gamePlayPanel = ui::MakeGroup(playCanvas, "gamePlayPanel", ui::Fill());
-  auto* crossH = ui::MakeImage(gm->gamePlayPanel, "CrosshairH", ui::Centre({0, 0}, {26, 3}),
-                               {1.f, 1.f, 1.f, 0.85f});
-  auto* crossV = ui::MakeImage(gm->gamePlayPanel, "CrosshairV", ui::Centre({0, 0}, {3, 26}),
-                               {1.f, 1.f, 1.f, 0.85f});
-  crossH->raycastTarget = crossV->raycastTarget = false;
 
   gm->uiCanvas = ui::MakeCanvas("uiCanvas", 1);
+  // Touch controls first, so the HUD's buttons draw over them.
+  auto* touch = ui::MakeGroup(gm->uiCanvas, "TouchControls", ui::Fill());
+  touch->AddComponent<kit::TouchControls>();
   BuildHud(gm, gm->uiCanvas);
 
   auto* panels = ui::MakeCanvas("PanelCanvas", 2);
@@ -211,12 +214,16 @@ void BuildInterface(GameManager* gm) {
   BuildLoadingPanel(gm, panels);
 }
 
-GameObject* BuildPlayer() {
-  auto* player = GameObject::Create("fpsPlayer");
-  auto* eye = GameObject::Create("MainCamera", player);
-  eye->transform().localPosition = {0.f, 1.7f, 0.f};
-  eye->AddComponent<engine::Camera>();
-  return player;
+// The kit's player character, named after the controller's field; its weapons report to
+// the controller (the reload overlay).
+GameObject* BuildPlayer(GameManager* gm) {
+  kit::PlayerCharacter* player = kit::CreatePlayer(nullptr, {0.f, 0.f, 0.f});
+  GameObject* obj = player->gameObject();
+  obj->SetName("fpsPlayer");
+  if (auto* list = obj->GetComponentInChildren<kit::WeaponList>(/*includeInactive=*/true))
+    for (kit::Weapon* weapon : list->slots)
+      if (weapon) weapon->missionController = engine::Weak<engine::Component>(gm);
+  return obj;
 }
 
 }  // namespace
@@ -236,8 +243,9 @@ void BuildGameScene(engine::Scene&) {
     setup->levels.push_back(level);
   }
 
-  gm->fpsPlayer = BuildPlayer();
+  gm->fpsPlayer = BuildPlayer(gm);
   BuildInterface(gm);
+  mission::InstallKitRules();
 }
 
 void BuildMode1Scene(engine::Scene&) {
