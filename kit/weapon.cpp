@@ -426,6 +426,8 @@ PlayerCharacter* Weapon::owner() const {
 }
 
 void Weapon::SetUp() {
+  if (!model_) model_ = gameObject()->FindChild("Model");
+  if (!flash_) flash_ = gameObject()->FindChild("Model/MuzzleFlash");
   if (setUp_) return;
   setUp_ = true;
   Hooks().OnWeaponSetUp(*this, gameObject()->name());
@@ -440,8 +442,6 @@ void Weapon::SetUp() {
 }
 
 void Weapon::Awake() {
-  if (!model_) model_ = gameObject()->FindChild("Model");
-  if (!flash_) flash_ = gameObject()->FindChild("Model/MuzzleFlash");
   restPosition_ = transform().localPosition;
   SetUp();
 }
