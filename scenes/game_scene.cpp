@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/input.h"
 #include "engine/primitives.h"
 #include "engine/render.h"
 #include "kit/player.h"
@@ -25,6 +26,28 @@ namespace prim = engine::primitives;
 namespace colors = ui::colors;
 
 constexpr int kLevelCount = 10;
+
+// Keyboard and gamepad shortcuts for the mission's own buttons: "Pause" pauses, resumes or
+// leaves the shield shop; "Shield" presses the shield button during play.
+class MissionKeys : public engine::Component {
+ public:
+  GameManager* gm = nullptr;
+
+ protected:
+  void Update() override {
+    if (!gm) return;
+    auto shown = [](GameObject* o) { return o && o->activeSelf(); };
+    if (engine::Input::GetButtonDown("Pause")) {
+      if (shown(gm->pausePanel))
+        gm->_ResumeButton();
+      else if (shown(gm->shopPanel))
+        gm->_BackButton();
+      else if (shown(gm->uiCanvas))
+        gm->_PauseButton();
+    }
+    if (engine::Input::GetButtonDown("Shield") && shown(gm->uiCanvas)) gm->_ShieldButton();
+  }
+};
 
 engine::Renderer* AddModel(GameObject* obj, std::shared_ptr<engine::Mesh> mesh, glm::vec4 color) {
   auto* r = obj->AddComponent<engine::Renderer>();
@@ -245,6 +268,7 @@ void BuildGameScene(engine::Scene&) {
 
   gm->fpsPlayer = BuildPlayer(gm);
   BuildInterface(gm);
+  gmObject->AddComponent<MissionKeys>()->gm = gm;
   mission::InstallKitRules();
 }
 
