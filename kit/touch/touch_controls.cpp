@@ -50,7 +50,7 @@ const std::vector<TouchControls::ButtonSpec>& TouchControls::Buttons() {
       {"touchJump", "Jump", "JUMP", kBottomRight, {-340.f, -105.f}, 50.f, false},
       {"touchReload", "Reload", "RELOAD", kBottomRight, {-360.f, -250.f}, 46.f, false},
       {"touchZoom", "Zoom", "ZOOM", kBottomRight, {-265.f, -370.f}, 44.f, false},
-      {"touchWeapon", "NextWeapon", "SWAP", kBottomRight, {-110.f, -390.f}, 44.f, false},
+      {"touchWeapon", "NextWeapon", "SWAP", kBottomRight, {-100.f, -440.f}, 44.f, false},
       {"touchSprint", "Sprint", "RUN", kBottomLeft, {340.f, -330.f}, 46.f, false},
   };
   return table;
