@@ -1,0 +1,191 @@
+#include "kit/ai/grid_path.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+namespace kit::ai {
+
+WalkGrid::WalkGrid(int width, int height, float cellSize, glm::vec3 origin)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      cellSize_(cellSize > 0.f ? cellSize : 1.f),
+      origin_(origin),
+      area_(size_t(width_) * size_t(height_), 0),
+      floor_(size_t(width_) * size_t(height_), 0.f),
+      cover_(size_t(width_) * size_t(height_), Cover::None) {}
+
+void WalkGrid::SetArea(CellIndex c, uint8_t area) {
+  if (Inside(c)) area_[Index(c)] = area;
+}
+
+uint8_t WalkGrid::Area(CellIndex c) const {
+  return Inside(c) ? area_[Index(c)] : 0;
+}
+
+void WalkGrid::SetFloorHeight(CellIndex c, float h) {
+  if (Inside(c)) floor_[Index(c)] = h;
+}
+
+float WalkGrid::FloorHeight(CellIndex c) const {
+  return Inside(c) ? floor_[Index(c)] : 0.f;
+}
+
+void WalkGrid::SetCover(CellIndex c, Cover kind) {
+  if (Inside(c)) cover_[Index(c)] = kind;
+}
+
+Cover WalkGrid::CoverAt(CellIndex c) const {
+  return Inside(c) ? cover_[Index(c)] : Cover::None;
+}
+
+CellIndex WalkGrid::CellAt(glm::vec3 w) const {
+  return {int(std::floor((w.x - origin_.x) / cellSize_)),
+          int(std::floor((w.z - origin_.z) / cellSize_))};
+}
+
+glm::vec3 WalkGrid::Center(CellIndex c) const {
+  return {origin_.x + (float(c.x) + 0.5f) * cellSize_, origin_.y + FloorHeight(c),
+          origin_.z + (float(c.y) + 0.5f) * cellSize_};
+}
+
+std::optional<CellIndex> WalkGrid::NearestWalkable(CellIndex from, uint8_t area,
+                                                   int maxRadius) const {
+  auto ok = [&](CellIndex c) { return Walkable(c) && (area == 0 || Area(c) == area); };
+  if (ok(from)) return from;
+  for (int r = 1; r <= maxRadius; ++r) {
+    std::optional<CellIndex> best;
+    float bestD = std::numeric_limits<float>::max();
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+        CellIndex c = from + CellIndex(dx, dy);
+        if (!ok(c)) continue;
+        float d = float(dx * dx + dy * dy);
+        if (d < bestD) bestD = d, best = c;
+      }
+    if (best) return best;
+  }
+  return std::nullopt;
+}
+
+bool WalkGrid::LineWalkable(CellIndex a, CellIndex b, float radius) const {
+  uint8_t area = Area(a);
+  if (area == 0 || Area(b) != area) return false;
+  glm::vec2 pa(float(a.x) + 0.5f, float(a.y) + 0.5f), pb(float(b.x) + 0.5f, float(b.y) + 0.5f);
+  glm::vec2 d = pb - pa;
+  float len = glm::length(d);
+  if (len < 1e-5f) return true;
+  glm::vec2 dir = d / len;
+  glm::vec2 side(-dir.y, dir.x);
+  float r = radius / cellSize_;
+  int steps = int(std::ceil(len / 0.2f));
+  for (int i = 0; i <= steps; ++i) {
+    glm::vec2 p = pa + d * (float(i) / float(steps));
+    for (float s : {0.f, r, -r}) {
+      glm::vec2 q = p + side * s;
+      CellIndex c(int(std::floor(q.x)), int(std::floor(q.y)));
+      if (Area(c) != area) return false;
+    }
+  }
+  return true;
+}
+
+std::vector<CellIndex> WalkGrid::FindPath(CellIndex start, CellIndex goal) const {
+  uint8_t area = Area(start);
+  if (area == 0 || Area(goal) != area) return {};
+  if (start == goal) return {start};
+  const size_t n = area_.size();
+  std::vector<float> g(n, std::numeric_limits<float>::max());
+  std::vector<int> from(n, -1);
+  std::vector<uint8_t> closed(n, 0);
+  using Node = std::pair<float, int>;  // f, index
+  std::priority_queue<Node, std::vector<Node>, std::greater<Node>> open;
+  auto heuristic = [&](CellIndex c) {
+    int dx = std::abs(c.x - goal.x), dy = std::abs(c.y - goal.y);
+    return float(std::max(dx, dy)) + 0.41421356f * float(std::min(dx, dy));
+  };
+  int s = int(Index(start)), t = int(Index(goal));
+  g[s] = 0.f;
+  open.push({heuristic(start), s});
+  static const CellIndex kSteps[8] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                      {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+  while (!open.empty()) {
+    int cur = open.top().second;
+    open.pop();
+    if (closed[cur]) continue;
+    closed[cur] = 1;
+    if (cur == t) break;
+    CellIndex c(cur % width_, cur / width_);
+    for (const CellIndex& st : kSteps) {
+      CellIndex nb = c + st;
+      if (Area(nb) != area) continue;
+      bool diagonal = st.x != 0 && st.y != 0;
+      // No cutting corners: both side cells must be open too.
+      if (diagonal &&
+          (Area(c + CellIndex(st.x, 0)) != area || Area(c + CellIndex(0, st.y)) != area))
+        continue;
+      int ni = int(Index(nb));
+      if (closed[ni]) continue;
+      float cost = g[cur] + (diagonal ? 1.41421356f : 1.f);
+      if (cost < g[ni]) {
+        g[ni] = cost;
+        from[ni] = cur;
+        open.push({cost + heuristic(nb), ni});
+      }
+    }
+  }
+  if (from[t] < 0) return {};
+  std::vector<CellIndex> path;
+  for (int i = t; i >= 0; i = (i == s) ? -1 : from[i]) path.emplace_back(i % width_, i / width_);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+std::vector<CellIndex> WalkGrid::Smooth(const std::vector<CellIndex>& path, float radius) const {
+  if (path.size() <= 2) return path;
+  std::vector<CellIndex> out{path.front()};
+  size_t anchor = 0;
+  while (anchor + 1 < path.size()) {
+    // The farthest waypoint reachable in a straight line from the anchor.
+    size_t next = anchor + 1;
+    for (size_t j = path.size() - 1; j > anchor + 1; --j)
+      if (LineWalkable(path[anchor], path[j], radius)) {
+        next = j;
+        break;
+      }
+    out.push_back(path[next]);
+    anchor = next;
+  }
+  return out;
+}
+
+std::optional<CellIndex> WalkGrid::FindCover(CellIndex from, glm::vec3 threat, int maxRange,
+                                             float minThreatDistance) const {
+  uint8_t area = Area(from);
+  if (area == 0) return std::nullopt;
+  std::optional<CellIndex> best;
+  float bestD = std::numeric_limits<float>::max();
+  static const CellIndex kSides[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (int dy = -maxRange; dy <= maxRange; ++dy)
+    for (int dx = -maxRange; dx <= maxRange; ++dx) {
+      CellIndex c = from + CellIndex(dx, dy);
+      if (Area(c) != area) continue;
+      glm::vec3 centre = Center(c);
+      glm::vec2 toThreat(threat.x - centre.x, threat.z - centre.z);
+      float dist = glm::length(toThreat);
+      if (dist < minThreatDistance || dist < 1e-4f) continue;
+      toThreat /= dist;
+      bool hidden = false;
+      for (const CellIndex& s : kSides)
+        if (CoverAt(c + s) != Cover::None && glm::dot(glm::vec2(s), toThreat) > 0.55f)
+          hidden = true;
+      if (!hidden) continue;
+      float d = float(dx * dx + dy * dy);
+      if (d < bestD) bestD = d, best = c;
+    }
+  return best;
+}
+
+}  // namespace kit::ai

@@ -1,0 +1,333 @@
+#include "scenes/level_map.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace scenes {
+
+namespace {
+
+// A header key: where its value goes and whether a map must give it.
+enum class Kind { Text, Int, Float, Color, Size };
+struct HeaderKey {
+  const char* key;
+  Kind kind;
+  bool required;
+};
+const HeaderKey kHeaderKeys[] = {
+    {"name", Kind::Text, true},
+    {"size", Kind::Size, true},
+    {"target", Kind::Int, true},
+    {"cell", Kind::Float, true},
+    {"wall_height", Kind::Float, true},
+    {"platform_height", Kind::Float, false},
+    {"wall", Kind::Text, false},
+    {"floor", Kind::Text, false},
+    {"cover", Kind::Text, false},
+    {"tall_cover", Kind::Text, false},
+    {"platform", Kind::Text, false},
+    {"wall_color", Kind::Color, false},
+    {"floor_color", Kind::Color, false},
+    {"cover_color", Kind::Color, false},
+    {"tall_cover_color", Kind::Color, false},
+    {"platform_color", Kind::Color, false},
+    {"next_wave_at", Kind::Int, false},
+    {"wave_delay", Kind::Float, false},
+};
+
+// Where each key's value lands in the map.
+struct Target {
+  std::string* text = nullptr;
+  int* integer = nullptr;
+  float* number = nullptr;
+  glm::vec3* color = nullptr;
+};
+Target TargetFor(LevelMap& m, std::string_view key) {
+  if (key == "name") return {&m.name};
+  if (key == "target") return {nullptr, &m.target};
+  if (key == "next_wave_at") return {nullptr, &m.nextWaveAt};
+  if (key == "cell") return {nullptr, nullptr, &m.cellSize};
+  if (key == "wall_height") return {nullptr, nullptr, &m.wallHeight};
+  if (key == "platform_height") return {nullptr, nullptr, &m.platformHeight};
+  if (key == "wave_delay") return {nullptr, nullptr, &m.waveDelay};
+  if (key == "wall") return {&m.wallTexture};
+  if (key == "floor") return {&m.floorTexture};
+  if (key == "cover") return {&m.coverTexture};
+  if (key == "tall_cover") return {&m.tallCoverTexture};
+  if (key == "platform") return {&m.platformTexture};
+  if (key == "wall_color") return {nullptr, nullptr, nullptr, &m.wallColor};
+  if (key == "floor_color") return {nullptr, nullptr, nullptr, &m.floorColor};
+  if (key == "cover_color") return {nullptr, nullptr, nullptr, &m.coverColor};
+  if (key == "tall_cover_color") return {nullptr, nullptr, nullptr, &m.tallCoverColor};
+  if (key == "platform_color") return {nullptr, nullptr, nullptr, &m.platformColor};
+  return {};
+}
+
+constexpr std::string_view kGridChars = "#.cChlSeE123456789";
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+    if (j > i) out.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool ParseIntWord(std::string_view w, int& out) {
+  auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+  return ec == std::errc() && p == w.data() + w.size();
+}
+
+bool ParseFloatWord(std::string_view w, float& out) {
+  auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+  return ec == std::errc() && p == w.data() + w.size() && out == out;  // no NaN
+}
+
+class Parser {
+ public:
+  Parser(const std::string& file, std::string& error) : file_(file), error_(error) {}
+
+  bool Fail(int line, int column, const std::string& what) {
+    error_ = file_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+    return false;
+  }
+
+  // One `key = value` line of the header.
+  bool HeaderLine(LevelMap& m, std::string_view text, int line, std::vector<std::string>& seen) {
+    size_t eq = text.find('=');
+    if (eq == std::string_view::npos)
+      return Fail(line, 1, "expected `key = value` or `map:` in the header");
+    std::string_view key = Trim(text.substr(0, eq));
+    std::string_view value = Trim(text.substr(eq + 1));
+    // A '#' after the value starts a comment, except in the name.
+    if (key != "name")
+      if (size_t hash = value.find('#'); hash != std::string_view::npos)
+        value = Trim(value.substr(0, hash));
+    int valueColumn = int(eq) + 2;
+    const HeaderKey* hk = nullptr;
+    for (const HeaderKey& k : kHeaderKeys)
+      if (key == k.key) hk = &k;
+    if (!hk) return Fail(line, 1, "unknown header field \"" + std::string(key) + "\"");
+    if (std::find(seen.begin(), seen.end(), key) != seen.end())
+      return Fail(line, 1, "header field \"" + std::string(key) + "\" given twice");
+    seen.emplace_back(key);
+    if (value.empty()) return Fail(line, valueColumn, std::string(key) + " has no value");
+    Target t = TargetFor(m, key);
+    auto words = Words(value);
+    switch (hk->kind) {
+      case Kind::Text:
+        *t.text = std::string(value);
+        return true;
+      case Kind::Int:
+        if (words.size() != 1 || !ParseIntWord(words[0], *t.integer) || *t.integer < 0)
+          return Fail(line, valueColumn, std::string(key) + " must be a whole number of 0 or more");
+        return true;
+      case Kind::Float:
+        if (words.size() != 1 || !ParseFloatWord(words[0], *t.number) || !(*t.number > 0.f))
+          return Fail(line, valueColumn, std::string(key) + " must be a number above 0");
+        return true;
+      case Kind::Color: {
+        float c[3];
+        bool ok = words.size() == 3;
+        for (int i = 0; ok && i < 3; ++i)
+          ok = ParseFloatWord(words[i], c[i]) && c[i] >= 0.f && c[i] <= 1.f;
+        if (!ok) return Fail(line, valueColumn, std::string(key) + " must be three numbers 0..1");
+        *t.color = glm::vec3(c[0], c[1], c[2]);
+        return true;
+      }
+      case Kind::Size:
+        if (words.size() != 2 || !ParseIntWord(words[0], m.width) ||
+            !ParseIntWord(words[1], m.height) || m.width < 3 || m.height < 3 || m.width > 256 ||
+            m.height > 256)
+          return Fail(line, valueColumn, "size must be two whole numbers 3..256 (columns rows)");
+        return true;
+    }
+    return true;
+  }
+
+  std::optional<LevelMap> Parse(std::string_view text) {
+    LevelMap m;
+    m.file = file_;
+    std::vector<std::string_view> lines;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+      size_t nl = text.find('\n', pos);
+      if (nl == std::string_view::npos) {
+        if (pos < text.size()) lines.push_back(text.substr(pos));
+        break;
+      }
+      lines.push_back(text.substr(pos, nl - pos));
+      pos = nl + 1;
+    }
+    for (auto& l : lines)
+      if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+
+    // Header.
+    std::vector<std::string> seen;
+    size_t i = 0;
+    int mapLine = 0;
+    for (; i < lines.size(); ++i) {
+      std::string_view t = Trim(lines[i]);
+      if (t.empty() || t.front() == '#') continue;
+      if (t == "map:") {
+        mapLine = int(i) + 1;
+        ++i;
+        break;
+      }
+      if (!HeaderLine(m, t, int(i) + 1, seen)) return std::nullopt;
+    }
+    if (mapLine == 0) {
+      Fail(int(lines.size()) + 1, 1, "no `map:` line: the grid is missing");
+      return std::nullopt;
+    }
+    for (const HeaderKey& k : kHeaderKeys)
+      if (k.required && std::find(seen.begin(), seen.end(), k.key) == seen.end()) {
+        Fail(mapLine, 1, std::string("missing header field \"") + k.key + "\"");
+        return std::nullopt;
+      }
+
+    // Grid: the rows follow `map:` directly; trailing blank lines are allowed.
+    size_t end = lines.size();
+    while (end > i && Trim(lines[end - 1]).empty()) --end;
+    int rowCount = int(end - i);
+    if (rowCount != m.height) {
+      int line = rowCount < m.height ? int(end) + 1 : int(i) + m.height + 1;
+      Fail(line, 1,
+           "the grid has " + std::to_string(rowCount) + " rows, the header's size says " +
+               std::to_string(m.height));
+      return std::nullopt;
+    }
+    bool haveStart = false;
+    for (int y = 0; y < m.height; ++y) {
+      std::string_view row = lines[i + y];
+      int line = int(i) + y + 1;
+      for (int x = 0; x < int(row.size()) && x < m.width; ++x) {
+        char c = row[x];
+        if (kGridChars.find(c) == std::string_view::npos) {
+          std::string shown = (c >= 0x20 && c < 0x7f) ? std::string(1, c) : "\\x" + Hex(c);
+          Fail(line, x + 1, "unknown character '" + shown + "'");
+          return std::nullopt;
+        }
+      }
+      if (int(row.size()) != m.width) {
+        int column = std::min(int(row.size()), m.width) + 1;
+        Fail(line, column,
+             "row has " + std::to_string(row.size()) + " cells, the header's size says " +
+                 std::to_string(m.width) + " (rows must all be as wide)");
+        return std::nullopt;
+      }
+      for (int x = 0; x < m.width; ++x) {
+        char c = row[x];
+        bool border = x == 0 || y == 0 || x == m.width - 1 || y == m.height - 1;
+        if (border && c != '#') {
+          Fail(line, x + 1, "the map's edge must be wall ('#')");
+          return std::nullopt;
+        }
+        if (c == 'S') {
+          if (haveStart) {
+            Fail(line, x + 1,
+                 "a second StartingPoint 'S' (the first is at line " +
+                     std::to_string(int(i) + m.startY + 1) + ", column " +
+                     std::to_string(m.startX + 1) + ")");
+            return std::nullopt;
+          }
+          haveStart = true;
+          m.startX = x;
+          m.startY = y;
+        } else if (c == 'e' || c == 'E' || (c >= '1' && c <= '9')) {
+          SpawnCell s;
+          s.x = x;
+          s.y = y;
+          s.wave = (c == 'e' || c == 'E') ? 1 : c - '0';
+          s.raised = c == 'E';
+          m.spawns.push_back(s);
+        }
+      }
+      m.rows.emplace_back(row);
+    }
+    if (!haveStart) {
+      Fail(int(end) + 1, 1, "no StartingPoint 'S' in the grid");
+      return std::nullopt;
+    }
+    // Climbing zones lean on a platform's side.
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        if (m.At(x, y) != 'l') continue;
+        if (!IsPlatform(m.At(x - 1, y)) && !IsPlatform(m.At(x + 1, y)) &&
+            !IsPlatform(m.At(x, y - 1)) && !IsPlatform(m.At(x, y + 1))) {
+          Fail(int(i) + y + 1, x + 1, "climbing zone 'l' touches no platform ('h')");
+          return std::nullopt;
+        }
+      }
+    if (int(m.spawns.size()) < m.target) {
+      Fail(mapLine, 1,
+           "too few enemy spawns: " + std::to_string(m.spawns.size()) + " for a target of " +
+               std::to_string(m.target));
+      return std::nullopt;
+    }
+    return m;
+  }
+
+ private:
+  static std::string Hex(char c) {
+    const char* d = "0123456789abcdef";
+    unsigned char u = static_cast<unsigned char>(c);
+    return {d[u >> 4], d[u & 15]};
+  }
+  const std::string& file_;
+  std::string& error_;
+};
+
+}  // namespace
+
+char LevelMap::At(int x, int y) const {
+  if (y < 0 || y >= int(rows.size()) || x < 0 || x >= int(rows[y].size())) return '#';
+  return rows[y][x];
+}
+
+int LevelMap::waveCount() const {
+  int n = 0;
+  for (const SpawnCell& s : spawns) n = std::max(n, s.wave);
+  return n;
+}
+
+bool IsWalkableFloor(char c) {
+  return c == '.' || c == 'l' || c == 'S' || c == 'e' || (c >= '1' && c <= '9');
+}
+
+bool IsPlatform(char c) {
+  return c == 'h' || c == 'E';
+}
+
+std::optional<LevelMap> ParseLevelMap(std::string_view text, const std::string& file,
+                                      std::string& error) {
+  Parser p(file, error);
+  return p.Parse(text);
+}
+
+std::optional<LevelMap> LoadLevelMap(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot read";
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ParseLevelMap(ss.str(), path, error);
+}
+
+}  // namespace scenes
