@@ -6,6 +6,7 @@
 #include "engine/input.h"
 #include "engine/primitives.h"
 #include "engine/render.h"
+#include "kit/physics.h"
 #include "kit/player.h"
 #include "kit/touch/touch_controls.h"
 #include "kit/weapon.h"
@@ -60,6 +61,7 @@ engine::Renderer* AddModel(GameObject* obj, std::shared_ptr<engine::Mesh> mesh, 
 void BuildPlaceholderLevel(GameObject* level, int index) {
   auto* floor = GameObject::Create("Floor", level);
   AddModel(floor, prim::Box({60.f, 0.2f, 60.f}, 0.5f), {0.42f, 0.4f, 0.35f, 1.f});
+  floor->AddComponent<kit::Collider>()->SetBox({60.f, 0.2f, 60.f});
   floor->transform().localPosition = {0.f, -0.1f, 0.f};
   auto* start = GameObject::Create("StartingPoint", level);
   start->transform().localPosition = {0.f, 0.f, 20.f - 2.f * index};
@@ -255,6 +257,7 @@ void BuildGameScene(engine::Scene&) {
   // The controller is made first: it must register before mission setup wakes.
   auto* gmObject = GameObject::Create("GameManager");
   auto* gm = gmObject->AddComponent<GameManager>();
+  GameObject::Create("PhysicsWorld")->AddComponent<kit::PhysicsWorld>();
 
   // Level objects come after their manager, so that setup hides them before any of their
   // content wakes; only the level shown wakes.

@@ -129,6 +129,9 @@ TEST_F(GameSceneTest, StartsPlayingWithTheChosenLevelAndTheHud) {
                              gm->levelFailPanel, gm->loadingPanel, gm->changeView})
     EXPECT_FALSE(hidden->activeInHierarchy()) << hidden->name();
   EXPECT_TRUE(engine::SceneManager::IsLoaded("Mode-1"));
+  // The player stands on the level's floor rather than falling through it.
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_NEAR(gm->fpsPlayer->transform().position().y, 0.f, 0.3f);
   EXPECT_EQ(engine::Log::Count("warning: no active StartingPoint: the player stays where the "
                                "scene put it"),
             0);
