@@ -50,9 +50,9 @@ struct ModeCard {
   const char* subtitle;
 };
 const std::array<ModeCard, 3> kModeCards = {{
-    {"MODE 1", "Outskirts - missions 1-10"},
-    {"MODE 2", "Supply depot - missions 11-20"},
-    {"MODE 3", "Fortress - missions 21-30"},
+    {"MODE 1", "Outskirts\nmissions 1-10"},
+    {"MODE 2", "Supply depot\nmissions 11-20"},
+    {"MODE 3", "Fortress\nmissions 21-30"},
 }};
 
 // ---- 3D background ----
@@ -93,7 +93,7 @@ void BuildBackground() {
   // Scrolling surfaces: a sky banner moving sideways ("1") and a road running towards the
   // camera ("2").
   auto* sky = MakeModel("ScrollSky1", prim::Plane({70.f, 22.f}, {3.f, 1.f}), vec3(0.f, 9.f, -26.f),
-                        vec4(1.f), vec3(90.f, 0.f, 0.f), "menu/scroll_1");
+                        vec4(0.72f, 0.84f, 1.f, 1.f), vec3(90.f, 0.f, 0.f), "menu/scroll_1");
   sky->GetComponent<engine::Renderer>()->material().unlit = true;
   sky->GetComponent<engine::Renderer>()->castShadows = false;
   sky->AddComponent<menus::MenuTextureRotation>()->scrollSpeed = 0.05f;
@@ -155,11 +155,10 @@ GameObject* Hidden(GameObject* obj) {
 }
 
 // A lock drawn over a locked mode or mission; clicks pass through to the button.
-void AddLock(GameObject* button, vec2 size) {
+void AddLock(GameObject* button, const ui::Box& iconBox) {
   auto* lock = ui::MakeImage(button, "LockImage", ui::Fill(), vec4(0.f, 0.f, 0.f, 0.55f));
   lock->raycastTarget = false;
-  auto* icon =
-      ui::MakeImage(lock->gameObject(), "LockIcon", ui::Centre({0, 0}, size), vec4(1.f), "ui/lock");
+  auto* icon = ui::MakeImage(lock->gameObject(), "LockIcon", iconBox, vec4(1.f), "ui/lock");
   icon->raycastTarget = false;
 }
 
@@ -274,7 +273,7 @@ void BuildMainMenuScene(engine::Scene&) {
     int mode = k + 1;
     ui::Bind(b, "_ModeButton(" + std::to_string(mode) + ")",
              [modeManager, mode] { modeManager->_ModeButton(mode); });
-    if (k > 0) AddLock(b->gameObject(), {96, 96});
+    if (k > 0) AddLock(b->gameObject(), ui::Centre({0, 125}, {80, 80}));
     modeManager->modes.push_back(b->gameObject());
   }
   ui::Bind(BigButton(modePanel, "BackButton", ui::Corner({0, 1}, {40, -40}, {200, 84}), "BACK",
@@ -303,7 +302,7 @@ void BuildMainMenuScene(engine::Scene&) {
                                colors::kButton, 48.f);
       ui::Bind(b, "_LevelButton(" + std::to_string(mission) + ")",
                [levelManager, mission] { levelManager->_LevelButton(mission); });
-      if (mission > 1) AddLock(b->gameObject(), {64, 64});
+      if (mission > 1) AddLock(b->gameObject(), ui::Corner({1, 1}, {-8, -8}, {44, 44}));
       levelManager->levels.push_back(b->gameObject());
     }
   }
