@@ -66,6 +66,7 @@ class AdCard : public engine::Component {
   engine::Text* body = nullptr;
   engine::Text* countdown = nullptr;
   engine::Button* closeButton = nullptr;
+  engine::Text* closeCaption = nullptr;
   engine::Button* quitButton = nullptr;
   engine::Button* stayButton = nullptr;
 
@@ -86,6 +87,7 @@ class AdCard : public engine::Component {
                  : kind == CardKind::Rewarded ? "Watch to the end to earn your reward."
                                               : "OUTPOST - new missions every week!";
     closeButton->gameObject()->SetActive(!exit);
+    closeCaption->text = kind == CardKind::Rewarded ? "Skip (no reward)" : "Close";
     quitButton->gameObject()->SetActive(exit);
     stayButton->gameObject()->SetActive(exit);
     gameObject()->SetActive(true);
@@ -168,7 +170,9 @@ AdCard* BuildCard() {
   card->title->color = kAccent;
   card->body = MakeLabel(box, "adBody", {0, -60}, {700, 120}, 30.f);
   card->countdown = MakeLabel(box, "adCountdown", {0, 40}, {700, 50}, 28.f);
-  card->closeButton = MakeCardButton(box, "adCloseButton", {0, 150}, {300, 90}, "Close", kGrey);
+  card->closeButton = MakeCardButton(box, "adCloseButton", {0, 150}, {340, 90}, "Close", kGrey);
+  card->closeCaption =
+      card->closeButton->gameObject()->FindChild("Text")->GetComponent<engine::Text>();
   card->quitButton = MakeCardButton(box, "adQuitButton", {-170, 150}, {300, 90}, "Quit", kRed);
   card->stayButton = MakeCardButton(box, "adStayButton", {170, 150}, {300, 90}, "Stay", kAccent);
   card->closeButton->AddListener("_CloseAd", [card] { card->CloseButton(); });
