@@ -253,25 +253,25 @@ TEST_F(MainMenuTest, FreeCurrencyIsPaidOnlyForAWatchedVideo) {
   EXPECT_TRUE(Shown(mm->shopPanel));
 
   struct Case {
-    void (MainMenuManager::*button)();
+    std::function<void()> button;
     const char* key;
     int amount;
-    engine::Text* MainMenuManager::*label;
+    std::function<engine::Text*()> label;
   };
   const Case cases[] = {
-      {&MainMenuManager::_FreeCashButton, "CASH", 1000, &MainMenuManager::cashText},
-      {&MainMenuManager::_FreeGoldButton, "GOLD", 150, &MainMenuManager::goldText},
-      {&MainMenuManager::_FreeEnergyButton, "ENERGY", 100, &MainMenuManager::energyText},
+      {[&] { mm->_FreeCashButton(); }, "CASH", 1000, [&] { return mm->cashText; }},
+      {[&] { mm->_FreeGoldButton(); }, "GOLD", 150, [&] { return mm->goldText; }},
+      {[&] { mm->_FreeEnergyButton(); }, "ENERGY", 100, [&] { return mm->energyText; }},
   };
   for (const Case& c : cases) {
     Prefs::SetInt(c.key, 5);
     mm->_ShopButton();
-    (mm->*c.button)();
+    c.button();
     EXPECT_EQ(Prefs::GetInt(c.key), 5) << "nothing before the video is watched";
     ASSERT_TRUE(ads_->Answer(true));
     Frames(1);
     EXPECT_EQ(Prefs::GetInt(c.key), 5 + c.amount) << c.key;
-    EXPECT_EQ((mm->*c.label)->text, std::to_string(5 + c.amount));
+    EXPECT_EQ(c.label()->text, std::to_string(5 + c.amount));
     EXPECT_FALSE(Shown(mm->shopPanel));
   }
   EXPECT_EQ(ads_->rewardedCount(), 4);
