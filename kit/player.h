@@ -82,6 +82,8 @@ class PlayerCharacter : public engine::Component {
   float distanceWalked() const { return walked_; }
   // The movement input for this frame: automation walks with it (x right, y forward).
   void SetScriptedMove(glm::vec2 move, double seconds);
+  // Seconds of scaled time the scripted movement still runs.
+  double scriptedMoveLeft() const { return scriptedLeft_; }
 
   // Plays a clip on the player's audio source (nothing when the clip is missing).
   void PlaySound(const std::shared_ptr<const engine::AudioClip>& clip, float volume = 1.f);
