@@ -343,9 +343,10 @@ void PhysicsWorld::Remove(Collider* c) {
   }
 }
 
-void PhysicsWorld::SyncTransforms() {
+void PhysicsWorld::SyncTransforms(int mask) {
   for (Collider* c : impl_->colliders) {
-    if (c->body_->rigid || c->body_->group == layer::kStatic) continue;
+    int group = c->body_->group;
+    if (c->body_->rigid || group == layer::kStatic || (group & mask) == 0) continue;
     c->SyncTransform();
   }
 }
@@ -482,7 +483,7 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
   hit = RayHit{};
   float len = glm::length(direction);
   if (len < 1e-6f || !(maxDistance > 0)) return false;
-  SyncTransforms();
+  SyncTransforms(mask);
   glm::vec3 dir = direction / len;
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
   const btCollisionObject* ig = ignore && ignore->body_ ? ignore->body_->object.get() : nullptr;
@@ -501,7 +502,8 @@ bool PhysicsWorld::SweepCapsule(float radius, float height, glm::vec3 from, glm:
   hit = RayHit{};
   float len = glm::length(to - from);
   if (len < 1e-6f) return false;
-  SyncTransforms();
+  // Characters keep their own capsules up to date as they move; the step catches the rest.
+  SyncTransforms(mask & ~layer::kCharacter);
   btCapsuleShape capsule(radius, std::max(height - 2.f * radius, 0.f));
   btTransform a(btQuaternion::getIdentity(), ToBt(from));
   btTransform b(btQuaternion::getIdentity(), ToBt(to));
@@ -519,7 +521,7 @@ bool PhysicsWorld::SweepCapsule(float radius, float height, glm::vec3 from, glm:
 
 void PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, int mask,
                                  std::vector<Collider*>& out) {
-  SyncTransforms();
+  SyncTransforms(mask);
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);

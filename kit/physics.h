@@ -129,8 +129,9 @@ class PhysicsWorld : public engine::Component {
   // Joins two dynamic colliders at a world point (a ball joint); bodies joined this way do
   // not collide with each other. Both must be dynamic.
   bool AddJoint(Collider& a, Collider& b, glm::vec3 worldPivot);
-  // Brings moved objects' colliders up to date; queries and steps do it themselves.
-  void SyncTransforms();
+  // Brings moved objects' colliders on the layers in `mask` up to date; queries and steps do
+  // it themselves for the layers they look at.
+  void SyncTransforms(int mask = ~0);
   // Substeps run since creation.
   long long stepCount() const { return steps_; }
   // Colliders now in the world.
