@@ -1,0 +1,844 @@
+#include "platform/sdl/gl_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/sdl/screenshot.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr int64_t kEvictAfterFrames = 240;
+
+// Shader bodies shared by both context kinds; Load prepends the version line.
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;  // offset xy, scale zw
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uUvTransform.zw + uUvTransform.xy;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFs = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform float uUnlit;
+uniform float uEmission;
+uniform vec3 uLightDir;  // travel direction
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 base = uColor * texture(uTexture, vUv);
+  vec3 rgb = base.rgb;
+  if (uUnlit < 0.5) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float lambert = max(dot(n, -uLightDir), 0.0);
+    rgb *= uAmbient + uLightColor * lambert + vec3(uEmission);
+  }
+  if (uFog.z > 0.5) {
+    float d = distance(vWorld, uCameraPos);
+    float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    rgb = mix(uFogColor, rgb, f);
+  }
+  fragColor = vec4(rgb, base.a);
+}
+)";
+
+const char* kUiVs = R"(
+layout(location = 0) in vec2 aPosition;  // screen pixels, top-left origin
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;     // 0..1 across the element
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aParams;    // fill amount, circle
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+out vec2 vParams;
+void main() {
+  vUv = aUv;
+  vLocal = aLocal;
+  vColor = aColor;
+  vParams = aParams;
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0,
+                     0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+in vec2 vParams;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  if (vLocal.x > vParams.x) discard;
+  vec4 c = vColor * texture(uTexture, vUv);
+  if (vParams.y > 0.5) {
+    float r = length(vLocal - vec2(0.5)) * 2.0;
+    float aa = max(fwidth(r), 0.0001);
+    c.a *= 1.0 - smoothstep(1.0 - aa, 1.0, r);
+  }
+  fragColor = c;
+}
+)";
+
+// One triangle covering the viewport, from the vertex index alone.
+const char* kBlitVs = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kBlitFs = R"(
+in vec2 vUv;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uTexture, vUv).rgb, 1.0);
+}
+)";
+
+// Samples of a texture's pixels and identity, so that a new texture at a freed one's address
+// is not mistaken for it.
+uint32_t Fingerprint(const engine::Texture& t) {
+  uint32_t h = 2166136261u;
+  auto mix = [&](uint32_t v) { h = (h ^ v) * 16777619u; };
+  mix(uint32_t(t.width));
+  mix(uint32_t(t.height));
+  for (char c : t.name) mix(uint8_t(c));
+  size_t pixels = t.rgba.size() / 4;
+  if (pixels) {
+    size_t step = std::max<size_t>(1, pixels / 61);
+    for (size_t i = 0; i < pixels; i += step) {
+      const uint8_t* p = &t.rgba[i * 4];
+      mix(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    }
+  }
+  return h;
+}
+
+// Horizontal and vertical placement (0 start, 1 middle, 2 end) of a text alignment.
+int HAlign(engine::TextAlign a) {
+  switch (a) {
+    case engine::TextAlign::TopLeft:
+    case engine::TextAlign::Left:
+    case engine::TextAlign::BottomLeft:
+      return 0;
+    case engine::TextAlign::TopRight:
+    case engine::TextAlign::Right:
+    case engine::TextAlign::BottomRight:
+      return 2;
+    default:
+      return 1;
+  }
+}
+int VAlign(engine::TextAlign a) {
+  switch (a) {
+    case engine::TextAlign::TopLeft:
+    case engine::TextAlign::Top:
+    case engine::TextAlign::TopRight:
+      return 0;
+    case engine::TextAlign::BottomLeft:
+    case engine::TextAlign::Bottom:
+    case engine::TextAlign::BottomRight:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+bool SameRect(const engine::ScreenRect& a, const engine::ScreenRect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+}  // namespace
+
+QualityProfile QualityOf(int level) {
+  if (level <= 0) return {0.75f, 0, 0.55f};
+  if (level == 1) return {1.f, 0, 0.8f};
+  return {1.f, 4, 1.f};
+}
+
+GLint GlRenderer::Program::U(const char* name) {
+  auto it = uniforms.find(name);
+  return it == uniforms.end() ? -1 : it->second;
+}
+
+bool GlRenderer::BuildProgram(Program& p, const char* vs, const char* fs, std::string& error) {
+  std::string header = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                             : "#version 330 core\n";
+  auto compile = [&](GLenum kind, const char* body) -> GLuint {
+    std::string src = header + body;
+    const char* text = src.c_str();
+    GLuint s = gl_.CreateShader(kind);
+    gl_.ShaderSource(s, 1, &text, nullptr);
+    gl_.CompileShader(s);
+    GLint ok = 0;
+    gl_.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[2048] = {0};
+      gl_.GetShaderInfoLog(s, sizeof log, nullptr, log);
+      error = std::string("shader compile failed: ") + log;
+      gl_.DeleteShader(s);
+      return 0;
+    }
+    return s;
+  };
+  GLuint v = compile(GL_VERTEX_SHADER, vs);
+  if (!v) return false;
+  GLuint f = compile(GL_FRAGMENT_SHADER, fs);
+  if (!f) {
+    gl_.DeleteShader(v);
+    return false;
+  }
+  p.id = gl_.CreateProgram();
+  gl_.AttachShader(p.id, v);
+  gl_.AttachShader(p.id, f);
+  gl_.LinkProgram(p.id);
+  gl_.DeleteShader(v);
+  gl_.DeleteShader(f);
+  GLint ok = 0;
+  gl_.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    gl_.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+    error = std::string("shader link failed: ") + log;
+    return false;
+  }
+  for (const char* name : {"uModel", "uViewProj", "uNormalMatrix", "uUvTransform", "uTexture",
+                           "uColor", "uUnlit", "uEmission", "uLightDir", "uLightColor", "uAmbient",
+                           "uCameraPos", "uFogColor", "uFog", "uScreen"}) {
+    GLint loc = gl_.GetUniformLocation(p.id, name);
+    if (loc >= 0) p.uniforms[name] = loc;
+  }
+  gl_.UseProgram(p.id);
+  if (GLint t = p.U("uTexture"); t >= 0) gl_.Uniform1i(t, 0);
+  return true;
+}
+
+bool GlRenderer::Load(SDL_Window* window, bool gles, std::string& error) {
+  Unload();
+  window_ = window;
+  gles_ = gles;
+  if (!gl_.Load(error)) return false;
+  if (!BuildProgram(mesh_, kMeshVs, kMeshFs, error) || !BuildProgram(ui_, kUiVs, kUiFs, error) ||
+      !BuildProgram(blit_, kBlitVs, kBlitFs, error))
+    return false;
+  gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+
+  gl_.GenVertexArrays(1, &emptyVao_);
+  gl_.GenVertexArrays(1, &uiVao_);
+  gl_.GenBuffers(1, &uiVbo_);
+  gl_.BindVertexArray(uiVao_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  const GLsizei stride = sizeof(UIVertex);
+  auto attrib = [&](GLuint loc, int n, size_t offset) {
+    gl_.EnableVertexAttribArray(loc);
+    gl_.VertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(offset));
+  };
+  attrib(0, 2, offsetof(UIVertex, x));
+  attrib(1, 2, offsetof(UIVertex, u));
+  attrib(2, 2, offsetof(UIVertex, lx));
+  attrib(3, 4, offsetof(UIVertex, r));
+  attrib(4, 2, offsetof(UIVertex, fill));
+  gl_.BindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  gl_.GenTextures(1, &white_);
+  gl_.BindTexture(GL_TEXTURE_2D, white_);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  text_.Open();  // no font only means no text; the message is printed inside
+  if (GLenum e = gl_.GetError(); e != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(e) + " while setting up the renderer";
+    return false;
+  }
+  loaded_ = true;
+  return true;
+}
+
+void GlRenderer::FreeTarget(Target& t) {
+  if (t.fbo) gl_.DeleteFramebuffers(1, &t.fbo);
+  if (t.msFbo) gl_.DeleteFramebuffers(1, &t.msFbo);
+  if (t.color) gl_.DeleteTextures(1, &t.color);
+  GLuint rbs[] = {t.depth, t.msColor, t.msDepth};
+  for (GLuint rb : rbs)
+    if (rb) gl_.DeleteRenderbuffers(1, &rb);
+  t = Target{};
+}
+
+void GlRenderer::Unload() {
+  if (!loaded_) {
+    text_.Close();
+    return;
+  }
+  FreeTarget(scene_);
+  FreeTarget(final_);
+  for (auto& [k, m] : meshes_) {
+    gl_.DeleteVertexArrays(1, &m.vao);
+    gl_.DeleteBuffers(1, &m.vbo);
+    if (m.ibo) gl_.DeleteBuffers(1, &m.ibo);
+  }
+  meshes_.clear();
+  for (auto& [k, t] : textures_) gl_.DeleteTextures(1, &t.id);
+  textures_.clear();
+  for (auto& [k, t] : texts_)
+    if (t.id) gl_.DeleteTextures(1, &t.id);
+  texts_.clear();
+  gl_.DeleteTextures(1, &white_);
+  gl_.DeleteBuffers(1, &uiVbo_);
+  gl_.DeleteVertexArrays(1, &uiVao_);
+  gl_.DeleteVertexArrays(1, &emptyVao_);
+  for (Program* p : {&mesh_, &ui_, &blit_}) {
+    if (p->id) gl_.DeleteProgram(p->id);
+    *p = Program{};
+  }
+  text_.Close();
+  loaded_ = false;
+  frames_ = 0;
+}
+
+void GlRenderer::EnsureTarget(Target& t, int w, int h, int samples, bool depth) {
+  if (t.fbo && t.width == w && t.height == h && t.samples == samples) return;
+  FreeTarget(t);
+  t.width = w;
+  t.height = h;
+  t.samples = samples;
+  gl_.GenTextures(1, &t.color);
+  gl_.BindTexture(GL_TEXTURE_2D, t.color);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl_.GenFramebuffers(1, &t.fbo);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  if (depth && samples == 0) {
+    gl_.GenRenderbuffers(1, &t.depth);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  }
+  bool ok = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok && samples > 0) {
+    gl_.GenFramebuffers(1, &t.msFbo);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
+    gl_.GenRenderbuffers(1, &t.msColor);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, t.msColor);
+    gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msColor);
+    if (depth) {
+      gl_.GenRenderbuffers(1, &t.msDepth);
+      gl_.BindRenderbuffer(GL_RENDERBUFFER, t.msDepth);
+      gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+      gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.msDepth);
+    }
+    ok = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) {
+      std::fprintf(stderr, "outpost: %dx multisampling unavailable, drawing without it\n", samples);
+      maxSamples_ = 0;
+      gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+      EnsureTarget(t, w, h, 0, depth);
+      return;
+    }
+  }
+  if (!ok) std::fprintf(stderr, "outpost: offscreen target %dx%d is incomplete\n", w, h);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::PrepareQuality(int level) {
+  if (!loaded_ || !window_) return;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (w <= 0 || h <= 0) return;
+  QualityProfile q = QualityOf(level);
+  EnsureTarget(scene_, std::max(1, int(std::lround(w * q.renderScale))),
+               std::max(1, int(std::lround(h * q.renderScale))), std::min(q.samples, maxSamples_),
+               true);
+}
+
+GlRenderer::MeshEntry& GlRenderer::MeshOf(const engine::Mesh& mesh) {
+  // Meshes that never had Finish called have id 0: those are known by address.
+  uint64_t key = mesh.id ? mesh.id : (reinterpret_cast<uintptr_t>(&mesh) | (1ull << 63));
+  MeshEntry& e = meshes_[key];
+  e.lastFrame = frame_;
+  if (e.vao && e.version == mesh.version && e.vertexCount == mesh.vertices.size() &&
+      e.indexCount == mesh.indices.size())
+    return e;
+  if (!e.vao) {
+    gl_.GenVertexArrays(1, &e.vao);
+    gl_.GenBuffers(1, &e.vbo);
+  }
+  gl_.BindVertexArray(e.vao);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, e.vbo);
+  gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(engine::Vertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = sizeof(engine::Vertex);
+  gl_.EnableVertexAttribArray(0);
+  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(engine::Vertex, position)));
+  gl_.EnableVertexAttribArray(1);
+  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(engine::Vertex, normal)));
+  gl_.EnableVertexAttribArray(2);
+  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(engine::Vertex, uv)));
+  if (!mesh.indices.empty()) {
+    if (!e.ibo) gl_.GenBuffers(1, &e.ibo);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
+                   mesh.indices.data(), GL_STATIC_DRAW);
+  }
+  gl_.BindVertexArray(0);
+  e.version = mesh.version;
+  e.vertexCount = mesh.vertices.size();
+  e.indexCount = mesh.indices.size();
+  // Own bounds from the vertices: a mesh's stored bounds are only right after Finish.
+  glm::vec3 lo(0.f), hi(0.f);
+  if (!mesh.vertices.empty()) {
+    lo = hi = mesh.vertices.front().position;
+    for (auto& v : mesh.vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+    }
+  }
+  e.centre = (lo + hi) * 0.5f;
+  e.radius = glm::length(hi - lo) * 0.5f;
+  return e;
+}
+
+GlRenderer::TextureEntry* GlRenderer::TextureOf(const engine::Texture* tex) {
+  if (!tex || tex->width <= 0 || tex->height <= 0 ||
+      tex->rgba.size() < size_t(tex->width) * tex->height * 4)
+    return nullptr;
+  TextureEntry& e = textures_[tex];
+  e.lastFrame = frame_;
+  uint32_t fp = Fingerprint(*tex);
+  bool fresh = !e.id || e.version != tex->version || e.width != tex->width ||
+               e.height != tex->height || e.fingerprint != fp;
+  if (!e.id) gl_.GenTextures(1, &e.id);
+  gl_.BindTexture(GL_TEXTURE_2D, e.id);
+  if (fresh) {
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, tex->rgba.data());
+    if (tex->smooth) gl_.GenerateMipmap(GL_TEXTURE_2D);
+    e.translucent = false;
+    for (size_t i = 3; i < tex->rgba.size() && !e.translucent; i += 4)
+      e.translucent = tex->rgba[i] < 250;
+    e.version = tex->version;
+    e.width = tex->width;
+    e.height = tex->height;
+    e.fingerprint = fp;
+  }
+  if (fresh || e.repeat != tex->repeat || e.smooth != tex->smooth) {
+    if (!fresh && tex->smooth && !e.smooth) gl_.GenerateMipmap(GL_TEXTURE_2D);
+    GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      tex->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex->smooth ? GL_LINEAR : GL_NEAREST);
+    e.repeat = tex->repeat;
+    e.smooth = tex->smooth;
+  }
+  return &e;
+}
+
+GlRenderer::TextEntry& GlRenderer::TextOf(const engine::UIDrawItem& item, int hAlign) {
+  int px = std::clamp(int(std::lround(item.fontSize)), 1, 400);
+  int wrap = item.rect.w >= 1.f ? int(std::ceil(item.rect.w)) : 0;
+  auto key = std::make_tuple(item.text, px, wrap, hAlign, item.caretIndex);
+  TextEntry& e = texts_[key];
+  bool fresh = e.lastFrame == 0;
+  e.lastFrame = frame_;
+  if (!fresh) return e;
+  text_.Render(item.text, px, wrap, hAlign, item.caretIndex, e.layout);
+  if (!e.layout.rgba.empty()) {
+    gl_.GenTextures(1, &e.id);
+    gl_.BindTexture(GL_TEXTURE_2D, e.id);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.layout.width, e.layout.height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, e.layout.rgba.data());
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    e.layout.rgba.clear();
+    e.layout.rgba.shrink_to_fit();
+  }
+  return e;
+}
+
+void GlRenderer::DrawScene(const engine::FrameView& view, int w, int h) {
+  QualityProfile q = QualityOf(view.quality);
+  int sw = std::max(1, int(std::lround(w * q.renderScale)));
+  int sh = std::max(1, int(std::lround(h * q.renderScale)));
+  EnsureTarget(scene_, sw, sh, std::min(q.samples, maxSamples_), true);
+  stats_.sceneWidth = sw;
+  stats_.sceneHeight = sh;
+  stats_.samples = scene_.samples;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, scene_.samples ? scene_.msFbo : scene_.fbo);
+  gl_.Viewport(0, 0, sw, sh);
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.Disable(GL_BLEND);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LEQUAL);
+  gl_.DepthMask(GL_TRUE);
+  gl_.ClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.f);
+  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  float nearClip = std::max(view.nearClip, 0.001f);
+  float farClip = std::max(view.farClip, nearClip * 2.f);
+  glm::mat4 proj = glm::perspective(glm::radians(std::clamp(view.fieldOfView, 1.f, 179.f)),
+                                    float(w) / float(h), nearClip, farClip);
+  glm::mat4 viewProj = proj * view.view;
+  glm::vec4 planes[6];
+  for (int i = 0; i < 3; ++i) {
+    glm::vec4 row(viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]);
+    glm::vec4 last(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
+    planes[i * 2] = last + row;
+    planes[i * 2 + 1] = last - row;
+  }
+  float drawDistance = farClip * q.drawDistance;
+  float fogEnd = std::min(view.fogEnd, drawDistance);
+  float fogStart = std::min(view.fogStart, fogEnd * 0.95f);
+
+  gl_.UseProgram(mesh_.id);
+  gl_.UniformMatrix4fv(mesh_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glm::vec3 ld = glm::length(view.lightDirection) > 0 ? glm::normalize(view.lightDirection)
+                                                      : glm::vec3(0, -1, 0);
+  gl_.Uniform3f(mesh_.U("uLightDir"), ld.x, ld.y, ld.z);
+  gl_.Uniform3f(mesh_.U("uLightColor"), view.lightColor.r, view.lightColor.g, view.lightColor.b);
+  gl_.Uniform3f(mesh_.U("uAmbient"), view.ambient.r, view.ambient.g, view.ambient.b);
+  gl_.Uniform3f(mesh_.U("uCameraPos"), view.cameraPosition.x, view.cameraPosition.y,
+                view.cameraPosition.z);
+  gl_.Uniform3f(mesh_.U("uFogColor"), view.fogColor.r, view.fogColor.g, view.fogColor.b);
+  gl_.Uniform3f(mesh_.U("uFog"), fogStart, fogEnd, view.fog ? 1.f : 0.f);
+  gl_.ActiveTexture(GL_TEXTURE0);
+
+  struct Part {
+    const engine::DrawItem* item;
+    MeshEntry* mesh;
+    uint32_t first, count;
+    const engine::Material* material;
+    GLuint texture;
+    float distance;
+  };
+  std::vector<Part> translucent;
+  const engine::DrawItem* boundItem = nullptr;
+  auto bindItem = [&](const engine::DrawItem* item, MeshEntry* e) {
+    if (boundItem == item) return;
+    boundItem = item;
+    gl_.UniformMatrix4fv(mesh_.U("uModel"), 1, GL_FALSE, glm::value_ptr(item->model));
+    glm::mat3 normal = glm::inverseTranspose(glm::mat3(item->model));
+    gl_.UniformMatrix3fv(mesh_.U("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
+    gl_.BindVertexArray(e->vao);
+  };
+  auto drawPart = [&](const Part& p) {
+    bindItem(p.item, p.mesh);
+    const engine::Material& m = *p.material;
+    gl_.Uniform4f(mesh_.U("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    gl_.Uniform4f(mesh_.U("uUvTransform"), m.mainTextureOffset.x, m.mainTextureOffset.y,
+                  m.mainTextureScale.x, m.mainTextureScale.y);
+    gl_.Uniform1f(mesh_.U("uUnlit"), m.unlit ? 1.f : 0.f);
+    gl_.Uniform1f(mesh_.U("uEmission"), m.emission);
+    gl_.BindTexture(GL_TEXTURE_2D, p.texture);
+    if (p.mesh->indexCount)
+      gl_.DrawElements(GL_TRIANGLES, GLsizei(p.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t(p.first) * sizeof(uint32_t)));
+    else
+      gl_.DrawArrays(GL_TRIANGLES, GLint(p.first), GLsizei(p.count));
+  };
+
+  for (const engine::DrawItem& item : view.items) {
+    if (!item.mesh || !item.materials || item.materialCount == 0) continue;
+    MeshEntry& e = MeshOf(*item.mesh);
+    if (e.vertexCount == 0) continue;
+    glm::vec3 centre = glm::vec3(item.model * glm::vec4(e.centre, 1.f));
+    float scale =
+        std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                  glm::length(glm::vec3(item.model[2]))});
+    float radius = e.radius * scale;
+    float distance = glm::length(centre - view.cameraPosition);
+    bool visible = distance - radius <= drawDistance;
+    for (int i = 0; i < 6 && visible; ++i) {
+      float len = glm::length(glm::vec3(planes[i]));
+      if (glm::dot(glm::vec3(planes[i]), centre) + planes[i].w < -radius * len) visible = false;
+    }
+    if (!visible) {
+      ++stats_.meshesCulled;
+      continue;
+    }
+    ++stats_.meshesDrawn;
+    uint32_t total = uint32_t(e.indexCount ? e.indexCount : e.vertexCount);
+    const auto& subs = item.mesh->subMeshes;
+    size_t subCount = subs.empty() ? 1 : subs.size();
+    for (size_t s = 0; s < subCount; ++s) {
+      uint32_t first = subs.empty() ? 0 : subs[s].firstIndex;
+      uint32_t count = subs.empty() ? total : subs[s].indexCount;
+      if (first >= total) continue;
+      count = std::min(count, total - first);
+      if (count == 0) continue;
+      // Fewer materials than sub-meshes: the last material covers the rest.
+      const engine::Material& m = item.materials[std::min(s, item.materialCount - 1)];
+      TextureEntry* tex = TextureOf(m.mainTexture.get());
+      Part part{&item, &e, first, count, &m, tex ? tex->id : white_, distance};
+      if (m.color.a < 0.999f || (tex && tex->translucent))
+        translucent.push_back(part);
+      else
+        drawPart(part);
+    }
+  }
+  if (!translucent.empty()) {
+    std::stable_sort(translucent.begin(), translucent.end(),
+                     [](const Part& a, const Part& b) { return a.distance > b.distance; });
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.DepthMask(GL_FALSE);
+    // Only the near side of a see-through mesh, or a closed one shows two layers.
+    gl_.Enable(GL_CULL_FACE);
+    gl_.CullFace(GL_BACK);
+    for (const Part& p : translucent) drawPart(p);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Disable(GL_BLEND);
+  }
+  gl_.BindVertexArray(0);
+  gl_.Disable(GL_DEPTH_TEST);
+  if (scene_.samples) {
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, scene_.msFbo);
+    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
+    gl_.BlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+}
+
+void GlRenderer::DrawFullscreen(GLuint texture) {
+  gl_.UseProgram(blit_.id);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, texture);
+  gl_.BindVertexArray(emptyVao_);
+  gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+  gl_.BindVertexArray(0);
+}
+
+void GlRenderer::PushQuad(const engine::ScreenRect& r, glm::vec2 pivot, float rotationDeg,
+                          glm::vec4 uv, glm::vec4 color, float fill, bool circle, GLuint texture,
+                          const engine::ScreenRect& clip) {
+  if (!batch_.empty() && (texture != batchTexture_ || !SameRect(clip, batchClip_))) FlushUI();
+  batchTexture_ = texture;
+  batchClip_ = clip;
+  glm::vec2 corners[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+  if (rotationDeg != 0.f) {
+    float a = glm::radians(rotationDeg), c = std::cos(a), s = std::sin(a);
+    for (auto& p : corners) {
+      glm::vec2 d = p - pivot;
+      p = pivot + glm::vec2(d.x * c - d.y * s, d.x * s + d.y * c);
+    }
+  }
+  const glm::vec2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const glm::vec2 tex[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+  for (int i : {0, 1, 2, 0, 2, 3})
+    batch_.push_back({corners[i].x, corners[i].y, tex[i].x, tex[i].y, local[i].x, local[i].y,
+                      color.r, color.g, color.b, color.a, fill, circle ? 1.f : 0.f});
+}
+
+void GlRenderer::FlushUI() {
+  if (batch_.empty()) return;
+  int x0 = int(std::floor(std::max(0.f, batchClip_.x)));
+  int y0 = int(std::floor(std::max(0.f, batchClip_.y)));
+  int x1 = int(std::ceil(std::min(float(screenW_), batchClip_.x + batchClip_.w)));
+  int y1 = int(std::ceil(std::min(float(screenH_), batchClip_.y + batchClip_.h)));
+  if (x1 > x0 && y1 > y0) {
+    gl_.Scissor(x0, screenH_ - y1, x1 - x0, y1 - y0);
+    gl_.BindTexture(GL_TEXTURE_2D, batchTexture_);
+    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(UIVertex)), batch_.data(),
+                   GL_STREAM_DRAW);
+    gl_.DrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+    ++stats_.uiBatches;
+  }
+  batch_.clear();
+}
+
+void GlRenderer::DrawUI(const engine::FrameView& view, int w, int h) {
+  screenW_ = w;
+  screenH_ = h;
+  gl_.UseProgram(ui_.id);
+  gl_.Uniform2f(ui_.U("uScreen"), float(w), float(h));
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindVertexArray(uiVao_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.Enable(GL_SCISSOR_TEST);
+  bool caretOn = (SDL_GetTicks() / 530) % 2 == 0;
+  for (const engine::UIDrawItem& item : view.ui) {
+    const engine::ScreenRect& r = item.rect;
+    glm::vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    if (item.color.a <= 0.f) continue;
+    if (item.kind == engine::UIDrawItem::Kind::Quad) {
+      if (r.w <= 0 || r.h <= 0 || item.fillAmount <= 0.f) continue;
+      TextureEntry* tex = TextureOf(item.texture);
+      PushQuad(r, centre, item.rotationDeg, {0, 0, 1, 1}, item.color, item.fillAmount, item.circle,
+               tex ? tex->id : white_, item.clip);
+      continue;
+    }
+    if (!text_.available() || (item.text.empty() && item.caretIndex < 0)) continue;
+    int ha = HAlign(item.align), va = VAlign(item.align);
+    TextEntry& t = TextOf(item, ha);
+    const TextBitmap& b = t.layout;
+    float x = std::round(r.x + (r.w - b.width) * 0.5f * ha);
+    float y = std::round(r.y + (r.h - b.height) * 0.5f * va);
+    if (t.id)
+      PushQuad({x, y, float(b.width), float(b.height)}, centre, item.rotationDeg, {0, 0, 1, 1},
+               item.color, 1.f, false, t.id, item.clip);
+    if (item.caretIndex >= 0 && caretOn) {
+      float cw = std::max(1.f, std::round(item.fontSize / 14.f));
+      PushQuad({x + b.caretX, y + b.caretY, cw, float(b.lineHeight)}, centre, item.rotationDeg,
+               {0, 0, 1, 1}, item.color, 1.f, false, white_, item.clip);
+    }
+  }
+  FlushUI();
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.Disable(GL_BLEND);
+  gl_.BindVertexArray(0);
+}
+
+void GlRenderer::Evict() {
+  int64_t old = frame_ - kEvictAfterFrames;
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.lastFrame < old) {
+      gl_.DeleteVertexArrays(1, &it->second.vao);
+      gl_.DeleteBuffers(1, &it->second.vbo);
+      if (it->second.ibo) gl_.DeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.lastFrame < old) {
+      gl_.DeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (it->second.lastFrame < old) {
+      if (it->second.id) gl_.DeleteTextures(1, &it->second.id);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlRenderer::Render(const engine::FrameView& view) {
+  if (!loaded_) return;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (w <= 0 || h <= 0) return;
+  ++frame_;
+  stats_ = Stats{};
+
+  if (view.hasCamera) DrawScene(view, w, h);
+  EnsureTarget(final_, w, h, 0, false);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+  gl_.Viewport(0, 0, w, h);
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Disable(GL_BLEND);
+  if (view.hasCamera) {
+    DrawFullscreen(scene_.color);
+  } else {
+    gl_.ClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.f);
+    gl_.Clear(GL_COLOR_BUFFER_BIT);
+  }
+  DrawUI(view, w, h);
+
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.Viewport(0, 0, w, h);
+  DrawFullscreen(final_.color);
+  if (frames_ < 3 && !warnedGl_) {
+    if (GLenum e = gl_.GetError(); e != GL_NO_ERROR) {
+      std::fprintf(stderr, "outpost: GL error 0x%x while drawing a frame\n", e);
+      warnedGl_ = true;
+    }
+  }
+  SDL_GL_SwapWindow(window_);
+  ++frames_;
+  if (frame_ % kEvictAfterFrames == 0) Evict();
+}
+
+bool GlRenderer::ReadLastFrame(int& width, int& height, std::vector<uint8_t>& rgba) {
+  if (!loaded_ || frames_ == 0 || !final_.fbo) return false;
+  width = final_.width;
+  height = final_.height;
+  std::vector<uint8_t> raw(size_t(width) * height * 4);
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, final_.fbo);
+  gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl_.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows run bottom to top.
+  rgba.resize(raw.size());
+  size_t row = size_t(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(raw.data() + row * (height - 1 - y), row, rgba.data() + row * y);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+bool GlRenderer::Screenshot(const std::string& pngPath) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  if (!ReadLastFrame(w, h, rgba)) {
+    std::fprintf(stderr, "screenshot %s: no frame has been presented yet\n", pngPath.c_str());
+    return false;
+  }
+  std::string error;
+  if (!WritePng(pngPath, w, h, rgba, error)) {
+    std::fprintf(stderr, "screenshot %s: %s\n", pngPath.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::sdl

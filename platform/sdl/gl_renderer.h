@@ -1,0 +1,134 @@
+// The GL renderer behind engine::RenderDevice. The app hands it a FrameView each frame; it draws
+// the 3D view into an offscreen target (scaled and multisampled by quality level), the UI on
+// top, presents, and keeps the frame for screenshots. Same shaders for GL 3.3 core and ES 3.0.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/render.h"
+#include "platform/sdl/gl_api.h"
+#include "platform/sdl/text.h"
+
+struct SDL_Window;
+
+namespace platform::sdl {
+
+// What a quality level does; level 3 or more is treated as 2.
+struct QualityProfile {
+  float renderScale;   // 3D view resolution relative to the window
+  int samples;         // multisampling of the 3D view (0: none)
+  float drawDistance;  // fraction of the camera's far clip beyond which meshes are culled
+};
+QualityProfile QualityOf(int level);
+
+class GlRenderer : public engine::RenderDevice {
+ public:
+  GlRenderer() = default;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+  ~GlRenderer() override { Unload(); }
+
+  // Loads GL functions, compiles shaders and opens the font, with the window's context current;
+  // false with `error` set on failure. `gles` picks the shader version line.
+  bool Load(SDL_Window* window, bool gles, std::string& error);
+  // Frees every GL object while the context is still current; paired with Load.
+  void Unload();
+
+  void Render(const engine::FrameView& view) override;
+  bool Screenshot(const std::string& pngPath) override;
+
+  // The last presented frame, RGBA rows top to bottom; false before the first frame.
+  bool ReadLastFrame(int& width, int& height, std::vector<uint8_t>& rgba);
+  // Creates the targets a quality level needs ahead of the next frame.
+  void PrepareQuality(int level);
+
+  // Counts of the last frame, for tests and benchmarks.
+  struct Stats {
+    int meshesDrawn = 0, meshesCulled = 0, uiBatches = 0;
+    int sceneWidth = 0, sceneHeight = 0, samples = 0;
+  };
+  const Stats& lastStats() const { return stats_; }
+  int framesPresented() const { return frames_; }
+  bool gles() const { return gles_; }
+  const TextRasterizer& text() const { return text_; }
+
+ private:
+  struct Program {
+    GLuint id = 0;
+    std::map<std::string, GLint> uniforms;
+    GLint U(const char* name);
+  };
+  struct MeshEntry {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint64_t version = 0;
+    size_t vertexCount = 0, indexCount = 0;
+    glm::vec3 centre{0.f};
+    float radius = 0.f;
+    int64_t lastFrame = 0;
+  };
+  struct TextureEntry {
+    GLuint id = 0;
+    uint64_t version = 0;
+    int width = 0, height = 0;
+    uint32_t fingerprint = 0;
+    bool repeat = true, smooth = true, translucent = false;
+    int64_t lastFrame = 0;
+  };
+  struct TextEntry {
+    GLuint id = 0;
+    TextBitmap layout;  // pixels dropped after upload
+    int64_t lastFrame = 0;
+  };
+  // Colour texture (optionally with depth, optionally multisampled) to draw into.
+  struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;  // color is a texture unless multisampled
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    int width = 0, height = 0, samples = 0;
+  };
+  struct UIVertex {
+    float x, y, u, v, lx, ly, r, g, b, a, fill, circle;
+  };
+
+  bool BuildProgram(Program& p, const char* vs, const char* fs, std::string& error);
+  void EnsureTarget(Target& t, int w, int h, int samples, bool depth);
+  void FreeTarget(Target& t);
+  MeshEntry& MeshOf(const engine::Mesh& mesh);
+  TextureEntry* TextureOf(const engine::Texture* tex);
+  TextEntry& TextOf(const engine::UIDrawItem& item, int hAlign);
+  void DrawScene(const engine::FrameView& view, int w, int h);
+  void DrawUI(const engine::FrameView& view, int w, int h);
+  void DrawFullscreen(GLuint texture);
+  void PushQuad(const engine::ScreenRect& r, glm::vec2 pivot, float rotationDeg, glm::vec4 uv,
+                glm::vec4 color, float fill, bool circle, GLuint texture,
+                const engine::ScreenRect& clip);
+  void FlushUI();
+  void Evict();
+
+  SDL_Window* window_ = nullptr;
+  bool loaded_ = false;
+  bool gles_ = false;
+  GlApi gl_;
+  Program mesh_, ui_, blit_;
+  GLuint emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0;
+  GLuint white_ = 0;
+  int maxSamples_ = 0;
+  Target scene_, final_;
+  std::map<uint64_t, MeshEntry> meshes_;
+  std::map<const engine::Texture*, TextureEntry> textures_;
+  std::map<std::tuple<std::string, int, int, int, int>, TextEntry> texts_;
+  TextRasterizer text_;
+  // UI batch being built: same texture and clip.
+  std::vector<UIVertex> batch_;
+  GLuint batchTexture_ = 0;
+  engine::ScreenRect batchClip_;
+  int screenW_ = 0, screenH_ = 0;
+  int64_t frame_ = 0;
+  int frames_ = 0;
+  Stats stats_;
+  bool warnedGl_ = false;
+};
+
+}  // namespace platform::sdl

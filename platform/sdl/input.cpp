@@ -1,0 +1,364 @@
+#include "platform/sdl/input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
+
+#include "engine/input.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+
+namespace platform::sdl {
+namespace {
+
+struct KeyButton {
+  SDL_Scancode key;
+  const char* button;
+};
+// Physical key positions, so the layout of the keyboard does not matter.
+const KeyButton kKeyButtons[] = {
+    {SDL_SCANCODE_R, "Reload"},      {SDL_SCANCODE_SPACE, "Jump"},
+    {SDL_SCANCODE_LSHIFT, "Sprint"}, {SDL_SCANCODE_RSHIFT, "Sprint"},
+    {SDL_SCANCODE_Q, "PrevWeapon"},  {SDL_SCANCODE_E, "NextWeapon"},
+    {SDL_SCANCODE_ESCAPE, "Pause"},  {SDL_SCANCODE_P, "Pause"},
+    {SDL_SCANCODE_B, "BurstMode"},   {SDL_SCANCODE_V, "Melee"},
+    {SDL_SCANCODE_F, "Shield"},      {SDL_SCANCODE_C, "Crouch"},
+    {SDL_SCANCODE_LCTRL, "Crouch"},  {SDL_SCANCODE_1, "Weapon1"},
+    {SDL_SCANCODE_2, "Weapon2"},     {SDL_SCANCODE_3, "Weapon3"},
+    {SDL_SCANCODE_4, "Weapon4"},     {SDL_SCANCODE_5, "Weapon5"},
+    {SDL_SCANCODE_6, "Weapon6"},     {SDL_SCANCODE_7, "Weapon7"},
+    {SDL_SCANCODE_8, "Weapon8"},     {SDL_SCANCODE_9, "Weapon9"},
+};
+
+struct KeyAxis {
+  SDL_Scancode key;
+  const char* axis;
+  float value;
+};
+const KeyAxis kKeyAxes[] = {
+    {SDL_SCANCODE_W, "Vertical", 1.f},    {SDL_SCANCODE_UP, "Vertical", 1.f},
+    {SDL_SCANCODE_S, "Vertical", -1.f},   {SDL_SCANCODE_DOWN, "Vertical", -1.f},
+    {SDL_SCANCODE_D, "Horizontal", 1.f},  {SDL_SCANCODE_RIGHT, "Horizontal", 1.f},
+    {SDL_SCANCODE_A, "Horizontal", -1.f}, {SDL_SCANCODE_LEFT, "Horizontal", -1.f},
+};
+
+struct PadButton {
+  SDL_GameControllerButton button;
+  const char* name;
+};
+const PadButton kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, "Jump"},
+    {SDL_CONTROLLER_BUTTON_B, "Crouch"},
+    {SDL_CONTROLLER_BUTTON_X, "Reload"},
+    {SDL_CONTROLLER_BUTTON_Y, "Melee"},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, "Sprint"},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "PrevWeapon"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "NextWeapon"},
+    {SDL_CONTROLLER_BUTTON_START, "Pause"},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, "Shield"},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "BurstMode"},
+};
+
+const char* KeyButtonOf(SDL_Scancode key) {
+  for (auto& k : kKeyButtons)
+    if (k.key == key) return k.button;
+  return nullptr;
+}
+
+const char* PadButtonOf(int button) {
+  for (auto& b : kPadButtons)
+    if (b.button == button) return b.name;
+  return nullptr;
+}
+
+// Radial deadzone, rescaled so that travel just past it starts from 0.
+glm::vec2 Deadzone(float x, float y) {
+  glm::vec2 v{x, y};
+  float m = glm::length(v);
+  if (m < kStickDeadzone) return glm::vec2(0.f);
+  float scaled = (std::min(m, 1.f) - kStickDeadzone) / (1.f - kStickDeadzone);
+  return v * (scaled / m);
+}
+
+bool TimeRuns() {
+  return engine::Time::timeScale > 0 && !engine::Time::paused();
+}
+
+}  // namespace
+
+void InputTranslator::SetScreen(int windowW, int windowH, int pixelW, int pixelH) {
+  pixelW_ = std::max(1, pixelW);
+  pixelH_ = std::max(1, pixelH);
+  scaleX_ = windowW > 0 ? float(pixelW_) / windowW : 1.f;
+  scaleY_ = windowH > 0 ? float(pixelH_) / windowH : 1.f;
+}
+
+float InputTranslator::ToPixelsX(float windowX) const {
+  return windowX * scaleX_;
+}
+float InputTranslator::ToPixelsY(float windowY) const {
+  return windowY * scaleY_;
+}
+
+void InputTranslator::Capture(bool on) {
+  if (captured_ == on) return;
+  captured_ = on;
+  if (applyToSdl_) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
+void InputTranslator::Press(const std::string& button) {
+  pulses_.insert(button);
+}
+
+int InputTranslator::FingerSlot(SDL_FingerID id, bool allocate) {
+  for (size_t i = 0; i < fingers_.size(); ++i)
+    if (fingerUsed_[i] && fingers_[i] == id) return int(i);
+  if (!allocate) return -1;
+  for (size_t i = 0; i < fingers_.size(); ++i)
+    if (!fingerUsed_[i]) {
+      fingers_[i] = id;
+      fingerUsed_[i] = true;
+      return int(i);
+    }
+  fingers_.push_back(id);
+  fingerUsed_.push_back(true);
+  return int(fingers_.size() - 1);
+}
+
+void InputTranslator::KeyDown(const SDL_KeyboardEvent& k) {
+  SDL_Scancode key = k.keysym.scancode;
+  if (engine::EventSystem::focused()) {
+    // Typing: keys edit the field instead of playing.
+    if (key == SDL_SCANCODE_BACKSPACE)
+      engine::EventSystem::Backspace();
+    else if (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER ||
+             key == SDL_SCANCODE_ESCAPE)
+      engine::EventSystem::Submit();
+    return;
+  }
+  keys_.insert(key);
+  if (k.repeat) return;
+  if (key == SDL_SCANCODE_ESCAPE) Capture(false);
+  if (const char* b = KeyButtonOf(key)) Press(b);
+}
+
+void InputTranslator::MouseButton(const SDL_MouseButtonEvent& b, bool down) {
+  glm::vec2 pos{ToPixelsX(float(b.x)), ToPixelsY(float(b.y))};
+  if (down) {
+    if (captured_) {
+      if (b.button == SDL_BUTTON_LEFT) fireHeld_ = true, Press("Fire1");
+      if (b.button == SDL_BUTTON_RIGHT) zoomHeld_ = true, Press("Zoom");
+      if (b.button == SDL_BUTTON_MIDDLE) Press("Fire2");
+      return;
+    }
+    engine::Input::SetPointerPosition(pos);
+    if (b.button == SDL_BUTTON_LEFT) {
+      bool taken = engine::EventSystem::PointerDown(kMousePointerId, pos);
+      mousePointerDown_ = true;
+      if (!taken) {
+        fireHeld_ = true;
+        Press("Fire1");
+        if (!engine::Input::touchMode() && TimeRuns() && !engine::EventSystem::focused())
+          Capture(true);
+      }
+    } else if (!engine::EventSystem::IsPointerOverUI(pos)) {
+      if (b.button == SDL_BUTTON_RIGHT) zoomHeld_ = true, Press("Zoom");
+      if (b.button == SDL_BUTTON_MIDDLE) Press("Fire2");
+    }
+    return;
+  }
+  if (b.button == SDL_BUTTON_LEFT) {
+    fireHeld_ = false;
+    if (mousePointerDown_) {
+      mousePointerDown_ = false;
+      if (!captured_) engine::Input::SetPointerPosition(pos);
+      engine::EventSystem::PointerUp(kMousePointerId, pos);
+    }
+  }
+  if (b.button == SDL_BUTTON_RIGHT) zoomHeld_ = false;
+}
+
+bool InputTranslator::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      KeyDown(e.key);
+      return true;
+    case SDL_KEYUP:
+      keys_.erase(e.key.keysym.scancode);
+      return true;
+    case SDL_TEXTINPUT:
+      if (engine::EventSystem::focused()) engine::EventSystem::TextInput(e.text.text);
+      return true;
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // the finger events carry it
+      if (captured_) {
+        lookX_ += e.motion.xrel * kMouseLookPerPixel;
+        lookY_ -= e.motion.yrel * kMouseLookPerPixel;
+        return true;
+      }
+      glm::vec2 pos{ToPixelsX(float(e.motion.x)), ToPixelsY(float(e.motion.y))};
+      engine::Input::SetPointerPosition(pos);
+      if (mousePointerDown_) engine::EventSystem::PointerMove(kMousePointerId, pos);
+      return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID) MouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
+      return true;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
+      int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (y > 0) Press("NextWeapon");
+      if (y < 0) Press("PrevWeapon");
+      scroll_ += 0.1f * float(y);
+      return true;
+    }
+    case SDL_FINGERDOWN: {
+      engine::Input::SetTouchMode(true);
+      Capture(false);
+      int slot = FingerSlot(e.tfinger.fingerId, true);
+      glm::vec2 pos{e.tfinger.x * pixelW_, e.tfinger.y * pixelH_};
+      if (slot == 0) engine::Input::SetPointerPosition(pos);
+      engine::EventSystem::PointerDown(kTouchPointerBase + slot, pos);
+      return true;
+    }
+    case SDL_FINGERMOTION: {
+      int slot = FingerSlot(e.tfinger.fingerId, false);
+      if (slot < 0) return true;
+      glm::vec2 pos{e.tfinger.x * pixelW_, e.tfinger.y * pixelH_};
+      if (slot == 0) engine::Input::SetPointerPosition(pos);
+      engine::EventSystem::PointerMove(kTouchPointerBase + slot, pos);
+      return true;
+    }
+    case SDL_FINGERUP: {
+      int slot = FingerSlot(e.tfinger.fingerId, false);
+      if (slot < 0) return true;
+      glm::vec2 pos{e.tfinger.x * pixelW_, e.tfinger.y * pixelH_};
+      fingerUsed_[slot] = false;
+      engine::EventSystem::PointerUp(kTouchPointerBase + slot, pos);
+      return true;
+    }
+    case SDL_CONTROLLERDEVICEADDED: {
+      SDL_GameController* gc = SDL_GameControllerOpen(e.cdevice.which);
+      if (!gc) return true;
+      SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
+      Pad& pad = pads_[id];
+      if (pad.handle)
+        SDL_GameControllerClose(gc);  // already open (plugged in at start)
+      else
+        pad.handle = gc;
+      return true;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      auto it = pads_.find(e.cdevice.which);
+      if (it != pads_.end()) {
+        if (it->second.handle) SDL_GameControllerClose(it->second.handle);
+        pads_.erase(it);
+      }
+      return true;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      if (e.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) return true;
+      pads_[e.caxis.which].axes[e.caxis.axis] = std::clamp(e.caxis.value / 32767.f, -1.f, 1.f);
+      return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+      pads_[e.cbutton.which].buttons.insert(e.cbutton.button);
+      if (const char* name = PadButtonOf(e.cbutton.button)) Press(name);
+      return true;
+    case SDL_CONTROLLERBUTTONUP:
+      pads_[e.cbutton.which].buttons.erase(e.cbutton.button);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void InputTranslator::FeedFrame(double dt) {
+  // Capture only while the game plays: stopped time, typing or touch let go of the mouse.
+  if (captured_ && (!TimeRuns() || engine::Input::touchMode() || engine::EventSystem::focused()))
+    Capture(false);
+  bool wantText = engine::EventSystem::focused() != nullptr;
+  if (wantText != textInput_) {
+    textInput_ = wantText;
+    if (applyToSdl_) {
+      if (wantText)
+        SDL_StartTextInput();
+      else
+        SDL_StopTextInput();
+    }
+  }
+
+  for (SDL_Scancode key : keys_) {
+    if (const char* b = KeyButtonOf(key)) engine::Input::FeedButton(b);
+    for (auto& a : kKeyAxes)
+      if (a.key == key) engine::Input::FeedAxis(a.axis, a.value);
+  }
+  if (fireHeld_) engine::Input::FeedButton("Fire1");
+  if (zoomHeld_) engine::Input::FeedButton("Zoom");
+  for (const std::string& b : pulses_) engine::Input::FeedButton(b);
+  pulses_.clear();
+
+  float look = float(dt) * kStickLookPerSecond;
+  for (auto& [id, pad] : pads_) {
+    glm::vec2 move =
+        Deadzone(pad.axes[SDL_CONTROLLER_AXIS_LEFTX], pad.axes[SDL_CONTROLLER_AXIS_LEFTY]);
+    if (move != glm::vec2(0.f)) {
+      engine::Input::FeedAxis("Horizontal", move.x);
+      engine::Input::FeedAxis("Vertical", -move.y);  // stick up reads negative
+    }
+    glm::vec2 turn =
+        Deadzone(pad.axes[SDL_CONTROLLER_AXIS_RIGHTX], pad.axes[SDL_CONTROLLER_AXIS_RIGHTY]);
+    lookX_ += turn.x * look;
+    lookY_ -= turn.y * look;
+    if (pad.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT] > kTriggerThreshold)
+      engine::Input::FeedButton("Fire1");
+    if (pad.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT] > kTriggerThreshold)
+      engine::Input::FeedButton("Zoom");
+    for (int b : pad.buttons)
+      if (const char* name = PadButtonOf(b)) engine::Input::FeedButton(name);
+  }
+  if (lookX_ != 0.f) engine::Input::FeedAxis("Mouse X", lookX_);
+  if (lookY_ != 0.f) engine::Input::FeedAxis("Mouse Y", lookY_);
+  if (scroll_ != 0.f) engine::Input::FeedAxis("Mouse ScrollWheel", scroll_);
+  lookX_ = lookY_ = scroll_ = 0.f;
+}
+
+void InputTranslator::ReleaseAll() {
+  keys_.clear();
+  pulses_.clear();
+  fireHeld_ = zoomHeld_ = false;
+  if (mousePointerDown_) {
+    mousePointerDown_ = false;
+    engine::EventSystem::PointerUp(kMousePointerId, engine::Input::pointerPosition());
+  }
+  for (size_t i = 0; i < fingers_.size(); ++i)
+    if (fingerUsed_[i]) {
+      fingerUsed_[i] = false;
+      engine::EventSystem::PointerUp(kTouchPointerBase + int(i), engine::Input::pointerPosition());
+    }
+  for (auto& [id, pad] : pads_) {
+    std::fill(std::begin(pad.axes), std::end(pad.axes), 0.f);
+    pad.buttons.clear();
+  }
+  lookX_ = lookY_ = scroll_ = 0.f;
+  Capture(false);
+}
+
+void InputTranslator::OpenControllers() {
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (!SDL_IsGameController(i)) continue;
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERDEVICEADDED;
+    e.cdevice.which = i;
+    Handle(e);
+  }
+}
+
+void InputTranslator::CloseControllers() {
+  for (auto& [id, pad] : pads_)
+    if (pad.handle) SDL_GameControllerClose(pad.handle);
+  pads_.clear();
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,270 @@
+#include "platform/sdl/text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/ui.h"
+
+namespace platform::sdl {
+namespace {
+
+// Words of the briefings and HUD: a font must have these to count as covering Chinese.
+constexpr char32_t kChineseSample[] = U"敌人正在接近你";
+
+bool IsWide(char32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+         (cp >= 0x20000 && cp <= 0x2FFFF);
+}
+
+// Closing punctuation must not start a line.
+bool NoBreakBefore(char32_t cp) {
+  static const std::u32string closers = U"，。、！？；：）》」』】〉,.!?;:)]}%";
+  return closers.find(cp) != std::u32string::npos;
+}
+
+struct CodePoint {
+  char32_t cp;
+  size_t byte;  // offset of its first byte
+};
+
+std::vector<CodePoint> Split(const std::string& s, size_t begin, size_t end) {
+  std::vector<CodePoint> out;
+  for (size_t i = begin; i < end;) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + len > end) len = 1;
+    char32_t cp = engine::DecodeUtf8(s.substr(i, len)).front();
+    out.push_back({cp, i});
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool TextRasterizer::FindFont(const std::u32string& chars, const char* lang, std::string& file,
+                              int& index) {
+  file.clear();
+  index = 0;
+  if (!FcInit()) return false;
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* set = FcCharSetCreate();
+  for (char32_t c : chars) FcCharSetAddChar(set, c);
+  FcPatternAddCharSet(pattern, FC_CHARSET, set);
+  if (lang) {
+    FcLangSet* langs = FcLangSetCreate();
+    FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(lang));
+    FcPatternAddLangSet(pattern, FC_LANG, langs);
+    FcLangSetDestroy(langs);
+  }
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  bool covers = false;
+  if (match) {
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+      file = reinterpret_cast<const char*>(path);
+    int idx = 0;
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &idx) == FcResultMatch) index = idx;
+    FcCharSet* has = nullptr;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && has) {
+      covers = true;
+      for (char32_t c : chars) covers = covers && FcCharSetHasChar(has, c);
+    }
+    FcPatternDestroy(match);
+  }
+  FcCharSetDestroy(set);
+  FcPatternDestroy(pattern);
+  return covers && !file.empty();
+}
+
+bool TextRasterizer::Open() {
+  if (!ttfStarted_) {
+    if (TTF_Init() != 0) {
+      std::fprintf(stderr, "outpost: text disabled: SDL_ttf failed to start: %s\n", TTF_GetError());
+      return false;
+    }
+    ttfStarted_ = true;
+  }
+  std::string file;
+  int index = 0;
+  coversChinese_ = FindFont(kChineseSample, "zh-cn", file, index);
+  if (!coversChinese_) {
+    if (file.empty())
+      std::fprintf(stderr,
+                   "outpost: no font found, text will not be drawn; install the Debian package "
+                   "fonts-wqy-microhei\n");
+    else
+      std::fprintf(stderr,
+                   "outpost: no font with Chinese characters found (using %s, Chinese shows as "
+                   "boxes); install the Debian package fonts-wqy-microhei\n",
+                   file.c_str());
+  }
+  if (!file.empty()) {
+    // Make sure the file really opens before relying on it.
+    TTF_Font* probe = TTF_OpenFontIndex(file.c_str(), 16, index);
+    if (!probe) {
+      std::fprintf(stderr, "outpost: text will not be drawn: cannot open font %s: %s\n",
+                   file.c_str(), TTF_GetError());
+      file.clear();
+      coversChinese_ = false;
+    } else {
+      fonts_[16] = probe;
+    }
+  }
+  fontPath_ = file;
+  fontIndex_ = index;
+  return available();
+}
+
+void TextRasterizer::Close() {
+  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  fonts_.clear();
+  if (ttfStarted_) TTF_Quit();
+  ttfStarted_ = false;
+  fontPath_.clear();
+  coversChinese_ = false;
+}
+
+_TTF_Font* TextRasterizer::FontOfSize(int pixelSize) {
+  if (fontPath_.empty()) return nullptr;
+  pixelSize = std::clamp(pixelSize, 4, 400);
+  auto it = fonts_.find(pixelSize);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* font = TTF_OpenFontIndex(fontPath_.c_str(), pixelSize, fontIndex_);
+  if (!font) return nullptr;
+  fonts_[pixelSize] = font;
+  return font;
+}
+
+int TextRasterizer::Width(_TTF_Font* font, const std::string& text, size_t begin, size_t end) {
+  if (end <= begin) return 0;
+  int w = 0, h = 0;
+  std::string part = text.substr(begin, end - begin);
+  if (TTF_SizeUTF8(font, part.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+void TextRasterizer::Wrap(_TTF_Font* font, const std::string& text, int wrapWidth,
+                          std::vector<Line>& lines) {
+  size_t start = 0;
+  while (true) {
+    size_t nl = text.find('\n', start);
+    size_t stop = nl == std::string::npos ? text.size() : nl;
+    std::vector<CodePoint> cps = Split(text, start, stop);
+    size_t i = 0;  // first code point of the line being built
+    if (cps.empty()) lines.push_back({start, start, 0});
+    while (i < cps.size()) {
+      auto byteAt = [&](size_t k) { return k < cps.size() ? cps[k].byte : stop; };
+      size_t fit = cps.size();  // code points [i, fit) of the line
+      if (wrapWidth > 0 && Width(font, text, byteAt(i), stop) > wrapWidth) {
+        // Longest prefix that fits, at least one code point.
+        size_t lo = i + 1, hi = cps.size();
+        while (lo < hi) {
+          size_t mid = (lo + hi + 1) / 2;
+          if (Width(font, text, byteAt(i), byteAt(mid)) <= wrapWidth)
+            lo = mid;
+          else
+            hi = mid - 1;
+        }
+        fit = lo;
+        // Back up to a break: after a space, or between wide characters.
+        for (size_t k = fit; k > i; --k) {
+          char32_t before = cps[k - 1].cp;
+          char32_t after = cps[k].cp;
+          if (after == U' ' || before == U' ' ||
+              ((IsWide(before) || IsWide(after)) && !NoBreakBefore(after))) {
+            fit = k;
+            break;
+          }
+        }
+      }
+      size_t end = fit;
+      while (end > i && cps[end - 1].cp == U' ') --end;  // no trailing spaces on a wrapped line
+      if (fit == cps.size()) end = fit;
+      lines.push_back({byteAt(i), byteAt(end), Width(font, text, byteAt(i), byteAt(end))});
+      i = fit;
+      if (i < cps.size())
+        while (i < cps.size() && cps[i].cp == U' ') ++i;  // nor leading ones on the next
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+}
+
+bool TextRasterizer::Render(const std::string& utf8, int pixelSize, int wrapWidth, int hAlign,
+                            int caretByte, TextBitmap& out) {
+  out = TextBitmap{};
+  TTF_Font* font = FontOfSize(pixelSize);
+  if (!font) return false;
+  out.lineHeight = TTF_FontLineSkip(font);
+  std::vector<Line> lines;
+  Wrap(font, utf8, wrapWidth, lines);
+  int width = 0;
+  for (auto& l : lines) width = std::max(width, l.width);
+  int fontHeight = TTF_FontHeight(font);
+  int height = int(lines.size() - 1) * out.lineHeight + fontHeight;
+  auto lineX = [&](const Line& l) {
+    return hAlign == 0 ? 0 : hAlign == 1 ? (width - l.width) / 2 : width - l.width;
+  };
+
+  // Caret: on the line holding the byte (the last line at the end of the text).
+  if (caretByte >= 0) {
+    size_t cb = std::min(size_t(caretByte), utf8.size());
+    for (size_t n = 0; n < lines.size(); ++n) {
+      bool last = n + 1 == lines.size();
+      if (cb <= lines[n].end || last) {
+        size_t upto = std::clamp(cb, lines[n].begin, lines[n].end);
+        out.caretX = lineX(lines[n]) + Width(font, utf8, lines[n].begin, upto);
+        out.caretY = int(n) * out.lineHeight;
+        break;
+      }
+    }
+  }
+  out.width = width;
+  out.height = height;
+  out.lineCount = int(lines.size());
+  if (width <= 0 || height <= 0) return true;
+
+  out.rgba.assign(size_t(width) * height * 4, 0);
+  for (size_t i = 0; i < out.rgba.size(); i += 4)
+    out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 255;
+  SDL_Color white{255, 255, 255, 255};
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const Line& l = lines[n];
+    if (l.end <= l.begin) continue;
+    std::string part = utf8.substr(l.begin, l.end - l.begin);
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, part.c_str(), white);
+    if (!glyphs) continue;
+    SDL_Surface* abgr = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(glyphs);
+    if (!abgr) continue;
+    SDL_LockSurface(abgr);
+    int x0 = lineX(l), y0 = int(n) * out.lineHeight;
+    for (int y = 0; y < abgr->h; ++y) {
+      int ty = y0 + y;
+      if (ty < 0 || ty >= height) continue;
+      const uint8_t* src = static_cast<const uint8_t*>(abgr->pixels) + size_t(y) * abgr->pitch;
+      for (int x = 0; x < abgr->w; ++x) {
+        int tx = x0 + x;
+        if (tx < 0 || tx >= width) continue;
+        uint8_t& a = out.rgba[(size_t(ty) * width + tx) * 4 + 3];
+        a = std::max(a, src[x * 4 + 3]);
+      }
+    }
+    SDL_UnlockSurface(abgr);
+    SDL_FreeSurface(abgr);
+  }
+  return true;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,69 @@
+// Text rasterising for the GL renderer. The renderer asks for the pixels of a laid-out text;
+// this file finds a font that covers Chinese through fontconfig, wraps lines and renders them
+// with SDL_ttf. It knows nothing of GL: the renderer uploads and caches the results.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct _TTF_Font;
+
+namespace platform::sdl {
+
+// A rendered text: white glyphs whose alpha is the coverage, to be tinted when drawn.
+struct TextBitmap {
+  int width = 0, height = 0;  // layout size in pixels (width 0 for an empty text)
+  std::vector<uint8_t> rgba;  // width × height, rows top to bottom; empty when nothing shows
+  int lineHeight = 0;         // pixels between line tops
+  int lineCount = 0;
+  // Where a caret after the asked byte index goes, relative to the bitmap's top-left.
+  int caretX = 0, caretY = 0;
+};
+
+class TextRasterizer {
+ public:
+  TextRasterizer() = default;
+  TextRasterizer(const TextRasterizer&) = delete;
+  TextRasterizer& operator=(const TextRasterizer&) = delete;
+  ~TextRasterizer() { Close(); }
+
+  // Starts SDL_ttf and looks for a font; prints a start-up message naming the missing package
+  // when no Chinese-capable font exists. False only when no font at all can be used.
+  bool Open();
+  // Closes every font size and SDL_ttf; paired with Open.
+  void Close();
+  // True when a font was found (text can be drawn).
+  bool available() const { return !fontPath_.empty(); }
+  // True when that font has Chinese glyphs.
+  bool coversChinese() const { return coversChinese_; }
+  const std::string& fontPath() const { return fontPath_; }
+
+  // Lays out `utf8` at `pixelSize`, wrapping lines wider than `wrapWidth` pixels (0: only at
+  // newlines) and aligning each line left (0), centre (1) or right (2) within the widest.
+  // `caretByte` (or -1) asks for the caret position after that many bytes.
+  bool Render(const std::string& utf8, int pixelSize, int wrapWidth, int hAlign, int caretByte,
+              TextBitmap& out);
+
+  // Finds the file and face index of a font covering the given characters, preferring `lang`;
+  // false when fontconfig has none that covers them all (`file` is then the best partial match).
+  static bool FindFont(const std::u32string& chars, const char* lang, std::string& file,
+                       int& index);
+
+ private:
+  _TTF_Font* FontOfSize(int pixelSize);
+  struct Line {
+    size_t begin, end;  // byte range in the source text
+    int width;
+  };
+  void Wrap(_TTF_Font* font, const std::string& text, int wrapWidth, std::vector<Line>& lines);
+  int Width(_TTF_Font* font, const std::string& text, size_t begin, size_t end);
+
+  bool ttfStarted_ = false;
+  std::string fontPath_;
+  int fontIndex_ = 0;
+  bool coversChinese_ = false;
+  std::map<int, _TTF_Font*> fonts_;  // by pixel size
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,327 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/services.h"
+#include "engine/time.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/services.h"
+
+namespace platform::sdl {
+
+struct SdlPlatform::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool sdlStarted = false;
+  bool gles = false;
+  bool fullscreen = false;
+  bool minimized = false, unfocused = false, background = false;
+  bool pausePushed = false;
+  bool quit = false;
+  uint64_t lastCounter = 0;
+  double lastDelta = 1.0 / 60.0;
+  double audioCarry = 0;
+  GlRenderer renderer;
+  InputTranslator input;
+  AudioDevice audio;
+  std::shared_ptr<SharedState> state = std::make_shared<SharedState>();
+
+  // Creates the window and a context of one kind; false (with `error`) if either fails.
+  bool TryContext(const Options& o, bool es, std::string& error);
+  void DestroyWindow();
+  void UpdateScreen();
+  void UpdatePause();
+};
+
+namespace {
+const char* KindName(bool es) {
+  return es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+}
+}  // namespace
+
+bool SdlPlatform::Impl::TryContext(const Options& o, bool es, std::string& error) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  // The 3D view has its own depth buffer offscreen; the window needs none.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window = SDL_CreateWindow("outpost", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            std::max(1, o.width), std::max(1, o.height), flags);
+  if (!window) {
+    error = std::string(KindName(es)) + " window: " + SDL_GetError();
+    return false;
+  }
+  context = SDL_GL_CreateContext(window);
+  if (!context) {
+    error = std::string(KindName(es)) + " context: " + SDL_GetError();
+    DestroyWindow();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window, context);
+  gles = es;
+  std::string loadError;
+  if (!renderer.Load(window, es, loadError)) {
+    error = std::string(KindName(es)) + " renderer: " + loadError;
+    renderer.Unload();
+    DestroyWindow();
+    return false;
+  }
+  fullscreen = o.fullscreen;
+  return true;
+}
+
+void SdlPlatform::Impl::DestroyWindow() {
+  if (context) SDL_GL_DeleteContext(context);
+  context = nullptr;
+  if (window) SDL_DestroyWindow(window);
+  window = nullptr;
+}
+
+void SdlPlatform::Impl::UpdateScreen() {
+  if (!window) return;
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GL_GetDrawableSize(window, &pw, &ph);
+  if (pw > 0 && ph > 0) {
+    engine::Screen::width = pw;
+    engine::Screen::height = ph;
+  }
+  input.SetScreen(ww, wh, pw, ph);
+}
+
+void SdlPlatform::Impl::UpdatePause() {
+  bool want = minimized || unfocused || background;
+  if (want && !pausePushed) engine::Time::PushPause();
+  if (!want && pausePushed) engine::Time::PopPause();
+  pausePushed = want;
+}
+
+SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
+
+SdlPlatform::~SdlPlatform() {
+  Close();
+}
+
+bool SdlPlatform::Open(const Options& options) {
+  Close();
+  Impl& s = *impl_;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    std::string why = SDL_GetError();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "outpost: SDL video could not start: %s\n", SDL_GetError());
+      return false;
+    }
+    std::fprintf(stderr, "outpost: game controllers unavailable: %s\n", why.c_str());
+  }
+  s.sdlStarted = true;
+
+  std::string errors;
+  bool opened = false;
+  for (bool es : {options.preferGles, !options.preferGles}) {
+    std::string error;
+    if (s.TryContext(options, es, error)) {
+      opened = true;
+      break;
+    }
+    errors += (errors.empty() ? "" : "; ") + error;
+  }
+  if (!opened) {
+    std::fprintf(stderr, "outpost: no GL window could be opened (%s)\n", errors.c_str());
+    Close();
+    return false;
+  }
+  if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
+    std::fprintf(stderr, "outpost: vsync unavailable: %s\n", SDL_GetError());
+
+  SDL_StopTextInput();  // SDL starts it by default; only a focused input field wants it
+  s.input.SetApplyToSdl(true);
+  s.input.OpenControllers();
+  s.UpdateScreen();
+  if (options.touch) engine::Input::SetTouchMode(true);
+  // SDL turns the screen saver off on start; follow the game's sleep setting instead.
+  if (engine::Screen::sleepTimeout() == engine::Screen::NeverSleep)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+
+  s.audio.Open();  // failure means silence; the voices are then advanced by PollEvents
+
+  s.quit = false;
+  s.state->quit = false;
+  s.state->prepareQuality = [this](int level) { impl_->renderer.PrepareQuality(level); };
+  s.lastCounter = SDL_GetPerformanceCounter();
+  return true;
+}
+
+void SdlPlatform::Close() {
+  Impl& s = *impl_;
+  s.state->prepareQuality = nullptr;
+  if (s.window) {
+    s.input.ReleaseAll();
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+  }
+  s.input.CloseControllers();
+  s.audio.Close();
+  if (s.context) {
+    SDL_GL_MakeCurrent(s.window, s.context);
+    s.renderer.Unload();
+  }
+  s.DestroyWindow();
+  s.minimized = s.unfocused = s.background = false;
+  s.UpdatePause();
+  if (s.sdlStarted) SDL_Quit();
+  s.sdlStarted = false;
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& e) {
+  Impl& s = *impl_;
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      s.quit = true;
+      return;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      s.background = true;
+      s.input.ReleaseAll();
+      s.UpdatePause();
+      return;
+    case SDL_APP_DIDENTERFOREGROUND:
+      s.background = false;
+      s.UpdatePause();
+      return;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          s.quit = true;
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          s.minimized = true;
+          s.input.ReleaseAll();
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          s.minimized = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          s.unfocused = true;
+          s.input.ReleaseAll();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          s.unfocused = false;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          s.UpdateScreen();
+          break;
+        default:
+          break;
+      }
+      s.UpdatePause();
+      return;
+    case SDL_KEYDOWN: {
+      SDL_Scancode key = e.key.keysym.scancode;
+      bool altEnter = (key == SDL_SCANCODE_RETURN) && (e.key.keysym.mod & KMOD_ALT);
+      if (key == SDL_SCANCODE_F11 || altEnter) {
+        if (!e.key.repeat) SetFullscreen(!s.fullscreen);
+        return;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  s.input.Handle(e);
+}
+
+void SdlPlatform::PollEvents() {
+  Impl& s = *impl_;
+  engine::Input::BeginFrame();
+  if (s.minimized || s.background) SDL_Delay(15);  // nothing to show: spare the CPU
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  s.UpdateScreen();
+  s.input.FeedFrame(s.lastDelta);
+  if (!s.audio.open()) {
+    // No device pulls the mixer: advance the voices with real time instead.
+    double frames = s.lastDelta * engine::kAudioRate + s.audioCarry;
+    int whole = int(frames);
+    s.audioCarry = frames - whole;
+    engine::Audio::Mixer().Discard(whole);
+  }
+}
+
+bool SdlPlatform::quitRequested() const {
+  return impl_->quit || impl_->state->quit || engine::Application::isQuitting();
+}
+
+double SdlPlatform::FrameDelta() {
+  Impl& s = *impl_;
+  uint64_t now = SDL_GetPerformanceCounter();
+  double dt = s.lastCounter ? double(now - s.lastCounter) / double(SDL_GetPerformanceFrequency())
+                            : 1.0 / 60.0;
+  s.lastCounter = now;
+  s.lastDelta = std::clamp(dt, 0.0, 0.1);
+  return s.lastDelta;
+}
+
+engine::RenderDevice& SdlPlatform::renderer() {
+  return impl_->renderer;
+}
+
+std::unique_ptr<engine::PlatformServices> SdlPlatform::MakeServices() {
+  return std::make_unique<SdlServices>(impl_->state);
+}
+
+GlRenderer& SdlPlatform::glRenderer() {
+  return impl_->renderer;
+}
+InputTranslator& SdlPlatform::input() {
+  return impl_->input;
+}
+AudioDevice& SdlPlatform::audio() {
+  return impl_->audio;
+}
+bool SdlPlatform::isOpen() const {
+  return impl_->window != nullptr;
+}
+bool SdlPlatform::gles() const {
+  return impl_->gles;
+}
+bool SdlPlatform::fullscreen() const {
+  return impl_->fullscreen;
+}
+bool SdlPlatform::holdsPause() const {
+  return impl_->pausePushed;
+}
+
+void SdlPlatform::SetFullscreen(bool on) {
+  Impl& s = *impl_;
+  if (!s.window) return;
+  if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    std::fprintf(stderr, "outpost: fullscreen switch failed: %s\n", SDL_GetError());
+    return;
+  }
+  s.fullscreen = on;
+  s.UpdateScreen();
+}
+
+}  // namespace platform::sdl
