@@ -655,6 +655,7 @@ void Weapon::Update() {
   // Player input for the weapon in hand.
   PlayerCharacter* p = owner();
   if (!p || p->dead() || state_ == State::Away || state_ == State::PuttingAway) return;
+  if (dt <= 0.f) return;  // paused: presses on a panel are not shots
   if (weaponClass == WeaponClass::Hands) {
     if (engine::Input::GetButtonDown(input::kFire) || engine::Input::GetButtonDown(input::kMelee))
       Melee();

@@ -1,6 +1,7 @@
 #include "kit/weapon_list.h"
 
 #include "engine/input.h"
+#include "engine/time.h"
 #include "kit/hooks.h"
 #include "kit/input_names.h"
 #include "kit/player.h"
@@ -84,7 +85,7 @@ void WeaponList::Update() {
   PlayerCharacter* p = nullptr;
   for (engine::GameObject* o = gameObject(); o && !p; o = o->parent())
     p = o->GetComponent<PlayerCharacter>();
-  if (p && !p->dead()) {
+  if (p && !p->dead() && engine::Time::deltaTime > 0) {
     using engine::Input;
     if (Input::GetButtonDown(input::kNextWeapon) || Input::GetAxis(input::kWheel) > 0.f)
       SelectNext();

@@ -212,6 +212,23 @@ TEST_F(CombatTest, BurstModeFiresThreeRoundsPerPullOnlyWhenAvailable) {
   EXPECT_EQ(w->shotsFired(), 3);
 }
 
+TEST_F(CombatTest, WhilePausedTheTriggerWheelAndLookDoNothing) {
+  MakePlayer({1, 5});
+  kit::Weapon* w = InHand();
+  int rounds = w->roundsLoaded;
+  float yaw = player->yaw();
+  engine::Time::timeScale = 0;  // a panel stopped play
+  Frames(3, {"Fire1", "NextWeapon"}, {{"Mouse X", 10.f}, {"Vertical", 1.f}});
+  EXPECT_EQ(w->roundsLoaded, rounds);
+  EXPECT_EQ(list->selectedSlot(), 1);
+  EXPECT_FLOAT_EQ(player->yaw(), yaw);
+  EXPECT_NEAR(player->transform().position().z, 0.f, 1e-4f);
+  engine::Time::timeScale = 1;
+  Frames(1);  // released
+  Press("Fire1");
+  EXPECT_EQ(w->roundsLoaded, rounds - 1);
+}
+
 TEST_F(CombatTest, EveryStockWeaponHasItsOwnModelAndSoundClass) {
   MakePlayer();
   std::vector<size_t> sizes;
