@@ -1,4 +1,5 @@
 // Rays, the capsule character controller and triggers on the real Bullet world.
+#include "engine/primitives.h"
 #include "kit_fixture.h"
 
 namespace kit_test {
@@ -46,6 +47,22 @@ TEST_F(PhysicsTest, CollidersEnabledBeforeTheWorldJoinItWhenItComes) {
   kit::RayHit hit;
   EXPECT_TRUE(world->Raycast({0.f, 1.f, 0.f}, {0.f, 0.f, -1.f}, 50.f, hit));
   EXPECT_EQ(hit.object, wall);
+}
+
+TEST_F(PhysicsTest, MeshCollidersUseTheMeshTrianglesScaledByTheObject) {
+  MakeWorld();
+  auto* ground = GameObject::Create("Ground");
+  ground->transform().SetPosition({0.f, -1.f, 0.f});
+  ground->transform().localScale = glm::vec3(1.f, 2.f, 1.f);
+  ground->AddComponent<kit::Collider>()->SetMesh(engine::primitives::Box({20.f, 1.f, 20.f}));
+  auto* empty = GameObject::Create("Empty");
+  empty->AddComponent<kit::Collider>()->SetMesh(nullptr);  // warned about, never a crash
+  engine::WakeNewObjects();
+  kit::RayHit hit;
+  ASSERT_TRUE(world->Raycast({3.f, 5.f, 2.f}, {0.f, -1.f, 0.f}, 20.f, hit));
+  EXPECT_EQ(hit.object, ground);
+  EXPECT_NEAR(hit.point.y, 0.f, 1e-3f);  // centre -1, half height 0.5 scaled by 2
+  EXPECT_NEAR(hit.normal.y, 1.f, 1e-3f);
 }
 
 // Walks a character along -Z for `seconds` at `speed`, with gravity, like the player does.
