@@ -478,7 +478,10 @@ void Weapon::BeginPutAway() {
 }
 
 bool Weapon::Fire() {
-  if (weaponClass == WeaponClass::Hands) return Melee(), false;
+  if (weaponClass == WeaponClass::Hands) {
+    Melee();  // bare hands swing instead
+    return false;
+  }
   if (state_ != State::Ready || reloading() || meleeing() || cooldown_ > 0 || burstLeft_ > 0)
     return false;
   PlayerCharacter* p = owner();
@@ -527,14 +530,13 @@ bool Weapon::ShootOnce() {
     } else if (hit.collider && hit.collider->isDynamic()) {
       hit.collider->ApplyImpulse(dir * 2.f, hit.point);
     }
-    if (hit.collider && hit.collider->layer == layer::kStatic)
-      SpawnImpact(hit.point, hit.normal, nullptr);
+    if (hit.collider && hit.collider->layer == layer::kStatic) SpawnImpact(hit.point, hit.normal);
   }
   if (p) p->SetLook(p->yaw(), p->pitch() + recoil * (zoomed_ ? 0.5f : 0.25f));
   return true;
 }
 
-void Weapon::SpawnImpact(glm::vec3 point, glm::vec3 normal, engine::GameObject*) {
+void Weapon::SpawnImpact(glm::vec3 point, glm::vec3 normal) {
   ImpactMarks* marks = MarksRef().get();
   if (!marks) {
     auto* root = engine::GameObject::Create("ImpactMarks");

@@ -115,7 +115,7 @@ class Weapon : public engine::Component {
   bool ShootOnce();
   void FinishReload();
   void FinishMelee();
-  void SpawnImpact(glm::vec3 point, glm::vec3 normal, engine::GameObject* on);
+  void SpawnImpact(glm::vec3 point, glm::vec3 normal);
   State state_ = State::Away;
   bool setUp_ = false;
   bool zoomed_ = false;
