@@ -26,10 +26,8 @@
 #include "platform/headless/headless.h"
 #include "scenes/scenes.h"
 
-#if __has_include("platform/sdl/sdl_platform.h")
 #include "platform/sdl/sdl_platform.h"
 #define OUTPOST_HAS_SDL 1
-#endif
 
 namespace app {
 namespace {
@@ -223,9 +221,13 @@ int Main(int argc, char** argv) {
   long screenshotFrame = !o.screenshot.empty() ? (o.frames > 0 ? o.frames : 60) : -1;
   int status = 0;
   while (true) {
+    // Scripts always see the fixed step, windowed too, so they run the same everywhere.
     double dt = platform::headless::kFrameStep;
 #ifdef OUTPOST_HAS_SDL
-    if (windowed) dt = sdl.FrameDelta();
+    if (windowed) {
+      double real = sdl.FrameDelta();
+      if (!scripted) dt = real;
+    }
 #endif
     engine::RunFrame(dt, cb);
     ++frames;
