@@ -107,23 +107,27 @@ class Parser {
   }
 
   // One `key = value` line of the header.
-  bool HeaderLine(LevelMap& m, std::string_view text, int line, std::vector<std::string>& seen) {
+  // `lead` is how many blanks the line had before `text`, for the columns.
+  bool HeaderLine(LevelMap& m, std::string_view text, int lead, int line,
+                  std::vector<std::string>& seen) {
     size_t eq = text.find('=');
     if (eq == std::string_view::npos)
-      return Fail(line, 1, "expected `key = value` or `map:` in the header");
+      return Fail(line, lead + 1, "expected `key = value` or `map:` in the header");
     std::string_view key = Trim(text.substr(0, eq));
     std::string_view value = Trim(text.substr(eq + 1));
     // A '#' after the value starts a comment, except in the name.
     if (key != "name")
       if (size_t hash = value.find('#'); hash != std::string_view::npos)
         value = Trim(value.substr(0, hash));
-    int valueColumn = int(eq) + 2;
+    size_t v = eq + 1;
+    while (v < text.size() && (text[v] == ' ' || text[v] == '\t')) ++v;
+    const int valueColumn = lead + int(v) + 1;
     const HeaderKey* hk = nullptr;
     for (const HeaderKey& k : kHeaderKeys)
       if (key == k.key) hk = &k;
-    if (!hk) return Fail(line, 1, "unknown header field \"" + std::string(key) + "\"");
+    if (!hk) return Fail(line, lead + 1, "unknown header field \"" + std::string(key) + "\"");
     if (std::find(seen.begin(), seen.end(), key) != seen.end())
-      return Fail(line, 1, "header field \"" + std::string(key) + "\" given twice");
+      return Fail(line, lead + 1, "header field \"" + std::string(key) + "\" given twice");
     seen.emplace_back(key);
     if (value.empty()) return Fail(line, valueColumn, std::string(key) + " has no value");
     Target t = TargetFor(m, key);
@@ -188,7 +192,8 @@ class Parser {
         ++i;
         break;
       }
-      if (!HeaderLine(m, t, int(i) + 1, seen)) return std::nullopt;
+      const int lead = int(lines[i].find_first_not_of(" \t"));
+      if (!HeaderLine(m, t, lead, int(i) + 1, seen)) return std::nullopt;
     }
     if (mapLine == 0) {
       Fail(int(lines.size()) + 1, 1, "no `map:` line: the grid is missing");

@@ -1,0 +1,260 @@
+#include "kit/ai/bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/random.h"
+#include "engine/time.h"
+#include "kit/ai/navigation.h"
+#include "kit/character.h"
+#include "kit/enemy.h"
+#include "kit/physics.h"
+#include "kit/player.h"
+#include "kit/weapon.h"
+#include "kit/weapon_list.h"
+
+namespace kit::ai {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+float Deg(float rad) {
+  return rad * 180.f / kPi;
+}
+float AngleDelta(float from, float to) {
+  return std::fmod(to - from + 540.f, 360.f) - 180.f;
+}
+float FlatDistance(glm::vec3 a, glm::vec3 b) {
+  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+// How much a weapon is worth in a fight: damage over time.
+float WeaponScore(const Weapon& w) {
+  if (w.weaponClass == WeaponClass::Hands) return 0.01f;
+  if (w.roundsLoaded + w.reserveAmmo <= 0) return 0.f;
+  return float(w.damage) * float(std::max(w.pellets, 1)) * std::min(w.fireRate, 10.f);
+}
+
+BodyPart* Part(const Enemy& e, const char* name) {
+  for (BodyPart* p : e.parts)
+    if (p->gameObject()->name() == name) return p;
+  return nullptr;
+}
+
+}  // namespace
+
+void Bot::Awake() {
+  player_ = GetComponent<PlayerCharacter>();
+  if (!player_) player_ = PlayerCharacter::Current();
+  if (player_) lastPos_ = player_->transform().position();
+}
+
+Enemy* Bot::target() const {
+  return target_.get();
+}
+
+const WalkGrid* Bot::Grid() const {
+  if (grid) return grid.get();
+  LevelNavigation* nav = LevelNavigation::Active();
+  return nav ? nav->grid.get() : nullptr;
+}
+
+void Bot::ChooseWeapon() {
+  WeaponList* list = player_->weapons();
+  if (!list || !list->isSetUp()) return;
+  Weapon* current = list->current();
+  int best = -1;
+  float bestScore = 0.f;
+  for (int i = 0; i < WeaponList::kSlotCount; ++i) {
+    Weapon* w = list->slots[i];
+    if (!w || !list->carried[i]) continue;
+    float s = WeaponScore(*w);
+    if (s > bestScore) bestScore = s, best = i;
+  }
+  if (best < 0 || best == list->selectedSlot()) return;
+  // Switching costs a draw: only for a clearly better weapon, or when this one is dry.
+  float now = current ? WeaponScore(*current) : 0.f;
+  if (now <= 0.01f || bestScore > now * 1.3f) list->Draw(best);
+}
+
+Enemy* Bot::FindTarget(BodyPart*& aimPart) {
+  PhysicsWorld* world = PhysicsWorld::Current();
+  if (!world) return nullptr;
+  glm::vec3 eye = player_->eyePosition();
+  WeaponList* list = player_->weapons();
+  Weapon* w = list ? list->current() : nullptr;
+  float range = w && w->weaponClass != WeaponClass::Hands ? w->range * 0.95f : 30.f;
+  Enemy* best = nullptr;
+  float bestScore = 1e9f;
+  for (Enemy* e : Enemy::All()) {
+    if (!e || e->dead() || !e->gameObject()->activeInHierarchy()) continue;
+    float dist = glm::length(e->position() - eye);
+    if (dist > range) continue;
+    // Up close the head, else the chest: whichever the line of fire reaches first.
+    BodyPart* head = Part(*e, "Head");
+    BodyPart* body = Part(*e, "Body");
+    BodyPart* order[2] = {dist < 10.f ? head : body, dist < 10.f ? body : head};
+    for (BodyPart* part : order) {
+      if (!part) continue;
+      glm::vec3 p = part->transform().position();
+      RayHit hit;
+      if (!world->Raycast(eye, p - eye, glm::length(p - eye) + 0.5f, hit, layer::kShots,
+                          player_->controller()))
+        continue;
+      if (!hit.part || hit.part->owner() != e) continue;
+      // The one it already fights keeps its place unless another is much nearer.
+      float score = dist * (e == target() ? 0.7f : 1.f);
+      if (score < bestScore) {
+        bestScore = score;
+        best = e;
+        aimPart = part;
+      }
+      break;
+    }
+  }
+  return best;
+}
+
+bool Bot::TurnToward(glm::vec3 point, float dt) {
+  glm::vec3 d = point - player_->eyePosition();
+  float flat = std::sqrt(d.x * d.x + d.z * d.z);
+  if (flat < 1e-4f) return true;
+  float yaw = Deg(std::atan2(-d.x, -d.z));
+  float pitch = Deg(std::atan2(d.y, flat));
+  float dy = AngleDelta(player_->yaw(), yaw);
+  float dp = pitch - player_->pitch();
+  float maxStep = turnSpeed * dt;
+  float err = std::sqrt(dy * dy + dp * dp);
+  if (err > maxStep) {
+    dy *= maxStep / err;
+    dp *= maxStep / err;
+  }
+  player_->SetLook(player_->yaw() + dy, player_->pitch() + dp);
+  // Aimed once the rest of the turn is within a good part of the target's size.
+  float tolerance = std::max(0.6f, Deg(std::atan2(0.12f, glm::length(d))));
+  return err - std::min(err, maxStep) <= tolerance;
+}
+
+void Bot::WalkToward(glm::vec3 goal, float dt) {
+  glm::vec3 me = player_->transform().position();
+  glm::vec3 next = goal;
+  if (const WalkGrid* g = Grid()) {
+    auto mine = g->NearestWalkable(g->CellAt(me), 1, 3);
+    auto there = g->NearestWalkable(g->CellAt(goal), 1, 5);
+    if (mine && there) {
+      repathTimer_ -= dt;
+      CellIndex moved = glm::abs(*there - pathGoal_);
+      if (path_.empty() || repathTimer_ <= 0.f || std::max(moved.x, moved.y) > 1) {
+        path_ = g->Smooth(g->FindPath(*mine, *there), 0.45f);
+        pathStep_ = path_.size() > 1 ? 1 : 0;
+        pathGoal_ = *there;
+        repathTimer_ = 0.5f;
+      }
+      while (pathStep_ < path_.size() && FlatDistance(me, g->Center(path_[pathStep_])) < 0.5f)
+        ++pathStep_;
+      if (pathStep_ < path_.size()) next = g->Center(path_[pathStep_]);
+    }
+  }
+  glm::vec3 dir(next.x - me.x, 0.f, next.z - me.z);
+  float len = glm::length(dir);
+  if (len < 0.05f) {
+    player_->SetScriptedMove({0.f, 0.f}, 0.05);
+    return;
+  }
+  dir /= len;
+  // A player looks where they walk.
+  TurnToward(player_->eyePosition() + dir * 6.f, dt);
+  float y = player_->yaw() * kPi / 180.f;
+  glm::vec3 fwd(-std::sin(y), 0.f, -std::cos(y)), right(std::cos(y), 0.f, -std::sin(y));
+  glm::vec2 in(glm::dot(dir, right), glm::dot(dir, fwd));
+
+  // Caught on a corner or a body: step sideways for a moment, then find the way again.
+  float moved = FlatDistance(me, lastPos_);
+  stuckTimer_ = moved < player_->walkSpeed * dt * 0.2f ? stuckTimer_ + dt : 0.f;
+  if (stuckTimer_ > 0.7f) {
+    stuckTimer_ = 0.f;
+    unstickTimer_ = 0.5f;
+    unstickMove_ = glm::vec2(engine::Random::Value() < 0.5f ? -1.f : 1.f, -0.3f);
+    path_.clear();
+  }
+  if (unstickTimer_ > 0.f) {
+    unstickTimer_ -= dt;
+    in = unstickMove_;
+  }
+  player_->SetScriptedMove(in, 0.1);
+}
+
+void Bot::Wander(float dt) {
+  const WalkGrid* g = Grid();
+  wanderTimer_ -= dt;
+  if (wanderTimer_ <= 0.f && g) {
+    wanderTimer_ = 6.f;
+    for (int tries = 0; tries < 20; ++tries) {
+      CellIndex c(engine::Random::Range(0, g->width() - 1),
+                  engine::Random::Range(0, g->height() - 1));
+      if (g->Area(c) == 1) {
+        wanderGoal_ = g->Center(c);
+        break;
+      }
+    }
+  }
+  if (g && FlatDistance(wanderGoal_, player_->transform().position()) > 1.f)
+    WalkToward(wanderGoal_, dt);
+  else
+    player_->SetScriptedMove({0.f, 0.f}, 0.05);
+}
+
+void Bot::Update() {
+  const float dt = float(engine::Time::deltaTime);
+  if (!player_ || dt <= 0.f || mode == Mode::StandStill || player_->dead()) return;
+  WeaponList* list = player_->weapons();
+
+  weaponTimer_ -= dt;
+  if (weaponTimer_ <= 0.f) {
+    weaponTimer_ = 1.f;
+    ChooseWeapon();
+  }
+  Weapon* w = list ? list->current() : nullptr;
+
+  shieldTimer_ -= dt;
+  if (useShield && player_->hitPoints < shieldBelow && shieldTimer_ <= 0.f) {
+    shieldTimer_ = shieldEvery;
+    ++shieldRequests_;
+    useShield();
+  }
+
+  targetTimer_ -= dt;
+  Enemy* t = target();
+  if (targetTimer_ <= 0.f || !t || t->dead() || !aimPart_) {
+    targetTimer_ = 0.1f;
+    BodyPart* part = nullptr;
+    t = FindTarget(part);
+    target_ = engine::Weak<Enemy>(t);
+    aimPart_ = engine::Weak<BodyPart>(part);
+  }
+
+  if (t && aimPart_) {
+    player_->SetScriptedMove({0.f, 0.f}, 0.05);
+    if (TurnToward(aimPart_->transform().position(), dt) && w && w->Fire()) ++shots_;
+  } else {
+    if (w && w->weaponClass != WeaponClass::Hands && !w->reloading() &&
+        w->roundsLoaded < std::max(1, w->magazineSize / 2) && w->reserveAmmo > 0)
+      w->Reload();
+    // Hunt the nearest enemy still standing.
+    Enemy* goal = nullptr;
+    float bestD = 1e9f;
+    glm::vec3 me = player_->transform().position();
+    for (Enemy* e : Enemy::All()) {
+      if (!e || e->dead() || !e->gameObject()->activeInHierarchy()) continue;
+      float d = FlatDistance(e->position(), me);
+      if (d < bestD) bestD = d, goal = e;
+    }
+    if (goal)
+      WalkToward(goal->position(), dt);
+    else
+      Wander(dt);
+  }
+  lastPos_ = player_->transform().position();
+}
+
+}  // namespace kit::ai

@@ -1,0 +1,103 @@
+// Enemy behaviour. Level code spawns enemies with SpawnAiEnemy; the EnemyAI component then
+// runs itself from its Update and drives the kit::Enemy on its object through the enemy
+// behaviour API (move, face, pose, see, fire). It reads the player through
+// PlayerCharacter::Current() and hurts it only through Enemy::FireAt, so the player's damage
+// path (and every hook on it) applies.
+//
+// What an enemy does: it idles and patrols near its spawn; it notices the player by sight
+// (within its field of view and sight range, with a clear line through the physics world),
+// by the sound of the player's shots within hearing range, and by being shot; it then chases
+// along A* paths on the level's walk grid (recomputed when the player has moved more than a
+// cell, or twice a second), keeps its distance, falls back to cover when hurt, and fires
+// bursts whose accuracy falls with distance and with the player's movement. When it loses the
+// player it searches the last place it saw or heard them, then goes back to patrolling.
+#pragma once
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/object.h"
+#include "kit/ai/difficulty.h"
+#include "kit/ai/grid_path.h"
+#include "kit/enemy.h"
+
+namespace kit::ai {
+
+enum class AiState { Idle, Patrol, Investigate, Chase, Engage, TakeCover, Dead };
+// A lower-case name for logs and tests ("patrol", "engage", ...).
+const char* StateName(AiState s);
+
+class EnemyAI : public engine::Component {
+ public:
+  Difficulty difficulty;
+  std::shared_ptr<const WalkGrid> grid;  // nullptr: it walks straight toward its goals
+  bool holdPosition = false;             // a sentry (on a platform): turns and fires, never walks
+  float fieldOfView = 140.f;             // degrees, the whole angle ahead
+  float closeSense = 3.f;                // within this distance it notices the player behind it
+  float preferredMin = 5.f;              // closer than this it backs off while engaging
+  float preferredMax = 17.f;             // farther than this it closes in
+
+  AiState state() const { return state_; }
+  // It knows where the player is or was lately (saw, heard or was shot).
+  bool aware() const { return aware_; }
+  bool seesPlayer() const { return seeing_; }
+  glm::vec3 lastKnownPlayerPosition() const { return lastKnown_; }
+  // Shots fired and paths computed since spawn (tests, benchmarks).
+  int shotsFired() const { return shots_; }
+  int pathsComputed() const { return paths_; }
+  // A noise at `where` (the player's shot) reaches this enemy.
+  void HearNoise(glm::vec3 where);
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void Perceive(float dt);
+  bool LookForPlayer();
+  void Decide(float dt);
+  void Shoot(float dt, float distance);
+  // Walks toward a goal along the grid; true once there.
+  bool WalkTo(glm::vec3 goal, float speed, float dt);
+  void ChooseIdle();
+  glm::vec3 PlayerFeet() const;
+  CellIndex MyCell() const;
+
+  Enemy* enemy_ = nullptr;
+  AiState state_ = AiState::Idle;
+  uint8_t area_ = 1;
+  glm::vec3 home_{0.f};
+  // Awareness.
+  bool aware_ = false, seeing_ = false;
+  glm::vec3 lastKnown_{0.f};
+  float lostFor_ = 0.f;     // seconds since it last saw the player
+  float senseTimer_ = 0.f;  // next sight check
+  float reaction_ = 0.f;    // seconds left before it may fire
+  float lastHitPoints_ = 0.f;
+  int heardShots_ = -1;
+  // Movement.
+  std::vector<CellIndex> path_;
+  size_t pathStep_ = 0;
+  CellIndex pathGoal_{-1000, -1000};
+  float repathTimer_ = 0.f;
+  glm::vec3 patrolGoal_{0.f};
+  float idleTimer_ = 0.f;
+  float searchTimer_ = 0.f;
+  glm::vec3 lastPos_{0.f};
+  float stuckTimer_ = 0.f;
+  // Cover.
+  glm::vec3 coverSpot_{0.f};
+  float coverTimer_ = 0.f, coverCooldown_ = 0.f;
+  // Shooting.
+  int burstLeft_ = 0;
+  float shotTimer_ = 0.f, pauseTimer_ = 0.f;
+  int shots_ = 0, paths_ = 0;
+};
+
+// Builds a kit enemy (kit::CreateEnemy, which runs the enemy creation hook when it wakes) with
+// `difficulty`'s hit points and speed, facing `yawDegrees`, and gives it an EnemyAI.
+Enemy* SpawnAiEnemy(engine::GameObject* parent, glm::vec3 feet, float yawDegrees,
+                    const Difficulty& difficulty, std::shared_ptr<const WalkGrid> grid,
+                    bool holdPosition = false, EnemyOptions look = {});
+
+}  // namespace kit::ai

@@ -1,0 +1,145 @@
+// The level map loader: every shipped map loads and fits its mission position, and malformed
+// maps are rejected with the file, line and column of the fault.
+#include "scenes/level_map.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "mission/mission_tables.h"
+#include "scenes/level_builder.h"
+
+namespace {
+
+using scenes::LevelMap;
+using scenes::ParseLevelMap;
+
+TEST(LevelMap, EveryShippedMapLoadsAndHoldsItsTarget) {
+  std::set<std::string> names, layouts;
+  for (int p = 1; p <= scenes::kShippedLevelCount; ++p) {
+    std::string error;
+    auto map = scenes::LoadLevelMap(scenes::ShippedLevelPath(p), error);
+    ASSERT_TRUE(map.has_value()) << error;
+    SCOPED_TRACE(map->file);
+    EXPECT_EQ(map->target, mission::kKillTargets[p - 1]) << "the position's kill target";
+    EXPECT_GE(int(map->spawns.size()), map->target);
+    EXPECT_EQ(map->At(map->startX, map->startY), 'S');
+    EXPECT_GE(map->waveCount(), 1);
+    names.insert(map->name);
+    std::string all;
+    for (const auto& r : map->rows) all += r;
+    layouts.insert(all);
+  }
+  EXPECT_EQ(names.size(), size_t(scenes::kShippedLevelCount)) << "each level has its own name";
+  EXPECT_EQ(layouts.size(), size_t(scenes::kShippedLevelCount)) << "and its own layout";
+}
+
+TEST(LevelMap, ParsesHeaderGridAndSpawns) {
+  const char* text =
+      "# a comment\n"
+      "name = Test Yard\n"
+      "size = 6 5\n"
+      "target = 3\n"
+      "cell = 1.5\n"
+      "wall_height = 2.5   # trailing comment\n"
+      "floor = grass\n"
+      "floor_color = 0.1 0.2 0.3\n"
+      "next_wave_at = 2\n"
+      "map:\n"
+      "######\n"
+      "#S.e2#\n"
+      "#lhE.#\n"
+      "#.c9C#\n"
+      "######\n";
+  std::string error;
+  auto m = ParseLevelMap(text, "yard.map", error);
+  ASSERT_TRUE(m.has_value()) << error;
+  EXPECT_EQ(m->name, "Test Yard");
+  EXPECT_EQ(m->width, 6);
+  EXPECT_EQ(m->height, 5);
+  EXPECT_FLOAT_EQ(m->cellSize, 1.5f);
+  EXPECT_FLOAT_EQ(m->wallHeight, 2.5f);
+  EXPECT_EQ(m->floorTexture, "grass");
+  EXPECT_EQ(m->wallTexture, "wall") << "default";
+  EXPECT_FLOAT_EQ(m->floorColor.z, 0.3f);
+  EXPECT_EQ(m->nextWaveAt, 2);
+  EXPECT_EQ(m->startX, 1);
+  EXPECT_EQ(m->startY, 1);
+  ASSERT_EQ(m->spawns.size(), 4u);
+  EXPECT_EQ(m->spawns[0].wave, 1);   // 'e'
+  EXPECT_EQ(m->spawns[1].wave, 2);   // '2'
+  EXPECT_TRUE(m->spawns[2].raised);  // 'E'
+  EXPECT_EQ(m->spawns[3].wave, 9);
+  EXPECT_EQ(m->waveCount(), 9);
+  EXPECT_EQ(m->At(-1, 0), '#') << "outside reads as wall";
+}
+
+// A valid map with one line swapped: the error must name the file, line and column.
+struct Malformed {
+  const char* what;
+  const char* text;
+  const char* error;  // expected message start after "bad.map:"
+};
+
+const char* const kHeader = "name = X\nsize = 5 4\ntarget = 1\ncell = 2\nwall_height = 3\n";
+
+const Malformed kMalformed[] = {
+    {"unknown character", "map:\n#####\n#S.x#\n#.e.#\n#####\n", "8:4: unknown character 'x'"},
+    {"ragged row", "map:\n#####\n#S.e#\n#..#\n#####\n", "9:5: row has 4 cells"},
+    {"long row", "map:\n#####\n#S.e.#\n#...#\n#####\n", "8:6: row has 6 cells"},
+    {"no start", "map:\n#####\n#..e#\n#...#\n#####\n", "11:1: no StartingPoint"},
+    {"two starts", "map:\n#####\n#S.e#\n#..S#\n#####\n", "9:4: a second StartingPoint"},
+    {"too few spawns", "map:\n#####\n#S..#\n#...#\n#####\n", "6:1: too few enemy spawns: 0"},
+    {"open edge", "map:\n#####\n.S.e#\n#...#\n#####\n", "8:1: the map's edge must be wall"},
+    {"missing rows", "map:\n#####\n#S.e#\n#####\n", "10:1: the grid has 3 rows"},
+    {"loose climbing zone", "map:\n#####\n#S.e#\n#.l.#\n#####\n", "9:3: climbing zone 'l'"},
+    {"no grid", "", "6:1: no `map:` line"},
+};
+
+TEST(LevelMap, RejectsMalformedMapsWithPlace) {
+  for (const Malformed& c : kMalformed) {
+    std::string error;
+    auto m = ParseLevelMap(std::string(kHeader) + c.text, "bad.map", error);
+    EXPECT_FALSE(m.has_value()) << c.what;
+    EXPECT_EQ(error.rfind(std::string("bad.map:") + c.error, 0), 0u)
+        << c.what << ": got \"" << error << "\"";
+  }
+}
+
+const Malformed kBadHeaders[] = {
+    {"missing field", "name = X\nsize = 5 4\ncell = 2\nwall_height = 3\nmap:\n",
+     "5:1: missing header field \"target\""},
+    {"unknown field", "name = X\ncolour = red\n", "2:1: unknown header field \"colour\""},
+    {"bad number", "name = X\ncell = wide\n", "2:8: cell must be a number above 0"},
+    {"zero size", "name = X\nsize = 0 4\n", "2:8: size must be two whole numbers"},
+    {"bad colour", "wall_color = 1 2\n", "1:14: wall_color must be three numbers"},
+    {"twice", "name = X\nname = Y\n", "2:1: header field \"name\" given twice"},
+    {"no equals", "name X\n", "1:1: expected `key = value`"},
+};
+
+TEST(LevelMap, RejectsMalformedHeaders) {
+  for (const Malformed& c : kBadHeaders) {
+    std::string error;
+    auto m = ParseLevelMap(std::string(c.text) + "#####\n#S.e#\n#...#\n#####\n", "bad.map", error);
+    EXPECT_FALSE(m.has_value()) << c.what;
+    EXPECT_EQ(error.rfind(std::string("bad.map:") + c.error, 0), 0u)
+        << c.what << ": got \"" << error << "\"";
+  }
+}
+
+TEST(LevelMap, MissingFileIsNamed) {
+  std::string error;
+  EXPECT_FALSE(scenes::LoadLevelMap("/nonexistent/level99.map", error).has_value());
+  EXPECT_EQ(error, "/nonexistent/level99.map: cannot read");
+}
+
+TEST(LevelMap, WindowsLineEndingsAndTrailingBlankLinesAreFine) {
+  std::string error;
+  auto m =
+      ParseLevelMap(std::string(kHeader) + "map:\r\n#####\r\n#S.e#\r\n#...#\r\n#####\r\n\r\n\n",
+                    "crlf.map", error);
+  EXPECT_TRUE(m.has_value()) << error;
+}
+
+}  // namespace
