@@ -682,8 +682,10 @@ void Weapon::Update() {
 
 Weapon* CreateWeapon(engine::GameObject* holder, const WeaponPreset* preset) {
   auto* obj = engine::GameObject::Create(preset ? preset->name : "Hands", holder);
+  // Lower right of the view, far enough that the whole gun stays in sight.
   obj->transform().localPosition =
-      preset ? glm::vec3(0.2f, -0.2f, -0.42f) : glm::vec3(0.15f, -0.28f, -0.45f);
+      preset ? glm::vec3(0.17f, -0.17f, -0.5f) : glm::vec3(0.15f, -0.28f, -0.45f);
+  obj->transform().localScale = glm::vec3(preset ? 0.85f : 1.f);
   auto* w = obj->AddComponent<Weapon>();
   if (preset) {
     w->Configure(*preset);
