@@ -57,6 +57,16 @@ void SetShown(engine::GameObject* obj, bool on) {
   if (obj) obj->SetActive(on);
 }
 
+// The welcome panel comes back on later starts until collected, so closing the game early
+// loses nothing. Only a store that ran the first run here (it holds the run's last key) and
+// was never paid (health kits come from this reward alone) is still owed it.
+bool WelcomeRewardPending() {
+  const auto& last = core::kFirstRunLevels.back();
+  return Prefs::GetInt(keys::kFirstTime) == 1 && Prefs::GetInt(keys::kWelcomeCollected) == 0 &&
+         Prefs::HasKey(core::StatKey(last.weapon, core::Stat::Range)) &&
+         !Prefs::HasKey(keys::kHealthKit);
+}
+
 }  // namespace
 
 void MainMenuManager::Awake() {
@@ -74,10 +84,7 @@ void MainMenuManager::Start() {
   }
   UpdateText();
 
-  core::RunFirstRunIfNeeded();
-  // Shown again on later starts until collected, so closing the game early loses nothing.
-  if (Prefs::GetInt(keys::kFirstTime) == 1 && Prefs::GetInt(keys::kWelcomeCollected) == 0)
-    SetShown(firstTimePanel, true);
+  if (core::RunFirstRunIfNeeded() || WelcomeRewardPending()) SetShown(firstTimePanel, true);
 
   bool musicOn = Prefs::GetInt(keys::kMusic) == 1;
   SetShown(musicOFFButton, !musicOn);

@@ -181,12 +181,6 @@ void BuildMainMenuScene(engine::Scene&) {
   content::RegisterGeneratedContent();
   BuildBackground();
 
-  auto* music = GameObject::Create("BackgroundMusic");
-  auto* musicSource = music->AddComponent<engine::AudioSource>();
-  musicSource->clip = engine::Resources::LoadClip("music/menu");
-  musicSource->loop = true;
-  musicSource->playOnAwake = true;
-
   // Sound effects need their own source: it is muted by "SOUND", the music by "MUSIC".
   auto* sfx = GameObject::Create("MusicController");
   sfx->AddComponent<engine::AudioSource>();
@@ -198,6 +192,12 @@ void BuildMainMenuScene(engine::Scene&) {
 
   auto* managerObj = GameObject::Create("MainMenuManager");
   auto* mm = managerObj->AddComponent<menus::MainMenuManager>();
+  // After the controller, so its first frame mutes the music (by "MUSIC") before it starts.
+  auto* music = GameObject::Create("BackgroundMusic");
+  auto* musicSource = music->AddComponent<engine::AudioSource>();
+  musicSource->clip = engine::Resources::LoadClip("music/menu");
+  musicSource->loop = true;
+  musicSource->playOnAwake = true;
   auto click = [] {
     if (auto* m = menus::MusicController::Instance.get()) m->PlayButtonSound();
   };
@@ -313,7 +313,8 @@ void BuildMainMenuScene(engine::Scene&) {
   infoText->fontSize = 34.f;
   infoText->color = colors::kText;
   auto* typer = info->AddComponent<menus::TextTyper>();
-  typer->letterPause = 0.03f;
+  // No pause on top of the frame each character costs: a briefing types in a fifth of a second.
+  typer->letterPause = 0.f;
   auto* next = BigButton(levelPanel, "nextButton", ui::Corner({1, 1}, {-40, -40}, {260, 96}),
                          "NEXT", colors::kButtonGreen);
   Hidden(next->gameObject());

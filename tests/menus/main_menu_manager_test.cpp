@@ -118,19 +118,28 @@ TEST_F(MainMenuTest, FirstStartWritesTheFirstRunAndShowsTheWelcomeOverModeSelect
 }
 
 TEST_F(MainMenuTest, WelcomeShowsUntilCollectedAndPaysOnce) {
+  // `ranFirstRun`: the store went through the first run (rather than having "FIRSTTIME" set
+  // by hand); `healthKits`: it holds health kits, which only the welcome reward pays.
   struct Case {
+    bool ranFirstRun;
     int firstTime, collected;
-    bool welcome;
+    bool healthKits, welcome;
   };
-  const Case cases[] = {{1, 0, true}, {1, 1, false}, {2, 0, false}};
+  const Case cases[] = {
+      {true, 1, 0, false, true},   {true, 1, 1, false, false}, {true, 2, 0, false, false},
+      {false, 1, 0, false, false}, {true, 1, 0, true, false},
+  };
   for (const Case& c : cases) {
     SetUp();
+    if (c.ranFirstRun) core::RunFirstRunIfNeeded();
     Prefs::SetInt(core::keys::kFirstTime, c.firstTime);
     Prefs::SetInt(core::keys::kWelcomeCollected, c.collected);
+    if (c.healthKits) Prefs::SetInt(core::keys::kHealthKit, 6);
     Build();
     Frames(1);
     EXPECT_EQ(Shown(mm->firstTimePanel), c.welcome)
-        << "FIRSTTIME " << c.firstTime << ", collected " << c.collected;
+        << "first run " << c.ranFirstRun << ", FIRSTTIME " << c.firstTime << ", collected "
+        << c.collected << ", health kits " << c.healthKits;
   }
   // Collecting pays the reward with its flag, and the next start shows no welcome.
   SetUp();
