@@ -232,7 +232,7 @@ bool TextRasterizer::Render(const std::string& utf8, int pixelSize, int wrapWidt
   }
   out.width = width;
   out.height = height;
-  out.lineCount = int(lines.size());
+  for (auto& l : lines) out.lines.emplace_back(l.begin, l.end);
   if (width <= 0 || height <= 0) return true;
 
   out.rgba.assign(size_t(width) * height * 4, 0);

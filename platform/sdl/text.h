@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _TTF_Font;
@@ -16,7 +17,8 @@ struct TextBitmap {
   int width = 0, height = 0;  // layout size in pixels (width 0 for an empty text)
   std::vector<uint8_t> rgba;  // width × height, rows top to bottom; empty when nothing shows
   int lineHeight = 0;         // pixels between line tops
-  int lineCount = 0;
+  // Byte range [first, second) of the source text on each line, top to bottom.
+  std::vector<std::pair<size_t, size_t>> lines;
   // Where a caret after the asked byte index goes, relative to the bitmap's top-left.
   int caretX = 0, caretY = 0;
 };
