@@ -2,8 +2,11 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "core/save_keys.h"
 #include "engine/input.h"
+#include "engine/prefs.h"
 #include "engine/primitives.h"
 #include "engine/render.h"
 #include "kit/physics.h"
@@ -14,6 +17,7 @@
 #include "mission/game_manager.h"
 #include "mission/kit_rules.h"
 #include "mission/level_loading_manager.h"
+#include "scenes/level_builder.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 
@@ -26,7 +30,7 @@ using mission::GameManager;
 namespace prim = engine::primitives;
 namespace colors = ui::colors;
 
-constexpr int kLevelCount = 10;
+constexpr int kLevelCount = kShippedLevelCount;  // one level object per position in a mode
 
 // Keyboard and gamepad shortcuts for the mission's own buttons: "Pause" pauses, resumes or
 // leaves the shield shop; "Shield" presses the shield button during play.
@@ -57,14 +61,10 @@ engine::Renderer* AddModel(GameObject* obj, std::shared_ptr<engine::Mesh> mesh, 
   return r;
 }
 
-// A stand-in level: a floor and its start point, until the level maps are built here.
-void BuildPlaceholderLevel(GameObject* level, int index) {
-  auto* floor = GameObject::Create("Floor", level);
-  AddModel(floor, prim::Box({60.f, 0.2f, 60.f}, 0.5f), {0.42f, 0.4f, 0.35f, 1.f});
-  floor->AddComponent<kit::Collider>()->SetBox({60.f, 0.2f, 60.f});
-  floor->transform().localPosition = {0.f, -0.1f, 0.f};
-  auto* start = GameObject::Create("StartingPoint", level);
-  start->transform().localPosition = {0.f, 0.f, 20.f - 2.f * index};
+// The ten shipped maps, read once per run: every load of "Game" builds from the same maps.
+const std::vector<LevelMap>& ShippedLevels() {
+  static const std::vector<LevelMap> maps = LoadShippedLevels();
+  return maps;
 }
 
 engine::Button* Button(GameObject* parent, const std::string& name, const ui::Box& box,
@@ -263,9 +263,12 @@ void BuildGameScene(engine::Scene&) {
   // content wakes; only the level shown wakes.
   auto* setupObject = GameObject::Create("LevelLoadingManager");
   auto* setup = setupObject->AddComponent<mission::LevelLoadingManager>();
+  // Enemies are as strong as the chosen mode asks; the ten maps serve every mode.
+  const int mode = engine::Prefs::GetInt(core::keys::kSelectedModeIndex);
+  const std::vector<LevelMap>& maps = ShippedLevels();
   for (int i = 0; i < kLevelCount; ++i) {
     auto* level = GameObject::Create("levels" + std::to_string(i), setupObject);
-    BuildPlaceholderLevel(level, i);
+    if (size_t(i) < maps.size()) BuildLevel(level, maps[size_t(i)], mode);
     setup->levels.push_back(level);
   }
 
