@@ -71,11 +71,18 @@ void SpinWheelManager::MakeSingleton() {
   engine::GameObject::DontDestroyOnLoad(gameObject());
 }
 
-void SpinWheelManager::Start() {
+void SpinWheelManager::Awake() {
+  // Set up when the wheel is first shown rather than a frame later, so the first press of a
+  // spin button already finds the free spin.
   MakeSingleton();
   if (destroyed()) return;
   core::RunSpinWheelFirstUseIfNeeded();
   anglePerItem = prize.empty() ? 0 : 360 / int(prize.size());
+}
+
+void SpinWheelManager::OnEnable() {
+  // A free spin that came due while the wheel was hidden is there as soon as it shows.
+  if (!destroyed()) RefreshFreeSpin();
 }
 
 void SpinWheelManager::OnDestroy() {
@@ -83,6 +90,10 @@ void SpinWheelManager::OnDestroy() {
 }
 
 void SpinWheelManager::Update() {
+  RefreshFreeSpin();
+}
+
+void SpinWheelManager::RefreshFreeSpin() {
   std::string text = "00:00:00";
   if (Prefs::GetInt(keys::kFreeSpin) == 0) {
     auto last = engine::Culture::Current().ParseGeneral(Prefs::GetString(keys::kSpinTime));

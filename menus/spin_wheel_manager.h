@@ -56,13 +56,17 @@ class SpinWheelManager : public engine::Component {
   void ShowPanel(engine::GameObject* panelToShow);
 
  protected:
-  void Start() override;
+  // The first-frame set-up, run at the wheel's first showing: single instance, first use.
+  void Awake() override;
+  void OnEnable() override;
   void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
   void BeginSpin();
+  // Gives the free spin back after twelve hours and shows the countdown.
+  void RefreshFreeSpin();
 };
 
 }  // namespace menus

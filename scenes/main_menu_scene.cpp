@@ -389,15 +389,11 @@ void BuildMainMenuScene(engine::Scene&) {
         ui::MakeToggle(settingBox, qualityNames[i], ui::TopLeft({40.f + i * 230.f, 245}, {210, 64}),
                        qualityCaptions[i], i == 0);
   for (int i = 0; i < 3; ++i) {
-    // The three act as one choice: pressing the chosen one keeps it chosen.
+    // The three act as one choice: the pressed one is chosen and applied, even when it
+    // already showed as chosen (a saved level matching no toggle leaves "low" on).
     ui::BindToggle(quality[i], "_SetQualitySetting(" + std::to_string(i) + ")",
-                   [mm, quality, i](bool on) {
-                     if (!on) {
-                       quality[i]->SetIsOnWithoutNotify(true);
-                       return;
-                     }
-                     for (int j = 0; j < 3; ++j)
-                       if (j != i) quality[j]->SetIsOnWithoutNotify(false);
+                   [mm, quality, i](bool) {
+                     for (int j = 0; j < 3; ++j) quality[j]->SetIsOnWithoutNotify(j == i);
                      mm->_SetQualitySetting(i);
                    });
   }
