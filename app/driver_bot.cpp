@@ -1,6 +1,136 @@
-// Placeholder until these driver commands land.
+// Bot commands: `bot play` lets a bot play the current mission until its completion or
+// failure panel shows; `bot die` stands still until the enemies have killed the player. Both
+// drive the kit's player through kit::ai::Bot; the shield is pressed through its button.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "app/driver.h"
+#include "core/save_keys.h"
+#include "engine/object.h"
+#include "engine/prefs.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "kit/ai/bot.h"
+#include "kit/ai/enemy_ai.h"
+#include "kit/enemy.h"
+#include "kit/player.h"
+#include "mission/game_manager.h"
 
 namespace app {
-void RegisterBotCommands(Driver&) {}
+
+namespace {
+
+using kit::ai::Bot;
+
+constexpr double kDefaultLimit = 600.0;  // game seconds before a bot run counts as stuck
+
+// What one `bot` line keeps between its frames.
+struct BotRun {
+  double started = 0;  // scaled time at the start
+  double limit = kDefaultLimit;
+  double lastAlert = -100;
+  long long frames = 0;
+};
+BotRun& Run() {
+  static BotRun run;
+  return run;
+}
+
+std::string Seconds(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", s);
+  return buf;
+}
+
+bool Shown(const char* name) {
+  return Driver::FindObject(name) != nullptr;
+}
+
+// Presses the Game scene's shield button when a shield is in stock and none is on.
+void PressShield() {
+  mission::GameManager* gm = mission::GameManager::Instance.get();
+  if (!gm || gm->isShieldOn || engine::Prefs::GetInt(core::keys::kShieldCount) < 1) return;
+  if (engine::Selectable* s = Driver::FindClickable("_ShieldButton")) s->Press();
+}
+
+std::string Summary(const kit::PlayerCharacter* player, const Bot* bot) {
+  mission::GameManager* gm = mission::GameManager::Instance.get();
+  std::string out = "(";
+  if (gm)
+    out += std::to_string(gm->enemyKilled) + " kills, " + std::to_string(gm->headShots) +
+           " headshots, ";
+  if (bot) out += std::to_string(bot->shotsFired()) + " shots, ";
+  if (player) out += std::to_string(int(std::ceil(player->hitPoints))) + " hit points";
+  return out + ")";
+}
+
+StepResult BotStep(Driver& dr, Command& c) {
+  const std::string what = c.words.empty() ? "" : c.words[0];
+  if ((what != "play" && what != "die") || c.words.size() > 2) {
+    dr.Fail("usage: bot play [SECONDS] | bot die [SECONDS]");
+    return StepResult::Done;
+  }
+  BotRun& run = Run();
+  kit::PlayerCharacter* player = kit::PlayerCharacter::Current();
+
+  if (c.framesRun == 0) {
+    if (!mission::GameManager::Instance.get() || !player) {
+      dr.Fail("bot " + what + ": no mission is being played (the Game scene is not loaded)");
+      return StepResult::Done;
+    }
+    run = BotRun{};
+    run.started = engine::Time::time;
+    if (c.words.size() == 2) {
+      double limit = 0;
+      if (!dr.ParseFloat(c.words[1], limit)) return StepResult::Done;
+      run.limit = limit;
+    }
+    Bot* bot = player->GetComponent<Bot>();
+    if (!bot) bot = player->gameObject()->AddComponent<Bot>();
+    bot->mode = what == "play" ? Bot::Mode::Play : Bot::Mode::StandStill;
+    bot->useShield = what == "play" ? PressShield : std::function<void()>();
+    bot->SetEnabled(true);
+  }
+  ++run.frames;
+  Bot* bot = player ? player->GetComponent<Bot>() : nullptr;
+  const double took = engine::Time::time - run.started;
+  auto finish = [&](const std::string& outcome) {
+    dr.Say("bot: mission " + outcome + " in " + Seconds(took) + " s of game time " +
+           Summary(player, bot));
+    if (bot) bot->SetEnabled(false);
+    return StepResult::Done;
+  };
+  if (Shown("levelCompletePanel")) return finish("completed");
+  if (Shown("levelFailPanel")) return finish("failed");
+  if (!player) {
+    dr.Fail("bot " + what + ": the player is gone and no mission panel is shown");
+    return StepResult::Done;
+  }
+  // Standing still: call the enemies over now and then, as a player shouting would.
+  if (what == "die" && engine::Time::time - run.lastAlert > 2.0) {
+    run.lastAlert = engine::Time::time;
+    for (kit::Enemy* e : kit::Enemy::All())
+      if (auto* ai = e->GetComponent<kit::ai::EnemyAI>())
+        ai->HearNoise(player->transform().position());
+  }
+  // Paused play that never resumes would hold the run for ever: count real frames as well.
+  if (took > run.limit || double(run.frames) > run.limit * 60.0 * 4.0) {
+    dr.Fail("bot " + what + ": neither completed nor failed after " + Seconds(took) +
+            " s of game time " + Summary(player, bot));
+    if (bot) bot->SetEnabled(false);
+    return StepResult::Done;
+  }
+  return StepResult::Again;
+}
+
+}  // namespace
+
+void RegisterBotCommands(Driver& d) {
+  d.Register("bot",
+             "bot play [SECONDS] | bot die [SECONDS] (plays the mission until it is completed "
+             "or failed; stands still until dead)",
+             BotStep);
+}
+
 }  // namespace app

@@ -1,0 +1,236 @@
+// The level builder in a small scene of its own: what exists before and after a level is
+// shown, the colliders of hidden levels, the waves, and a bot playing a shipped level against
+// the enemies' behaviour.
+#include "scenes/level_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "engine/world.h"
+#include "kit/ai/bot.h"
+#include "kit/ai/enemy_ai.h"
+#include "kit/ai/navigation.h"
+#include "kit/ai/wave_spawner.h"
+#include "kit/character.h"
+#include "kit/enemy.h"
+#include "kit/hooks.h"
+#include "kit/physics.h"
+#include "kit/player.h"
+#include "kit/weapon_list.h"
+
+namespace {
+
+using engine::GameObject;
+
+struct SceneSetup {
+  std::vector<scenes::LevelMap> maps;
+  int mode = 1;
+};
+SceneSetup& TestLevels() {
+  static SceneSetup s;
+  return s;
+}
+
+// Like the Game scene: one physics world, hidden level objects, the player after them.
+void BuildTestScene(engine::Scene&) {
+  GameObject::Create("PhysicsWorld")->AddComponent<kit::PhysicsWorld>();
+  auto* holder = GameObject::Create("Levels");
+  for (size_t i = 0; i < TestLevels().maps.size(); ++i) {
+    auto* level = GameObject::Create("levels" + std::to_string(i), holder);
+    scenes::BuildLevel(level, TestLevels().maps[i], TestLevels().mode);
+    level->SetActive(false);
+  }
+  kit::PlayerCharacter* player = kit::CreatePlayer(nullptr, {0.f, 0.f, 0.f});
+  auto* list = player->gameObject()->GetComponentInChildren<kit::WeaponList>(true);
+  list->carried[1] = true;  // the pistol
+}
+
+class LevelBuilderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::ResetWorld();
+    engine::Time::Reset();
+    engine::Input::Reset();
+    engine::Log::Clear();
+    engine::Random::Seed(1);
+    engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+    kit::InstallHooks(nullptr);
+    engine::SceneManager::Register("LevelTest", BuildTestScene);
+  }
+  void TearDown() override {
+    engine::ResetWorld();
+    engine::Time::Reset();
+  }
+  static void Frame() {
+    engine::FrameCallbacks cb;
+    cb.pollEvents = [] { engine::Input::BeginFrame(); };
+    engine::RunFrame(1.0 / 60.0, cb);
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  // Loads the scene with these maps; shows level `shown` (or none) and puts the player on its
+  // start, as mission setup does.
+  static void Load(std::vector<scenes::LevelMap> maps, int shown, int mode = 1) {
+    TestLevels().maps = std::move(maps);
+    TestLevels().mode = mode;
+    engine::SceneManager::LoadImmediately("LevelTest");
+    if (shown >= 0) Level(shown)->SetActive(true);
+    if (GameObject* start = GameObject::Find("StartingPoint"))
+      Player()->transform().SetPosition(start->transform().position());
+    Frames(2);
+  }
+  static GameObject* Level(int i) { return Levels()->FindChild("levels" + std::to_string(i)); }
+  static GameObject* Levels() { return GameObject::Find("Levels"); }
+  static kit::PlayerCharacter* Player() { return kit::PlayerCharacter::Current(); }
+  static kit::PhysicsWorld* World() { return kit::PhysicsWorld::Current(); }
+  static std::vector<kit::Enemy*> LiveEnemies() {
+    std::vector<kit::Enemy*> out;
+    for (kit::Enemy* e : kit::Enemy::All())
+      if (e->alive() && e->gameObject()->activeInHierarchy()) out.push_back(e);
+    return out;
+  }
+};
+
+std::vector<scenes::LevelMap> Shipped(std::initializer_list<int> positions) {
+  std::vector<scenes::LevelMap> all = scenes::LoadShippedLevels(), out;
+  for (int p : positions) out.push_back(all[p - 1]);
+  return out;
+}
+
+TEST_F(LevelBuilderTest, HiddenLevelsHoldOnlyTheirStartingPoint) {
+  Load(Shipped({1, 2, 4}), -1);
+  size_t empty = World()->colliderCount();
+  for (int i = 0; i < 3; ++i) {
+    GameObject* level = Level(i);
+    ASSERT_NE(level->FindChild("StartingPoint"), nullptr);
+    EXPECT_EQ(level->FindChild("Geometry"), nullptr);
+    EXPECT_EQ(level->FindChild("EnemySpawner"), nullptr);
+  }
+  EXPECT_TRUE(LiveEnemies().empty());
+
+  // Showing one level builds it: colliders join the world, the first wave spawns.
+  Level(2)->SetActive(true);
+  Frames(3);
+  EXPECT_GT(World()->colliderCount(), empty + 10);
+  ASSERT_NE(Level(2)->FindChild("Geometry"), nullptr);
+  auto* r = Level(2)->FindChild("Geometry")->GetComponent<engine::Renderer>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->materials.size(), 6u);
+  EXPECT_EQ(r->mesh->subMeshes.size(), 6u)
+      << "floor, walls, crates, tall cover, platforms, ladders";
+  EXPECT_EQ(Level(0)->FindChild("Geometry"), nullptr) << "other levels stay unbuilt";
+  ASSERT_NE(kit::ai::LevelNavigation::Active(), nullptr);
+  auto enemies = LiveEnemies();
+  EXPECT_FALSE(enemies.empty());
+  for (kit::Enemy* e : enemies) {
+    EXPECT_NE(e->GetComponent<kit::ai::EnemyAI>(), nullptr);
+    EXPECT_FLOAT_EQ(e->maxHitPoints, scenes::DifficultyForMode(1).hitPoints);
+  }
+  // Two climbing zones, both shut until something walks up to them.
+  std::vector<kit::ClimbZone*> zones;
+  Level(2)->GetComponentsInChildren(zones, true);
+  EXPECT_EQ(zones.size(), 2u);
+  for (auto* z : zones) EXPECT_FALSE(z->enabled());
+
+  // Hiding it takes its colliders out again.
+  size_t built = World()->colliderCount();
+  Level(2)->SetActive(false);
+  EXPECT_LT(World()->colliderCount(), built);
+  EXPECT_TRUE(LiveEnemies().empty());
+}
+
+TEST_F(LevelBuilderTest, StartingPointAndGridMatchTheMap) {
+  auto maps = Shipped({1});
+  const scenes::LevelMap m = maps[0];
+  Load(maps, 0);
+  glm::vec3 start = GameObject::Find("StartingPoint")->transform().position();
+  const kit::ai::WalkGrid* grid = kit::ai::LevelNavigation::Active()->grid.get();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->CellAt(start), kit::ai::CellIndex(m.startX, m.startY));
+  EXPECT_FLOAT_EQ(start.y, 0.f);
+  // Every spawn can walk to the start: no enemy is walled in.
+  for (const scenes::SpawnCell& s : m.spawns)
+    EXPECT_FALSE(grid->FindPath({s.x, s.y}, {m.startX, m.startY}).empty())
+        << "spawn " << s.x << "," << s.y;
+  // The player stands on the floor collider, not in it.
+  Frames(30);
+  EXPECT_TRUE(Player()->controller()->isGrounded());
+  EXPECT_NEAR(Player()->transform().position().y, 0.f, 0.1f);
+}
+
+TEST_F(LevelBuilderTest, EveryShippedLevelConnectsItsSpawnsToTheStart) {
+  auto maps = scenes::LoadShippedLevels();
+  for (size_t i = 0; i < maps.size(); ++i) {
+    Load({maps[i]}, 0);
+    const kit::ai::WalkGrid* grid = kit::ai::LevelNavigation::Active()->grid.get();
+    const scenes::LevelMap& m = maps[i];
+    for (const scenes::SpawnCell& s : m.spawns) {
+      if (s.raised) continue;  // sentries hold their platforms
+      EXPECT_FALSE(grid->FindPath({s.x, s.y}, {m.startX, m.startY}).empty())
+          << m.file << ": spawn " << s.x << "," << s.y << " cannot reach the start";
+    }
+  }
+}
+
+TEST_F(LevelBuilderTest, DifficultyRisesWithTheMode) {
+  auto d1 = scenes::DifficultyForMode(1), d2 = scenes::DifficultyForMode(2),
+       d3 = scenes::DifficultyForMode(3);
+  EXPECT_LT(d1.hitPoints, d2.hitPoints);
+  EXPECT_LT(d2.hitPoints, d3.hitPoints);
+  EXPECT_LT(d1.accuracy, d2.accuracy);
+  EXPECT_LT(d2.accuracy, d3.accuracy);
+  EXPECT_GT(d1.reactionTime, d2.reactionTime);
+  EXPECT_GT(d2.reactionTime, d3.reactionTime);
+  EXPECT_FLOAT_EQ(scenes::DifficultyForMode(0).hitPoints, d1.hitPoints) << "clamped";
+  EXPECT_FLOAT_EQ(scenes::DifficultyForMode(9).hitPoints, d3.hitPoints) << "clamped";
+}
+
+TEST_F(LevelBuilderTest, LaterWavesArriveWhenTheFirstIsDown) {
+  Load(Shipped({2}), 0);
+  auto* spawner = GameObject::Find("EnemySpawner")->GetComponent<kit::ai::WaveSpawner>();
+  ASSERT_NE(spawner, nullptr);
+  EXPECT_EQ(spawner->wavesStarted(), 1);
+  int first = spawner->spawnedCount();
+  EXPECT_EQ(first, 4) << "the map's 'e' cells";
+  for (kit::Enemy* e : LiveEnemies()) e->TakeHit(nullptr, 1000.f, {});
+  Frames(2);
+  EXPECT_EQ(spawner->wavesStarted(), 2);
+  const int waiting = spawner->aliveCount() - int(LiveEnemies().size());
+  EXPECT_EQ(spawner->spawnedCount() + waiting, first + 3) << "wave 2: three spawns";
+}
+
+TEST_F(LevelBuilderTest, TheBotClearsTheFirstLevel) {
+  Load(Shipped({1}), 0);
+  auto* bot = Player()->gameObject()->AddComponent<kit::ai::Bot>();
+  int shieldCalls = 0;
+  bot->useShield = [&] { ++shieldCalls; };
+  int killed = 0;
+  double seconds = 0;
+  for (int f = 0; f < 60 * 120 && killed < 4 && !Player()->dead(); ++f) {
+    Frame();
+    seconds += 1.0 / 60.0;
+    killed = 0;
+    for (kit::Enemy* e : kit::Enemy::All()) killed += e->dead() ? 1 : 0;
+  }
+  EXPECT_FALSE(Player()->dead());
+  EXPECT_GE(killed, 4) << "after " << seconds << " s";
+  EXPECT_GT(bot->shotsFired(), 0);
+  // The enemies fought back.
+  int enemyShots = 0;
+  for (kit::Enemy* e : kit::Enemy::All())
+    if (auto* ai = e->GetComponent<kit::ai::EnemyAI>()) enemyShots += ai->shotsFired();
+  EXPECT_GT(enemyShots, 0);
+}
+
+}  // namespace
