@@ -220,7 +220,7 @@ WeaponModel MakeWeaponModel(int index) {
   m.materials.resize(4);
   m.materials[kMetal].color = s.metal;
   m.materials[kAccent].color = s.accent;
-  m.materials[kDark].color = kPolymer * glm::vec4(0.8f, 0.8f, 0.8f, 1.f);
+  m.materials[kDark].color = kPolymer;
   m.materials[kGlass].color = {0.35f, 0.75f, 0.95f, 1.f};
   m.materials[kGlass].emission = 0.6f;
   // A little light of their own keeps the models readable against a dark menu background.
@@ -230,6 +230,17 @@ WeaponModel MakeWeaponModel(int index) {
         glm::vec4(glm::vec3(kRed) * 0.6f, 1.f);  // the pistol's hammer and muzzle
   // One material per sub-mesh: a model without glass has no glass sub-mesh.
   m.materials.resize(std::max<size_t>(1, m.mesh->subMeshes.size()));
+  return m;
+}
+
+WeaponModel MakeModelBackdrop(float radius) {
+  WeaponModel m;
+  m.mesh = prim::Merge({{prim::Disc(radius, 48), At({0.f, 0.f, 0.f}), 0},
+                        {prim::Disc(radius * 1.04f, 48), At({0.f, 0.f, -0.01f}), 1}});
+  m.materials.resize(2);
+  m.materials[0].color = {0.36f, 0.4f, 0.46f, 1.f};
+  m.materials[1].color = {1.f, 0.82f, 0.25f, 1.f};
+  for (auto& mat : m.materials) mat.unlit = true;
   return m;
 }
 
@@ -306,6 +317,12 @@ void WeaponTurntable::Place() {
   glm::quat turn = glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0)) *
                    glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
   transform().SetRotation(ct.rotation() * turn);
+  if (backdrop) {
+    // Same screen point, further away: scale the offsets with the distance.
+    float k = (distance + backdropGap) / distance;
+    backdrop->transform().SetPosition(ct.position() + (pos - ct.position()) * k);
+    backdrop->transform().SetRotation(ct.rotation());
+  }
 }
 
 // ---- UIBurst ----

@@ -20,6 +20,8 @@ struct WeaponModel {
   std::vector<engine::Material> materials;
 };
 WeaponModel MakeWeaponModel(int index);
+// The round plate shown behind the models: a dark face with a gold rim, facing +Z.
+WeaponModel MakeModelBackdrop(float radius);
 
 // Holds the weapon models in front of the camera with the highest depth, at a fixed point of
 // the screen, turning them slowly; a drag that starts over the free part of the screen turns
@@ -39,6 +41,10 @@ class WeaponTurntable : public engine::Component, public engine::PointerHandler 
   // Current turn about the model's up axis and tilt towards the camera, degrees.
   float yaw = -25.f;
   float pitch = 12.f;
+  // A disc kept behind the models, facing the camera, so they read against a busy background.
+  engine::GameObject* backdrop = nullptr;
+  // How far behind the models the backdrop sits, metres.
+  float backdropGap = 1.2f;
 
   bool OnPointerDown(int pointerId, glm::vec2 pos) override;
   void OnPointerMove(int pointerId, glm::vec2 pos) override;

@@ -1,6 +1,7 @@
 // The weapon panel: the list of the twelve weapons with price tags, buy buttons, equip toggles
 // and upgrade buttons on the left, the turning model and the upgrade view on the right, Back
 // and Start at the bottom. Object names follow the controllers' fields.
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -78,16 +79,23 @@ void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager*
 // The 3D models on their turntable; only the selected one is ever shown.
 void BuildModels(GameObject* panel, WeaponShopManager* shop) {
   auto* stand = GameObject::Create("weaponModels", panel);
-  stand->AddComponent<WeaponTurntable>();
+  auto* turntable = stand->AddComponent<WeaponTurntable>();
+  auto* backdrop = GameObject::Create("modelBackdrop", panel);
+  WeaponModel plate = MakeModelBackdrop(1.f);
+  backdrop->transform().localScale = {1.25f, 0.52f, 1.f};  // an oval as wide as a rifle
+  auto* plateRenderer = backdrop->AddComponent<engine::Renderer>();
+  plateRenderer->mesh = plate.mesh;
+  plateRenderer->materials = plate.materials;
+  plateRenderer->castShadows = false;
+  turntable->backdrop = backdrop;
   for (const auto& w : weapons::kWeapons) {
     WeaponModel model = MakeWeaponModel(w.index);
     auto* obj = GameObject::Create("weapons" + std::to_string(w.index), stand);
-    // Centre each model on the stand and scale it to one display length, so each turns about
-    // its middle and a pistol is as easy to look at as a sniper rifle.
+    // Centre each model on the stand and scale it to one display length (a pistol, being
+    // tall, to one display height), so each turns about its middle and fits the plate.
     glm::vec3 size = model.mesh->boundsMax - model.mesh->boundsMin;
     glm::vec3 centre = (model.mesh->boundsMax + model.mesh->boundsMin) * 0.5f;
-    float longest = std::max(size.x, std::max(size.y, size.z));
-    float scale = longest > 0 ? 1.25f / longest : 1.f;
+    float scale = size.x > 0 && size.y > 0 ? std::min(1.25f / size.x, 0.42f / size.y) : 1.f;
     obj->transform().localScale = glm::vec3(scale);
     obj->transform().localPosition = -centre * scale;
     auto* r = obj->AddComponent<engine::Renderer>();
