@@ -11,6 +11,7 @@ struct InputState {
   std::set<std::string, std::less<>> held, prevHeld;
   glm::vec2 pointer{0.f};
   bool touch = false;
+  bool lookRead = false, lookReadBefore = false;  // this frame, the previous frame
 };
 InputState& S() {
   static InputState s;
@@ -22,6 +23,7 @@ bool Clamped(std::string_view name) {
 }  // namespace
 
 float Input::GetAxis(std::string_view name) {
+  if (name == "Mouse X" || name == "Mouse Y") S().lookRead = true;
   auto it = S().axes.find(name);
   if (it == S().axes.end()) return 0.f;
   return Clamped(name) ? std::clamp(it->second, -1.f, 1.f) : it->second;
@@ -42,11 +44,16 @@ glm::vec2 Input::pointerPosition() {
 bool Input::touchMode() {
   return S().touch;
 }
+bool Input::lookInUse() {
+  return S().lookReadBefore;
+}
 
 void Input::BeginFrame() {
   S().prevHeld = std::move(S().held);
   S().held.clear();
   S().axes.clear();
+  S().lookReadBefore = S().lookRead;
+  S().lookRead = false;
 }
 
 void Input::FeedAxis(std::string_view name, float value) {

@@ -23,6 +23,9 @@ struct Input {
   static glm::vec2 pointerPosition();
   // True once a touch screen was used (or touch mode was asked for).
   static bool touchMode();
+  // True when game code read "Mouse X" or "Mouse Y" in the previous frame: something turns a
+  // view with the mouse, so the desktop platform may capture it.
+  static bool lookInUse();
 
   // ---- feeding side (platform, touch controls, automation) ----
   // Starts a frame: held buttons are remembered for Down/Up, axes go back to 0.

@@ -80,8 +80,10 @@ glm::vec2 Deadzone(float x, float y) {
   return v * (scaled / m);
 }
 
-bool TimeRuns() {
-  return engine::Time::timeScale > 0 && !engine::Time::paused();
+// The mouse may be captured: the game plays and something turns a view with it.
+bool CaptureWanted() {
+  return engine::Time::timeScale > 0 && !engine::Time::paused() && engine::Input::lookInUse() &&
+         !engine::Input::touchMode() && !engine::EventSystem::focused();
 }
 
 }  // namespace
@@ -158,8 +160,7 @@ void InputTranslator::MouseButton(const SDL_MouseButtonEvent& b, bool down) {
       if (!taken) {
         fireHeld_ = true;
         Press("Fire1");
-        if (!engine::Input::touchMode() && TimeRuns() && !engine::EventSystem::focused())
-          Capture(true);
+        if (CaptureWanted()) Capture(true);
       }
     } else if (!engine::EventSystem::IsPointerOverUI(pos)) {
       if (b.button == SDL_BUTTON_RIGHT) zoomHeld_ = true, Press("Zoom");
@@ -275,9 +276,7 @@ bool InputTranslator::Handle(const SDL_Event& e) {
 }
 
 void InputTranslator::FeedFrame(double dt) {
-  // Capture only while the game plays: stopped time, typing or touch let go of the mouse.
-  if (captured_ && (!TimeRuns() || engine::Input::touchMode() || engine::EventSystem::focused()))
-    Capture(false);
+  if (captured_ && !CaptureWanted()) Capture(false);
   bool wantText = engine::EventSystem::focused() != nullptr;
   if (wantText != textInput_) {
     textInput_ = wantText;

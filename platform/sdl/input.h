@@ -2,11 +2,12 @@
 // platform's event pump hands every input event to Handle and calls FeedFrame once per frame
 // after them; tests drive both with synthetic events.
 //
-// Desktop mouse rule: a left click on the 3D view (no widget and no touch control under it)
-// while the game's time runs captures the mouse (relative mode): moves then turn the view as
-// "Mouse X"/"Mouse Y" and the left button fires. Escape, losing focus, stopped time (pause or
-// result panels) or touch mode release it. Uncaptured, the mouse is pointer 0 of the UI, so
-// on-screen controls also work with a mouse.
+// Desktop mouse rule: while game code turns a view with "Mouse X"/"Mouse Y" (a player in a
+// mission) and the game's time runs, a left click on the 3D view (no widget and no touch
+// control under it) captures the mouse (relative mode): moves then turn the view and the left
+// button fires. Escape, losing focus, stopped time (pause or result panels), nobody looking
+// any more, typing or touch mode release it. Uncaptured, the mouse is pointer 0 of the UI, so
+// menus and on-screen controls work with it, and a click on the bare view still fires.
 #pragma once
 #include <SDL.h>
 

@@ -105,12 +105,15 @@ class InputTest : public ::testing::Test {
     in->SetApplyToSdl(false);
     in->SetScreen(1280, 720, 1280, 720);
   }
-  // One frame: the engine's input frame starts, the events arrive, the held state is fed.
+  // One frame: the engine's input frame starts, the events arrive, the held state is fed;
+  // then, like a player in a mission, something reads the look axes (unless `looking` is off).
   void Frame(const std::vector<SDL_Event>& events = {}, double dt = 1.0 / 60.0) {
     Input::BeginFrame();
     for (const SDL_Event& e : events) in->Handle(e);
     in->FeedFrame(dt);
+    if (looking) Input::GetAxis("Mouse X");
   }
+  bool looking = true;
   // A button covering the top-left quarter of the screen.
   Button* AddButton(int& presses) {
     auto* canvas = GameObject::Create("Canvas");
@@ -268,6 +271,7 @@ TEST_F(InputTest, HeldTappedAndReleasedButtons) {
 TEST_F(InputTest, MouseCaptureFollowsPlay) {
   int presses = 0;
   AddButton(presses);
+  Frame();  // the player looked in the frame before the first click
   // Over a widget: a UI press, no shot, no capture.
   Frame({Mouse(SDL_BUTTON_LEFT, true, 100, 100)});
   EXPECT_FALSE(Input::GetButton("Fire1"));
@@ -297,7 +301,24 @@ TEST_F(InputTest, MouseCaptureFollowsPlay) {
   Frame({Mouse(SDL_BUTTON_LEFT, true, 900, 600), Mouse(SDL_BUTTON_LEFT, false, 900, 600)});
   EXPECT_FALSE(in->mouseCaptured()) << "no capture while time stands still";
 
+  // Nothing turns a view (a menu): clicks on the bare view shoot but keep the mouse free, and
+  // a capture ends once nobody looks any more.
   Time::timeScale = 1;
+  looking = false;
+  Frame();
+  Frame({Mouse(SDL_BUTTON_LEFT, true, 900, 600), Mouse(SDL_BUTTON_LEFT, false, 900, 600)});
+  EXPECT_FALSE(in->mouseCaptured()) << "no capture in a menu";
+  looking = true;
+  Frame();
+  Frame({Mouse(SDL_BUTTON_LEFT, true, 900, 600), Mouse(SDL_BUTTON_LEFT, false, 900, 600)});
+  ASSERT_TRUE(in->mouseCaptured());
+  looking = false;
+  Frame();
+  Frame();
+  EXPECT_FALSE(in->mouseCaptured()) << "the player is gone";
+
+  looking = true;
+  Frame();
   Input::SetTouchMode(true);
   Frame({Mouse(SDL_BUTTON_LEFT, true, 900, 600)});
   EXPECT_FALSE(in->mouseCaptured()) << "touch mode keeps the mouse a pointer";
