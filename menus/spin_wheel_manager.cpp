@@ -124,10 +124,13 @@ void SpinWheelManager::_FreeButton() {
   if (Prefs::GetInt(keys::kFreeSpin) != 1 || spinning || prize.empty()) return;
   --freeSpins;
   if (freeSpins <= 0) {
-    engine::PrefsTransaction tx;
-    Prefs::SetString(keys::kSpinTime,
-                     engine::Culture::Current().FormatGeneral(engine::Clock::Now()));
-    Prefs::SetInt(keys::kFreeSpin, 0);
+    {
+      engine::PrefsTransaction tx;
+      Prefs::SetString(keys::kSpinTime,
+                       engine::Culture::Current().FormatGeneral(engine::Clock::Now()));
+      Prefs::SetInt(keys::kFreeSpin, 0);
+    }
+    RefreshFreeSpin();  // the countdown shows from the press, not a frame later
   }
   BeginSpin();
 }
