@@ -136,6 +136,13 @@ int Main(int argc, char** argv) {
   }
   engine::Log::SetEcho(o.verbose);
 
+  // The demo tours a fresh store of its own unless told where to play.
+  std::string demoDir;
+  if (o.demo && o.dataDir.empty()) {
+    char tmpl[] = "/tmp/outpost-demo-XXXXXX";
+    if (char* made = mkdtemp(tmpl)) demoDir = made;
+    o.dataDir = demoDir;
+  }
   std::string dataDir = ResolveDataDir(o.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
@@ -249,6 +256,10 @@ int Main(int argc, char** argv) {
 #ifdef OUTPOST_HAS_SDL
   if (windowed) sdl.Close();
 #endif
+  if (!demoDir.empty()) {
+    engine::Prefs::Install(nullptr);
+    std::filesystem::remove_all(demoDir, ec);
+  }
   return status;
 }
 
