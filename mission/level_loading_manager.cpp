@@ -18,6 +18,16 @@ namespace {
 constexpr std::array<int64_t, 3> kFirstMissionOfMode = {1, 11, 21};
 }  // namespace
 
+std::optional<size_t> ChosenLevelIndex(size_t levelCount) {
+  const int32_t mode = Prefs::GetInt(keys::kSelectedModeIndex);
+  if (mode < 1 || mode > 3) return std::nullopt;
+  // Widened: inconsistent saved data must neither overflow nor index outside the list.
+  const int64_t index =
+      int64_t{Prefs::GetInt(keys::kSelectedLevelIndex)} - kFirstMissionOfMode[mode - 1];
+  if (index < 0 || index >= static_cast<int64_t>(levelCount)) return std::nullopt;
+  return static_cast<size_t>(index);
+}
+
 void LevelLoadingManager::HideAllLevels() {
   for (engine::GameObject* level : levels)
     if (level) level->SetActive(false);
@@ -26,14 +36,8 @@ void LevelLoadingManager::HideAllLevels() {
 void LevelLoadingManager::Awake() {
   HideAllLevels();
 
-  const int32_t mode = Prefs::GetInt(keys::kSelectedModeIndex);
-  if (mode >= 1 && mode <= 3) {
-    // Widened: inconsistent saved data must neither overflow nor index outside levels.
-    const int64_t index =
-        int64_t{Prefs::GetInt(keys::kSelectedLevelIndex)} - kFirstMissionOfMode[mode - 1];
-    if (index >= 0 && index < static_cast<int64_t>(levels.size()) && levels[index])
-      levels[index]->SetActive(true);
-  }
+  if (auto index = ChosenLevelIndex(levels.size()))
+    if (levels[*index]) levels[*index]->SetActive(true);
 
   GameManager* manager = GameManager::Instance.get();
   engine::GameObject* player = manager ? manager->fpsPlayer : nullptr;

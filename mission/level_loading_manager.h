@@ -1,12 +1,19 @@
 // Mission setup of the "Game" scene. The engine calls its creation step; it reads the chosen
 // mode and mission from Prefs and calls into the mission controller (GameManager).
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/object.h"
 
 namespace mission {
+
+// The entry of a list of levelCount level objects that the saved mode and mission choose
+// (mission number minus 1, 11 or 21 for modes 1, 2, 3); none for another mode or an index
+// outside the list.
+std::optional<size_t> ChosenLevelIndex(size_t levelCount);
 
 class LevelLoadingManager : public engine::Component {
  public:

@@ -90,7 +90,9 @@ engine::Image* MakeBar(GameObject* parent, const std::string& name, const ui::Bo
 GameObject* MakeCentredPanel(GameObject* canvas, const std::string& name, glm::vec2 size,
                              const std::string& title) {
   auto* shade = ui::MakePanel(canvas, name, ui::Fill(), colors::kShade);
-  auto* box = ui::MakePanel(shade, "Box", ui::Centre({0, 0}, size), colors::kPanel, "ui/button");
+  auto* box = ui::MakePanel(shade, "Box", ui::Centre({0, 0}, size), colors::kPanel);
+  ui::MakeImage(box, "Rule", ui::Box{{0.5f, 0.f}, {0.5f, 0.f}, {0, 0}, {size.x, 6}}, colors::kGold)
+      ->raycastTarget = false;
   ui::MakeText(box, "Title", ui::Box{{0.5f, 0.f}, {0.5f, 0.f}, {0, 24}, {size.x - 40, 60}}, title,
                44.f, engine::TextAlign::Center, colors::kGold);
   shade->SetActive(false);
@@ -159,7 +161,7 @@ void BuildShopPanel(GameManager* gm, GameObject* canvas) {
   Button(box, "_MegaBundle", ui::Centre({0, 90}, {660, 70}), "MEGA BUNDLE", colors::kButton,
          "_MegaBundle", [gm] { gm->_MegaBundle(); });
   Button(
-      box, "_BackButton", ui::Corner({0.f, 0.f}, {16, 16}, {110, 56}), "BACK", colors::kButtonGrey,
+      box, "_BackButton", ui::Corner({0.f, 1.f}, {24, -24}, {130, 56}), "BACK", colors::kButtonGrey,
       "_BackButton", [gm] { gm->_BackButton(); }, 24.f);
 }
 
@@ -273,6 +275,15 @@ void BuildGameScene(engine::Scene&) {
   }
 
   gm->fpsPlayer = BuildPlayer(gm);
+  // Setup moves the player but keeps its rotation: lay it out facing into the chosen level
+  // (its middle is the level object's origin) rather than into the wall behind the start.
+  if (auto index = mission::ChosenLevelIndex(setup->levels.size()))
+    if (GameObject* start = setup->levels[*index]->FindChild("StartingPoint")) {
+      glm::vec3 p = start->transform().localPosition;
+      if (p.x != 0.f || p.z != 0.f)
+        gm->fpsPlayer->transform().SetLocalEulerAngles(
+            {0.f, glm::degrees(std::atan2(p.x, p.z)), 0.f});
+    }
   BuildInterface(gm);
   gmObject->AddComponent<MissionKeys>()->gm = gm;
   mission::InstallKitRules();
