@@ -405,6 +405,18 @@ GlRenderer::MeshEntry& GlRenderer::MeshOf(const engine::Mesh& mesh) {
     gl_.GenVertexArrays(1, &e.vao);
     gl_.GenBuffers(1, &e.vbo);
   }
+  e.version = mesh.version;
+  e.vertexCount = mesh.vertices.size();
+  e.indexCount = mesh.indices.size();
+  e.broken = false;
+  // An index past the vertices would make GL read outside the buffer: such a mesh is skipped.
+  for (uint32_t i : mesh.indices)
+    if (i >= mesh.vertices.size()) {
+      std::fprintf(stderr, "outpost: mesh \"%s\" has an index past its %zu vertices; not drawn\n",
+                   mesh.name.c_str(), mesh.vertices.size());
+      e.broken = true;
+      return e;
+    }
   gl_.BindVertexArray(e.vao);
   gl_.BindBuffer(GL_ARRAY_BUFFER, e.vbo);
   gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(engine::Vertex)),
@@ -426,9 +438,6 @@ GlRenderer::MeshEntry& GlRenderer::MeshOf(const engine::Mesh& mesh) {
                    mesh.indices.data(), GL_STATIC_DRAW);
   }
   gl_.BindVertexArray(0);
-  e.version = mesh.version;
-  e.vertexCount = mesh.vertices.size();
-  e.indexCount = mesh.indices.size();
   // Own bounds from the vertices: a mesh's stored bounds are only right after Finish.
   glm::vec3 lo(0.f), hi(0.f);
   if (!mesh.vertices.empty()) {
@@ -591,7 +600,7 @@ void GlRenderer::DrawScene(const engine::FrameView& view, int w, int h) {
   for (const engine::DrawItem& item : view.items) {
     if (!item.mesh || !item.materials || item.materialCount == 0) continue;
     MeshEntry& e = MeshOf(*item.mesh);
-    if (e.vertexCount == 0) continue;
+    if (e.vertexCount == 0 || e.broken) continue;
     glm::vec3 centre = glm::vec3(item.model * glm::vec4(e.centre, 1.f));
     float scale =
         std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),

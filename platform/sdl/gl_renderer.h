@@ -65,6 +65,7 @@ class GlRenderer : public engine::RenderDevice {
     GLuint vao = 0, vbo = 0, ibo = 0;
     uint64_t version = 0;
     size_t vertexCount = 0, indexCount = 0;
+    bool broken = false;  // has indices past its vertices: not drawn
     glm::vec3 centre{0.f};
     float radius = 0.f;
     int64_t lastFrame = 0;

@@ -281,6 +281,20 @@ TEST_P(RenderTest, ChangedTexturesAndMeshesAreUploadedAgain) {
   EXPECT_GT(img.At(FaceX(1.2f), 180).g, 245);
 }
 
+TEST_P(RenderTest, MeshesWithBadIndicesOrNoMaterialsAreSkipped) {
+  AddCamera();
+  Renderer* bad = AddBox({0, 0, -3}, Unlit({1, 1, 1, 1}));
+  bad->mesh->indices.push_back(9999);
+  bad->mesh->Finish();
+  AddBox({0, 0, -3}, Unlit({1, 1, 1, 1}))->materials.clear();
+  auto* empty = GameObject::Create("Empty")->AddComponent<Renderer>();
+  empty->mesh = std::make_shared<Mesh>();
+  empty->material();
+  Picture img = Draw();
+  EXPECT_TRUE(Near(img.At(320, 180), {0, 0, 0}, 2));
+  EXPECT_EQ(renderer().lastStats().meshesDrawn, 0);
+}
+
 TEST_P(RenderTest, TranslucentMaterialsBlendOverWhatIsBehind) {
   AddCamera();
   AddBox({0, 0, -8}, Unlit({0, 0, 1, 1}), {0, 0, 0}, {6, 6, 1});
