@@ -3,6 +3,7 @@
 #include "engine/audio.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/input.h"
+#include "platform/sdl/services.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -144,6 +145,35 @@ TEST_F(PlatformTest, AudioDevicePullsMixedSamples) {
   EXPECT_EQ(mixer.voiceCount(), 0) << "a 0.1 s clip has been played out";
   EXPECT_GE(sdl.audio().framesPulled() - before, uint64_t(kAudioRate / 10));
   mixer.RemoveSource(source);
+}
+
+// The address reaches the desktop's opener as one argument, untouched by any shell: a fake
+// xdg-open first on PATH records what it was given.
+TEST(UrlTest, AddressesGoToTheOpenerAsOneArgument) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("outpost-url-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path record = dir / "opened.txt", marker = dir / "marker";
+  {
+    std::ofstream script(dir / "xdg-open");
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << record.string() << ".tmp\"\nmv \""
+           << record.string() << ".tmp\" \"" << record.string() << "\"\n";
+  }
+  fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+
+  auto state = std::make_shared<platform::sdl::SharedState>();
+  platform::sdl::SdlServices services(state);
+  const std::string url = "https://example.com/a?b=1&c=$(touch " + marker.string() + ");d";
+  EXPECT_TRUE(services.OpenURL(url));
+  for (int i = 0; i < 300 && !fs::exists(record); ++i) SDL_Delay(10);
+  setenv("PATH", oldPath.c_str(), 1);
+  std::ifstream in(record);
+  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, url);
+  EXPECT_FALSE(fs::exists(marker)) << "nothing in the address was run";
+  fs::remove_all(dir);
 }
 
 TEST(AudioFallbackTest, UnusableDriverFallsBackToSilence) {
