@@ -327,14 +327,16 @@ void InputTranslator::ReleaseAll() {
   keys_.clear();
   pulses_.clear();
   fireHeld_ = zoomHeld_ = false;
+  // Pointers are let go off-screen, so that nothing under them counts as clicked.
+  const glm::vec2 nowhere{-1.f, -1.f};
   if (mousePointerDown_) {
     mousePointerDown_ = false;
-    engine::EventSystem::PointerUp(kMousePointerId, engine::Input::pointerPosition());
+    engine::EventSystem::PointerUp(kMousePointerId, nowhere);
   }
   for (size_t i = 0; i < fingers_.size(); ++i)
     if (fingerUsed_[i]) {
       fingerUsed_[i] = false;
-      engine::EventSystem::PointerUp(kTouchPointerBase + int(i), engine::Input::pointerPosition());
+      engine::EventSystem::PointerUp(kTouchPointerBase + int(i), nowhere);
     }
   for (auto& [id, pad] : pads_) {
     std::fill(std::begin(pad.axes), std::end(pad.axes), 0.f);

@@ -350,6 +350,12 @@ TEST_F(InputTest, MouseAndFingersArePointersOfTheEventSystem) {
       "down 1001 1024,648", "move 1001", "up 1000", "down 1000 1152,648"};
   EXPECT_EQ(pointers.log, want);
 
+  // Losing focus mid-press lets go without clicking what is under the pointer.
+  Frame({Mouse(SDL_BUTTON_LEFT, true, 200, 200), Finger(SDL_FINGERDOWN, 40, 0.1f, 0.1f)});
+  in->ReleaseAll();
+  Frame({Mouse(SDL_BUTTON_LEFT, false, 200, 200), Finger(SDL_FINGERUP, 40, 0.1f, 0.1f)});
+  EXPECT_EQ(presses, 2);
+
   // Mouse events SDL makes up from touches are not a second press.
   pointers.log.clear();
   SDL_Event fake = Mouse(SDL_BUTTON_LEFT, true, 900, 600);
