@@ -186,7 +186,9 @@ void Visit(GameObject* obj, Frame2D parent, float scale,
     centre = moved;
   }
   f.rotation = parent.rotation + own;
-  f.pivot = own != 0.f ? centre : parent.pivot;
+  // Children are laid out in this object's moved rect, so they turn about its centre even
+  // when it adds no turn of its own; the parent's pivot would turn them a second time.
+  f.pivot = centre;
   for (auto& c : obj->components())
     if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) fn(g, f.rect, f.rotation);
   for (GameObject* ch : obj->children()) Visit(ch, f, scale, fn);
