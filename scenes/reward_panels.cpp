@@ -33,9 +33,10 @@ const std::vector<int> kWheelSlots = {1, 3, 2, 5, 6, 7, 4, 8};
 }  // namespace
 
 void BuildDailyRewardPanel(engine::GameObject* panel) {
-  ui::MakeText(panel, "Title", ui::Corner({0.5f, 0.f}, {0, 40}, {800, 60}), "DAILY REWARD", 48.f,
+  // Below the balances bar across the top.
+  ui::MakeText(panel, "Title", ui::Corner({0.5f, 0.f}, {0, 90}, {800, 60}), "DAILY REWARD", 48.f,
                TextAlign::Center, ui::colors::kGold);
-  ui::MakeText(panel, "Hint", ui::Corner({0.5f, 0.f}, {0, 100}, {900, 36}),
+  ui::MakeText(panel, "Hint", ui::Corner({0.5f, 0.f}, {0, 152}, {900, 36}),
                "Come back every day: a new reward unlocks 24 hours after the last one.", 24.f,
                TextAlign::Center, ui::colors::kTextDim);
   auto* mgr = panel->AddComponent<menus::DailyRewardManager>();
