@@ -65,6 +65,22 @@ std::string Summary(const kit::PlayerCharacter* player, const Bot* bot) {
   return out + ")";
 }
 
+// Where the player and the enemies still standing are, for a run that got stuck.
+std::string Situation(const kit::PlayerCharacter* player) {
+  glm::vec3 p = player ? player->transform().position() : glm::vec3(0.f);
+  std::string out = "player at " + Seconds(p.x) + "," + Seconds(p.z) + "; standing enemies:";
+  int n = 0;
+  for (kit::Enemy* e : kit::Enemy::All()) {
+    if (e->dead() || !e->gameObject()->activeInHierarchy()) continue;
+    glm::vec3 q = e->position();
+    auto* ai = e->GetComponent<kit::ai::EnemyAI>();
+    out += " " + Seconds(q.x) + "," + Seconds(q.y) + "," + Seconds(q.z) + " " +
+           (ai ? kit::ai::StateName(ai->state()) : "?") + ";";
+    if (++n == 8) break;
+  }
+  return n ? out : out + " none";
+}
+
 StepResult BotStep(Driver& dr, Command& c) {
   const std::string what = c.words.empty() ? "" : c.words[0];
   if ((what != "play" && what != "die") || c.words.size() > 2) {
@@ -117,7 +133,7 @@ StepResult BotStep(Driver& dr, Command& c) {
   // Paused play that never resumes would hold the run for ever: count real frames as well.
   if (took > run.limit || double(run.frames) > run.limit * 60.0 * 4.0) {
     dr.Fail("bot " + what + ": neither completed nor failed after " + Seconds(took) +
-            " s of game time " + Summary(player, bot));
+            " s of game time " + Summary(player, bot) + "; " + Situation(player));
     if (bot) bot->SetEnabled(false);
     return StepResult::Done;
   }

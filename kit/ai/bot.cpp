@@ -5,6 +5,7 @@
 
 #include "engine/random.h"
 #include "engine/time.h"
+#include "kit/ai/ammo_pickup.h"
 #include "kit/ai/navigation.h"
 #include "kit/character.h"
 #include "kit/enemy.h"
@@ -135,7 +136,7 @@ bool Bot::TurnToward(glm::vec3 point, float dt) {
   return err - std::min(err, maxStep) <= tolerance;
 }
 
-void Bot::WalkToward(glm::vec3 goal, float dt) {
+bool Bot::WalkToward(glm::vec3 goal, float dt) {
   glm::vec3 me = player_->transform().position();
   glm::vec3 next = goal;
   if (const WalkGrid* g = Grid()) {
@@ -152,14 +153,20 @@ void Bot::WalkToward(glm::vec3 goal, float dt) {
       }
       while (pathStep_ < path_.size() && FlatDistance(me, g->Center(path_[pathStep_])) < 0.5f)
         ++pathStep_;
-      if (pathStep_ < path_.size()) next = g->Center(path_[pathStep_]);
+      if (pathStep_ < path_.size()) {
+        next = g->Center(path_[pathStep_]);
+      } else if (g->CellAt(goal) != *there) {
+        // The goal itself is off the ground (a platform, a crate): this is as near as it gets.
+        player_->SetScriptedMove({0.f, 0.f}, 0.05);
+        return true;
+      }
     }
   }
   glm::vec3 dir(next.x - me.x, 0.f, next.z - me.z);
   float len = glm::length(dir);
-  if (len < 0.05f) {
+  if (len < 0.3f) {
     player_->SetScriptedMove({0.f, 0.f}, 0.05);
-    return;
+    return true;
   }
   dir /= len;
   // A player looks where they walk.
@@ -182,6 +189,31 @@ void Bot::WalkToward(glm::vec3 goal, float dt) {
     in = unstickMove_;
   }
   player_->SetScriptedMove(in, 0.1);
+  return false;
+}
+
+void Bot::Hunt(Enemy& enemy, float dt) {
+  if (hunted_.get() != &enemy) {
+    hunted_ = engine::Weak<Enemy>(&enemy);
+    vantageTimer_ = 0.f;
+  }
+  if (vantageTimer_ > 0.f) {
+    vantageTimer_ -= dt;
+    if (WalkToward(vantage_, dt)) vantageTimer_ = std::min(vantageTimer_, 1.f);
+    return;
+  }
+  if (!WalkToward(enemy.position(), dt)) return;
+  // Standing as near as it can without a line of fire: try other ground around the enemy.
+  const WalkGrid* g = Grid();
+  if (!g) return;
+  CellIndex e = g->CellAt(enemy.position());
+  for (int tries = 0; tries < 30; ++tries) {
+    CellIndex c = e + CellIndex(engine::Random::Range(-6, 6), engine::Random::Range(-6, 6));
+    if (g->Area(c) != 1) continue;
+    vantage_ = g->Center(c);
+    vantageTimer_ = 5.f;
+    break;
+  }
 }
 
 void Bot::Wander(float dt) {
@@ -233,24 +265,49 @@ void Bot::Update() {
     aimPart_ = engine::Weak<BodyPart>(part);
   }
 
-  if (t && aimPart_) {
-    player_->SetScriptedMove({0.f, 0.f}, 0.05);
-    if (TurnToward(aimPart_->transform().position(), dt) && w && w->Fire()) ++shots_;
+  const bool hands = !w || w->weaponClass == WeaponClass::Hands;
+  glm::vec3 me = player_->transform().position();
+  // Rounds left in every carried weapon, and the nearest box of them lying about.
+  int rounds = 0;
+  if (list)
+    for (int i = 1; i < WeaponList::kSlotCount; ++i)
+      if (Weapon* x = list->slots[i]; x && list->carried[i])
+        rounds += x->roundsLoaded + x->reserveAmmo;
+  AmmoPickup* pickup = nullptr;
+  float pickupD = 1e9f;
+  const WalkGrid* grid = Grid();
+  for (AmmoPickup* a : AmmoPickup::All()) {
+    glm::vec3 at = a->transform().position();
+    // Only what lies on the ground it walks: not up on a platform.
+    if (std::abs(at.y - me.y) > 0.6f || (grid && grid->Area(grid->CellAt(at)) != 1)) continue;
+    float d = FlatDistance(at, me);
+    if (d < pickupD) pickupD = d, pickup = a;
+  }
+  const bool low = rounds < (hands ? 1 : std::max(2 * w->magazineSize, 16));
+
+  if (t && aimPart_ && !(rounds == 0 && pickup)) {
+    if (hands && FlatDistance(t->position(), me) > 1.3f) {
+      WalkToward(t->position(), dt);  // bare hands: close in first
+    } else {
+      player_->SetScriptedMove({0.f, 0.f}, 0.05);
+      if (TurnToward(aimPart_->transform().position(), dt) && w && w->Fire()) ++shots_;
+    }
   } else {
-    if (w && w->weaponClass != WeaponClass::Hands && !w->reloading() &&
-        w->roundsLoaded < std::max(1, w->magazineSize / 2) && w->reserveAmmo > 0)
+    if (!hands && !w->reloading() && w->roundsLoaded < std::max(1, w->magazineSize / 2) &&
+        w->reserveAmmo > 0)
       w->Reload();
-    // Hunt the nearest enemy still standing.
+    // Hunt the nearest enemy still standing, picking up ammunition on the way or when low.
     Enemy* goal = nullptr;
     float bestD = 1e9f;
-    glm::vec3 me = player_->transform().position();
     for (Enemy* e : Enemy::All()) {
       if (!e || e->dead() || !e->gameObject()->activeInHierarchy()) continue;
       float d = FlatDistance(e->position(), me);
       if (d < bestD) bestD = d, goal = e;
     }
-    if (goal)
-      WalkToward(goal->position(), dt);
+    if (pickup && (low || pickupD < 8.f || !goal))
+      WalkToward(pickup->transform().position(), dt);
+    else if (goal)
+      Hunt(*goal, dt);
     else
       Wander(dt);
   }

@@ -50,7 +50,11 @@ class Bot : public engine::Component {
   // The nearest enemy in the line of fire and the part to aim at, or nullptr.
   Enemy* FindTarget(BodyPart*& aimPart);
   bool TurnToward(glm::vec3 point, float dt);  // true once aimed within a degree or so
-  void WalkToward(glm::vec3 goal, float dt);
+  // Walks along the grid toward `goal`; true once it stands as near as the ground allows.
+  bool WalkToward(glm::vec3 goal, float dt);
+  // Hunts an enemy it cannot see: walks up to it, or to other ground near it when the place
+  // nearest to it gives no line of fire (enemies on platforms).
+  void Hunt(Enemy& enemy, float dt);
   void Wander(float dt);
 
   PlayerCharacter* player_ = nullptr;
@@ -62,6 +66,9 @@ class Bot : public engine::Component {
   CellIndex pathGoal_{-1000, -1000};
   float repathTimer_ = 0.f;
   glm::vec3 wanderGoal_{0.f};
+  engine::Weak<Enemy> hunted_;
+  glm::vec3 vantage_{0.f};
+  float vantageTimer_ = 0.f;
   float wanderTimer_ = 0.f;
   glm::vec3 lastPos_{0.f};
   float stuckTimer_ = 0.f, unstickTimer_ = 0.f;

@@ -5,6 +5,7 @@
 
 #include "engine/random.h"
 #include "engine/time.h"
+#include "kit/ai/ammo_pickup.h"
 #include "kit/character.h"
 #include "kit/player.h"
 #include "kit/weapon.h"
@@ -73,7 +74,6 @@ const char* StateName(AiState s) {
 void EnemyAI::Awake() {
   enemy_ = GetComponent<Enemy>();
   home_ = transform().position();
-  lastPos_ = home_;
   if (enemy_) lastHitPoints_ = enemy_->hitPoints;
   if (grid) {
     auto c = grid->NearestWalkable(grid->CellAt(home_), 0, 2);
@@ -369,13 +369,16 @@ void EnemyAI::Update() {
   if (!enemy_) return;
   if (enemy_->dead()) {
     state_ = AiState::Dead;
+    if (!fell_) {
+      fell_ = true;
+      if (dropsAmmo) DropAmmo(gameObject()->parent(), transform().position());
+    }
     return;
   }
   float dt = float(engine::Time::deltaTime);
   if (dt <= 0.f) return;
   Perceive(dt);
   Decide(dt);
-  lastPos_ = transform().position();
 }
 
 Enemy* SpawnAiEnemy(engine::GameObject* parent, glm::vec3 feet, float yawDegrees,

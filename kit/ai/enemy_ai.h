@@ -36,6 +36,7 @@ class EnemyAI : public engine::Component {
   float closeSense = 3.f;                // within this distance it notices the player behind it
   float preferredMin = 5.f;              // closer than this it backs off while engaging
   float preferredMax = 17.f;             // farther than this it closes in
+  bool dropsAmmo = true;                 // leaves an AmmoPickup where it falls
 
   AiState state() const { return state_; }
   // It knows where the player is or was lately (saw, heard or was shot).
@@ -83,7 +84,6 @@ class EnemyAI : public engine::Component {
   glm::vec3 patrolGoal_{0.f};
   float idleTimer_ = 0.f;
   float searchTimer_ = 0.f;
-  glm::vec3 lastPos_{0.f};
   float stuckTimer_ = 0.f;
   // Cover.
   glm::vec3 coverSpot_{0.f};
@@ -92,6 +92,7 @@ class EnemyAI : public engine::Component {
   int burstLeft_ = 0;
   float shotTimer_ = 0.f, pauseTimer_ = 0.f;
   int shots_ = 0, paths_ = 0;
+  bool fell_ = false;
 };
 
 // Builds a kit enemy (kit::CreateEnemy, which runs the enemy creation hook when it wakes) with
