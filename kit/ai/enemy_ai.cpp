@@ -226,12 +226,9 @@ void EnemyAI::Shoot(float dt, float distance) {
   }
   if (shotTimer_ > 0.f) return;
   PlayerCharacter* p = PlayerCharacter::Current();
-  // Aim is best up close and on a player standing still.
-  float rangeFactor = std::clamp(1.1f - distance / std::max(difficulty.sightRange, 1.f), 0.3f, 1.f);
   glm::vec3 v = p ? p->velocity() : glm::vec3(0.f);
-  float speed = glm::length(glm::vec2(v.x, v.z));
-  float moveFactor = speed < 0.5f ? 1.f : (p && p->sprinting() ? 0.45f : 0.7f);
-  float chance = std::clamp(difficulty.accuracy * rangeFactor * moveFactor, 0.02f, 0.95f);
+  float chance =
+      HitChance(difficulty, distance, glm::length(glm::vec2(v.x, v.z)), p && p->sprinting());
   enemy_->FireAt(target, difficulty.damage, chance);
   ++shots_;
   --burstLeft_;
@@ -379,6 +376,13 @@ void EnemyAI::Update() {
   if (dt <= 0.f) return;
   Perceive(dt);
   Decide(dt);
+}
+
+float HitChance(const Difficulty& d, float distance, float playerSpeed, bool sprinting) {
+  // Aim is best up close and on a player standing still.
+  float rangeFactor = std::clamp(1.1f - distance / std::max(d.sightRange, 1.f), 0.3f, 1.f);
+  float moveFactor = playerSpeed < 0.5f ? 1.f : (sprinting ? 0.45f : 0.7f);
+  return std::clamp(d.accuracy * rangeFactor * moveFactor, 0.02f, 0.95f);
 }
 
 Enemy* SpawnAiEnemy(engine::GameObject* parent, glm::vec3 feet, float yawDegrees,

@@ -95,6 +95,10 @@ class EnemyAI : public engine::Component {
   bool fell_ = false;
 };
 
+// Chance 0..1 that one shot strikes: the difficulty's accuracy, less with distance (world
+// units) and less against a player moving at `playerSpeed` (units per second), least sprinting.
+float HitChance(const Difficulty& difficulty, float distance, float playerSpeed, bool sprinting);
+
 // Builds a kit enemy (kit::CreateEnemy, which runs the enemy creation hook when it wakes) with
 // `difficulty`'s hit points and speed, facing `yawDegrees`, and gives it an EnemyAI.
 Enemy* SpawnAiEnemy(engine::GameObject* parent, glm::vec3 feet, float yawDegrees,
