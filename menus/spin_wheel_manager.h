@@ -58,6 +58,7 @@ class SpinWheelManager : public engine::Component {
  protected:
   // The first-frame set-up, run at the wheel's first showing: single instance, first use.
   void Awake() override;
+  // Shows the free-spin state at once on every showing.
   void OnEnable() override;
   void Update() override;
   void OnDisable() override;
