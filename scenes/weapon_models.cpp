@@ -244,6 +244,18 @@ WeaponModel MakeModelBackdrop(float radius) {
   return m;
 }
 
+WeaponModel MakeModelStand(float length) {
+  constexpr float kHeight = 0.03f, kDepth = 0.26f, kTrim = 0.006f;
+  WeaponModel m;
+  m.mesh = prim::Merge(
+      {{prim::Box({length, kHeight, kDepth}), At({0.f, -kHeight / 2 - kTrim, 0.f}), 0},
+       {prim::Box({length + 0.01f, kTrim, kDepth + 0.01f}), At({0.f, -kTrim / 2, 0.f}), 1}});
+  m.materials.resize(2);
+  m.materials[0].color = {0.16f, 0.17f, 0.2f, 1.f};
+  m.materials[1].color = {0.75f, 0.6f, 0.2f, 1.f};
+  return m;
+}
+
 // ---- WeaponTurntable ----
 
 void WeaponTurntable::OnEnable() {

@@ -22,6 +22,8 @@ struct WeaponModel {
 WeaponModel MakeWeaponModel(int index);
 // The round plate shown behind the models: a dark face with a gold rim, facing +Z.
 WeaponModel MakeModelBackdrop(float radius);
+// The low plinth a model rests on, `length` metres along X, its top face at y = 0.
+WeaponModel MakeModelStand(float length);
 
 // Holds the weapon models in front of the camera with the highest depth, at a fixed point of
 // the screen, turning them slowly; a drag that starts over the free part of the screen turns

@@ -76,8 +76,10 @@ void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager*
   ui::Bind(upgrade, "_UpgradeButton(" + name + ")", [shop, name] { shop->_UpgradeButton(name); });
 }
 
-// The 3D models on their turntable; only the selected one is ever shown.
-void BuildModels(GameObject* panel, WeaponShopManager* shop) {
+// The 3D models on their turntable; only the selected one is ever shown. Each rests on a
+// plinth of its own, the upgrade view's display object of that weapon: a child of its model,
+// so it shows only with the model and "weapons<i>" by itself always names the model.
+void BuildModels(GameObject* panel, WeaponShopManager* shop, WeaponUpgradeManager* up) {
   auto* stand = GameObject::Create("weaponModels", panel);
   auto* turntable = stand->AddComponent<WeaponTurntable>();
   auto* backdrop = GameObject::Create("modelBackdrop", panel);
@@ -103,10 +105,22 @@ void BuildModels(GameObject* panel, WeaponShopManager* shop) {
     r->materials = model.materials;
     obj->SetActive(false);
     shop->weapons.push_back(obj);
+
+    // The plinth keeps display units: undo the model's scale, sit a little under its bottom.
+    constexpr float kStandGap = 0.03f;
+    WeaponModel plinth = MakeModelStand(size.x * scale * 0.85f);
+    auto* stand = GameObject::Create("weapons" + std::to_string(w.index), obj);
+    stand->transform().localScale = glm::vec3(1.f / scale);
+    stand->transform().localPosition = {centre.x, model.mesh->boundsMin.y - kStandGap / scale,
+                                        centre.z};
+    auto* sr = stand->AddComponent<engine::Renderer>();
+    sr->mesh = plinth.mesh;
+    sr->materials = plinth.materials;
+    up->weapons.push_back(stand);
   }
 }
 
-// A tab of the upgrade view: stat name, level label inside `weapons<k>`, highlight marker.
+// A tab of the upgrade view: stat name, level label, highlight marker.
 void BuildTab(GameObject* view, int k, const char* caption, const char* labelName,
               engine::Text*& levelText, WeaponUpgradeManager* up,
               void (WeaponUpgradeManager::*handler)(), const char* binding) {
@@ -115,15 +129,13 @@ void BuildTab(GameObject* view, int k, const char* caption, const char* labelNam
                              ui::colors::kPanelLight);
   ui::MakeText(tab->gameObject(), "caption", ui::TopLeft({0.f, 6.f}, {138.f, 30.f}), caption, 20.f,
                TextAlign::Center, ui::colors::kTextDim);
-  auto* holder = ui::MakeGroup(tab->gameObject(), "weapons" + std::to_string(k),
-                               ui::TopLeft({0.f, 36.f}, {138.f, 40.f}));
-  levelText = ui::MakeText(holder, labelName, ui::Fill(), "", 30.f);
+  levelText =
+      ui::MakeText(tab->gameObject(), labelName, ui::TopLeft({0.f, 36.f}, {138.f, 40.f}), "", 30.f);
   auto* marker = ui::MakeImage(tab->gameObject(), "selectedButtons" + std::to_string(k),
                                ui::Box{{0.5f, 1.f}, {0.5f, 1.f}, {0.f, 0.f}, {138.f, 6.f}},
                                ui::colors::kGold, "ui/white");
   marker->raycastTarget = false;
   marker->gameObject()->SetActive(k == 0);
-  up->weapons.push_back(holder);
   up->selectedButtons.push_back(marker->gameObject());
   ui::Bind(tab, binding, [up, handler] { (up->*handler)(); });
   // The highlight follows the pressed tab: scene wiring, beside the controller's handler.
@@ -234,7 +246,7 @@ void BuildWeaponPanel(GameObject* weaponSelectionPanel, GameObject* levelSelecti
   shop->weaponSelectionPanel = weaponSelectionPanel;
   shop->loadingPanel = loadingPanel;
 
-  BuildModels(panel, shop);
+  BuildModels(panel, shop, up);
 
   // Left: the weapon list on its own backdrop.
   auto* backdrop = ui::MakePanel(panel, "weaponListBackdrop",

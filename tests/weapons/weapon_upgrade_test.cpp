@@ -206,9 +206,16 @@ TEST_F(UpgradeView, UnknownWeaponShowsItsKeysAndUpgradesNothing) {
 
 TEST_F(UpgradeView, HidingThePanelHidesTheViewDisplays) {
   Open("AK47");
-  EXPECT_TRUE(Shown("upgradedPanels0/statTab0/weapons0"));
+  // One display object per weapon, each under its own model, so it shows only with it.
+  ASSERT_EQ(Upgrades()->weapons.size(), 12u);
+  for (int i = 0; i < 12; ++i) {
+    const std::string own = "weapons" + std::to_string(i) + "/weapons" + std::to_string(i);
+    EXPECT_EQ(Upgrades()->weapons[i], Object(own));
+    EXPECT_TRUE(Object(own)->activeSelf()) << own;
+    EXPECT_EQ(Shown(own), i == 2) << own;
+  }
   Click("_BackToLevelSelectionButton");
-  EXPECT_FALSE(Object("upgradedPanels0/statTab0/weapons0")->activeSelf());
+  for (auto* d : Upgrades()->weapons) EXPECT_FALSE(d->activeSelf());
   EXPECT_TRUE(Upgrades()->isShopButtonPressed);
 }
 
