@@ -136,9 +136,9 @@ void WeaponShopManager::_UpgradeButton(const std::string& weaponName) {
 }
 
 void WeaponShopManager::_StartButton() {
-  ClickSound();
-  // A second tap during the half-second start must not pay again.
+  // A second tap during the half-second start is ignored: no click, no second payment.
   if (startSequence_ && IsSequenceRunning(startSequence_)) return;
+  ClickSound();
   if (Prefs::GetInt(keys::kEnergy) < kStartEnergy) {
     OpenCurrencyShop();
     return;

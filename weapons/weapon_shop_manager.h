@@ -45,7 +45,7 @@ class WeaponShopManager : public menus::WeaponPanelController {
   // Saves `weaponName` as the weapon to upgrade and opens the upgrade view for it.
   void _UpgradeButton(const std::string& weaponName);
   // Pays 5 energy and, half a second later, shows the loading panel; short of energy it
-  // opens the currency shop. Presses while the start is under way are ignored.
+  // opens the currency shop. Presses while the start is under way do nothing, not even click.
   void _StartButton();
   // Back to level selection.
   void _BackToLevelSelectionButton();

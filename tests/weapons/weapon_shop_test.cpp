@@ -154,8 +154,10 @@ TEST_F(WeaponShop, StartPaysFiveEnergyOnceThenShowsTheLoadingPanel) {
 
   Prefs::SetInt("ENERGY", 7);
   engine::Log::Clear();
+  Sounds();
   Click("_StartButton");
-  Click("_StartButton");  // a double tap pays once
+  Click("_StartButton");  // a double tap pays once, and the second tap is not even heard
+  EXPECT_EQ(Sounds(), Clips{kClickClip});
   EXPECT_EQ(Prefs::GetInt("ENERGY"), 2);
   EXPECT_EQ(TextOf("energyText"), "2");
   EXPECT_TRUE(Shown("energyAnim"));
