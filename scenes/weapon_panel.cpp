@@ -109,14 +109,14 @@ void BuildModels(GameObject* panel, WeaponShopManager* shop, WeaponUpgradeManage
     // The plinth keeps display units: undo the model's scale, sit a little under its bottom.
     constexpr float kStandGap = 0.03f;
     WeaponModel plinth = MakeModelStand(size.x * scale * 0.85f);
-    auto* stand = GameObject::Create("weapons" + std::to_string(w.index), obj);
-    stand->transform().localScale = glm::vec3(1.f / scale);
-    stand->transform().localPosition = {centre.x, model.mesh->boundsMin.y - kStandGap / scale,
-                                        centre.z};
-    auto* sr = stand->AddComponent<engine::Renderer>();
-    sr->mesh = plinth.mesh;
-    sr->materials = plinth.materials;
-    up->weapons.push_back(stand);
+    auto* base = GameObject::Create("weapons" + std::to_string(w.index), obj);
+    base->transform().localScale = glm::vec3(1.f / scale);
+    base->transform().localPosition = {centre.x, model.mesh->boundsMin.y - kStandGap / scale,
+                                       centre.z};
+    auto* br = base->AddComponent<engine::Renderer>();
+    br->mesh = plinth.mesh;
+    br->materials = plinth.materials;
+    up->weapons.push_back(base);
   }
 }
 
