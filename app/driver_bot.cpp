@@ -31,6 +31,7 @@ struct BotRun {
   double limit = kDefaultLimit;
   double lastAlert = -100;
   long long frames = 0;
+  int shields = 0;  // shield button presses
 };
 BotRun& Run() {
   static BotRun run;
@@ -51,7 +52,10 @@ bool Shown(const char* name) {
 void PressShield() {
   mission::GameManager* gm = mission::GameManager::Instance.get();
   if (!gm || gm->isShieldOn || engine::Prefs::GetInt(core::keys::kShieldCount) < 1) return;
-  if (engine::Selectable* s = Driver::FindClickable("_ShieldButton")) s->Press();
+  if (engine::Selectable* s = Driver::FindClickable("_ShieldButton")) {
+    s->Press();
+    ++Run().shields;
+  }
 }
 
 std::string Summary(const kit::PlayerCharacter* player, const Bot* bot) {
@@ -60,7 +64,9 @@ std::string Summary(const kit::PlayerCharacter* player, const Bot* bot) {
   if (gm)
     out += std::to_string(gm->enemyKilled) + " kills, " + std::to_string(gm->headShots) +
            " headshots, ";
-  if (bot) out += std::to_string(bot->shotsFired()) + " shots, ";
+  if (bot)
+    out += std::to_string(bot->shotsFired()) + " shots, " + std::to_string(Run().shields) +
+           " shields, ";
   if (player) out += std::to_string(int(std::ceil(player->hitPoints))) + " hit points";
   return out + ")";
 }

@@ -183,6 +183,31 @@ TEST_F(LevelBuilderTest, EveryShippedLevelConnectsItsSpawnsToTheStart) {
   }
 }
 
+TEST_F(LevelBuilderTest, WalkingUpToALadderOpensItsClimbAndLeadsOntoThePlatform) {
+  auto maps = Shipped({4});
+  const scenes::LevelMap m = maps[0];
+  Load(maps, 0);
+  // The courtyard's first ladder: cell (5, 5), its platform to the north (-Z).
+  ASSERT_EQ(m.At(5, 5), 'l');
+  ASSERT_TRUE(scenes::IsPlatform(m.At(5, 4)));
+  const kit::ai::WalkGrid* grid = kit::ai::LevelNavigation::Active()->grid.get();
+  std::vector<kit::ClimbZone*> zones;
+  Level(0)->GetComponentsInChildren(zones, true);
+  kit::PlayerCharacter* p = Player();
+  p->controller()->Teleport(grid->Center({5, 6}));
+  p->SetLook(0.f, 0.f);
+  Frames(10);
+  for (auto* z : zones) EXPECT_FALSE(z->enabled());
+  p->SetScriptedMove({0.f, 1.f}, 2.0);  // up the ladder and a step onto the top
+  Frames(60 * 3);
+  int open = 0;
+  for (auto* z : zones) open += z->enabled() ? 1 : 0;
+  EXPECT_EQ(open, 1) << "only the ladder walked up to";
+  glm::vec3 at = p->transform().position();
+  EXPECT_NEAR(at.y, m.platformHeight, 0.15f) << "standing on the platform";
+  EXPECT_TRUE(scenes::IsPlatform(m.At(grid->CellAt(at).x, grid->CellAt(at).y)));
+}
+
 TEST_F(LevelBuilderTest, DifficultyRisesWithTheMode) {
   auto d1 = scenes::DifficultyForMode(1), d2 = scenes::DifficultyForMode(2),
        d3 = scenes::DifficultyForMode(3);
