@@ -156,6 +156,8 @@ engine::Sequence WeaponShopManager::LoadLoadingPanel() {
 }
 
 void WeaponShopManager::_BackToLevelSelectionButton() {
+  // The mission is paid for and on its way: leaving now would lose the 5 energy.
+  if (startSequence_ && IsSequenceRunning(startSequence_)) return;
   ClickSound();
   ShowPanel(levelSelectionPanel);
 }
