@@ -293,7 +293,7 @@ PlayerCharacter* CreatePlayer(engine::GameObject* parent, glm::vec3 feet, const 
     dot->color = glm::vec4(1.f, 1.f, 1.f, 0.85f);
     dot->raycastTarget = false;
     auto* ammoObj = engine::GameObject::Create("AmmoText", hud);
-    ammoObj->AddComponent<engine::RectTransform>()->SetBox({1.f, 1.f}, {1.f, 1.f}, {-40.f, -150.f},
+    ammoObj->AddComponent<engine::RectTransform>()->SetBox({1.f, 1.f}, {1.f, 1.f}, {-40.f, -16.f},
                                                            {240.f, 40.f});
     auto* ammo = ammoObj->AddComponent<engine::Text>();
     ammo->fontSize = 30.f;
