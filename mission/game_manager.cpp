@@ -110,6 +110,7 @@ engine::Sequence GameManager::ShowLevelComplete() {
 
   co_await engine::Wait(2.0);
   Prefs::AddInt(keys::kTotalHeadshots, headShots);
+  if (leaving_) co_return;  // time must keep running for the scene being loaded
   ShowPanel(levelCompletePanel);
   SetTimeScale(0);
 }
@@ -123,6 +124,7 @@ engine::Sequence GameManager::ShowLevelFail() {
   if (!self) co_return;
   Prefs::AddInt(keys::kPlayerDeath, 1);
   Prefs::AddInt(keys::kTotalHeadshots, headShots);
+  if (leaving_) co_return;  // time must keep running for the scene being loaded
   ShowPanel(levelFailPanel);
   SetTimeScale(0);
 }
@@ -141,6 +143,7 @@ void GameManager::GiveDoubleRewardSuccess() {
 }
 
 engine::Sequence GameManager::ShowLoading(std::string sceneName) {
+  leaving_ = true;
   // The additive "Mode-1" asked for at creation may still be waiting; one load at a time.
   while (engine::SceneManager::LoadPending()) co_await engine::NextFrame();
   auto op = engine::SceneManager::LoadSceneAsync(sceneName);

@@ -107,6 +107,7 @@ class GameManager : public engine::Component {
   int32_t cashReward = 0;  // cash of one payment, headshot bonus included
   int32_t goldReward = 0;  // gold of one payment, headshot bonus included
   Outcome outcome_ = Outcome::Undecided;
+  bool leaving_ = false;  // a load out of the mission has started: no panel stops time now
 };
 
 }  // namespace mission

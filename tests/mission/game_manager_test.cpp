@@ -254,6 +254,31 @@ TEST_F(GameManagerTest, LeavingWhilePausedRestoresTimeFirst) {
   EXPECT_FALSE(GameManager::Instance);
 }
 
+TEST_F(GameManagerTest, AWaitEndingWhileLeavingStopsNeitherTimeNorTheLoad) {
+  // The completion's and the failure's last frame falls between the press and the load.
+  for (bool completion : {true, false}) {
+    SCOPED_TRACE(completion ? "completion" : "failure");
+    engine::Time::timeScale = 1;
+    MissionScene& s = LoadMission(1);
+    s.gm->headShots = 1;
+    if (completion) {
+      for (int i = 0; i < 3; ++i) Kill(s.gm);
+      Frames(119);  // one frame short of 2 s
+    } else {
+      Fail(s);
+      Frames(29);  // one frame short of 0.5 s
+    }
+    s.gm->_PauseButton();
+    s.gm->_MainMenuButton();
+    Frames(3);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
+    EXPECT_EQ(engine::Time::timeScale, 1.0);
+    EXPECT_EQ(Int("TOTALHEADSHOTS"), 1);  // the mission's statistics still count
+    EXPECT_EQ(Int("PLAYERDEATH"), completion ? 0 : 1);
+    engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+  }
+}
+
 TEST_F(GameManagerTest, RestartReplaysTheSameMission) {
   MissionScene& s = LoadMission(2);
   Kill(s.gm);
