@@ -168,6 +168,10 @@ void BuildShopPanel(GameManager* gm, GameObject* canvas) {
 void BuildCompletePanel(GameManager* gm, GameObject* canvas) {
   auto* box = MakeCentredPanel(canvas, "levelCompletePanel", {760, 520}, "MISSION COMPLETE");
   gm->levelCompletePanel = box->parent();
+  // A tap on the reward lines runs _DoubleRewardButton, which only sets a flag; paying has a
+  // button of its own, so that such a tap never pays.
+  Button(box, "_DoubleRewardButton", ui::Centre({0, -90}, {560, 130}), "", {0.f, 0.f, 0.f, 0.f},
+         "_DoubleRewardButton", [gm] { gm->_DoubleRewardButton(); });
   ui::MakeText(box, "CashLabel", ui::Centre({-150, -120}, {220, 44}), "CASH", 30.f,
                engine::TextAlign::Right, colors::kTextDim);
   gm->cashRewardText = ui::MakeText(box, "cashRewardText", ui::Centre({80, -120}, {220, 50}), "0",
@@ -178,7 +182,6 @@ void BuildCompletePanel(GameManager* gm, GameObject* canvas) {
                                     40.f, engine::TextAlign::Left, colors::kGold);
   auto* dbl = ui::MakeButton(box, "doubleRewardButton", ui::Centre({0, 30}, {420, 70}),
                              "DOUBLE REWARD", colors::kButtonGreen);
-  ui::Bind(dbl, "_DoubleRewardButton", [gm] { gm->_DoubleRewardButton(); });
   ui::Bind(dbl, "GiveDoubleReward", [gm] { gm->GiveDoubleReward(); });
   gm->doubleRewardButton = dbl;
   Button(box, "_NextButton", ui::Centre({230, 150}, {220, 70}), "NEXT", colors::kButton,

@@ -147,7 +147,8 @@ TEST_F(GameSceneTest, EachPanelOffersItsButtons) {
       {gm->pausePanel, {"_ResumeButton", "_RestartButton", "_MainMenuButton"}},
       {gm->shopPanel, {"_TenShields", "_WatchVideoButton", "_MegaBundle", "_BackButton"}},
       {gm->levelCompletePanel,
-       {"GiveDoubleReward", "_NextButton", "_RestartButton", "_MainMenuButton"}},
+       {"GiveDoubleReward", "_DoubleRewardButton", "_NextButton", "_RestartButton",
+        "_MainMenuButton"}},
       {gm->levelFailPanel, {"_RestartButton", "_MainMenuButton"}},
       {gm->changeView, {"_ResumeButton2"}},
   };
@@ -157,6 +158,8 @@ TEST_F(GameSceneTest, EachPanelOffersItsButtons) {
       EXPECT_TRUE(Has(found, b)) << p.panel->name() << " " << b;
   }
   EXPECT_TRUE(Has(gm->doubleRewardButton->Bindings(), "GiveDoubleReward"));
+  // Setting the flag must not pay: that handler sits on another control.
+  EXPECT_FALSE(Has(gm->doubleRewardButton->Bindings(), "_DoubleRewardButton"));
   // No handler of a hidden panel is offered by the failure panel, and vice versa.
   EXPECT_FALSE(Has(Bindings(gm->levelFailPanel), "_NextButton"));
 }
