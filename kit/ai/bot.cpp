@@ -289,7 +289,16 @@ void Bot::Update() {
     if (hands && FlatDistance(t->position(), me) > 1.3f) {
       WalkToward(t->position(), dt);  // bare hands: close in first
     } else {
-      player_->SetScriptedMove({0.f, 0.f}, 0.05);
+      // Side-steps while it fights, as players do: a moving target is harder to hit.
+      strafeTimer_ -= dt;
+      if (strafeTimer_ <= 0.f) {
+        strafeTimer_ = engine::Random::RangeFloat(0.6f, 1.4f);
+        strafe_ = engine::Random::Value() < 0.5f ? -1.f : 1.f;
+      }
+      float y = player_->yaw() * kPi / 180.f;
+      glm::vec3 right(std::cos(y), 0.f, -std::sin(y));
+      if (grid && grid->Area(grid->CellAt(me + right * strafe_ * 1.2f)) != 1) strafe_ = -strafe_;
+      player_->SetScriptedMove({strafing ? strafe_ : 0.f, 0.f}, 0.05);
       if (TurnToward(aimPart_->transform().position(), dt) && w && w->Fire()) ++shots_;
     }
   } else {

@@ -29,8 +29,9 @@ class Bot : public engine::Component {
   // Called when the player is hurt below shieldBelow hit points, at most every shieldEvery s.
   std::function<void()> useShield;
   float shieldBelow = 60.f;
-  float shieldEvery = 6.f;
+  float shieldEvery = 1.f;
   float turnSpeed = 540.f;  // degrees per second the view turns
+  bool strafing = true;     // side-steps while it shoots
   // The walk grid; nullptr: the grid of LevelNavigation::Active().
   std::shared_ptr<const WalkGrid> grid;
 
@@ -73,6 +74,7 @@ class Bot : public engine::Component {
   glm::vec3 lastPos_{0.f};
   float stuckTimer_ = 0.f, unstickTimer_ = 0.f;
   glm::vec2 unstickMove_{0.f};
+  float strafeTimer_ = 0.f, strafe_ = 1.f;
   float shieldTimer_ = 0.f;
   float weaponTimer_ = 0.f;
   int shots_ = 0, shieldRequests_ = 0;
