@@ -7,6 +7,7 @@
 #include "engine/time.h"
 #include "kit/ai/ammo_pickup.h"
 #include "kit/character.h"
+#include "kit/kit_assets.h"
 #include "kit/player.h"
 #include "kit/weapon.h"
 #include "kit/weapon_list.h"
@@ -392,6 +393,7 @@ Enemy* SpawnAiEnemy(engine::GameObject* parent, glm::vec3 feet, float yawDegrees
   look.yawDegrees = yawDegrees;
   Enemy* enemy = CreateEnemy(parent, feet, look);
   enemy->moveSpeed = difficulty.moveSpeed;
+  enemy->shotClip = KitClip("sfx/enemy_shot");  // the player tells their fire from its own
   auto* ai = enemy->gameObject()->AddComponent<EnemyAI>();
   ai->difficulty = difficulty;
   ai->grid = std::move(grid);
