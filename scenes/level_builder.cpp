@@ -320,8 +320,9 @@ void LevelContent::Build() {
                      std::to_string(map.waveCount()) + " waves)");
 }
 
-// A plain walled arena holding `target` first-wave spawns, for a map that failed to load.
-LevelMap FallbackArena(int position, int target) {
+}  // namespace
+
+LevelMap PlainArena(int position, int target) {
   const int w = 24, h = 18;
   std::vector<std::string> rows(h, std::string(w, '.'));
   for (int x = 0; x < w; ++x) rows[0][x] = rows[h - 1][x] = '#';
@@ -336,11 +337,10 @@ LevelMap FallbackArena(int position, int target) {
                      "\ncell = 2\nwall_height = 3\nmap:\n";
   for (const std::string& r : rows) text += r + "\n";
   std::string error;
-  auto map = ParseLevelMap(text, "fallback arena", error);
+  auto map = ParseLevelMap(text, "plain arena", error);
+  if (!map) engine::Log::Warning(error);
   return map ? *map : LevelMap{};
 }
-
-}  // namespace
 
 std::string ShippedLevelPath(int position) {
   std::string n = std::to_string(position);
@@ -357,7 +357,7 @@ std::vector<LevelMap> LoadShippedLevels() {
       continue;
     }
     engine::Log::Warning("level map rejected, playing a plain arena instead: " + error);
-    out.push_back(FallbackArena(p, mission::kKillTargets[size_t(p - 1)]));
+    out.push_back(PlainArena(p, mission::kKillTargets[size_t(p - 1)]));
   }
   return out;
 }

@@ -24,6 +24,10 @@ std::string ShippedLevelPath(int position);
 // spawns for its position's target, so every mission stays playable.
 std::vector<LevelMap> LoadShippedLevels();
 
+// The plain walled arena played in place of a map that failed to load: `target` first-wave
+// spawns (at most 28), crates for cover and a start point; named after `position`.
+LevelMap PlainArena(int position, int target);
+
 // Enemy strength for mode 1..3 (values outside are clamped): more hit points, better aim and
 // quicker reactions as the mode rises.
 kit::ai::Difficulty DifficultyForMode(int mode);

@@ -35,6 +35,15 @@ TEST(LevelMap, EveryShippedMapLoadsAndHoldsItsTarget) {
   EXPECT_EQ(layouts.size(), size_t(scenes::kShippedLevelCount)) << "and its own layout";
 }
 
+TEST(LevelMap, ThePlainArenaStandsInForAnyPosition) {
+  for (int p = 1; p <= scenes::kShippedLevelCount; ++p) {
+    LevelMap m = scenes::PlainArena(p, mission::kKillTargets[p - 1]);
+    EXPECT_EQ(m.target, mission::kKillTargets[p - 1]);
+    EXPECT_GE(int(m.spawns.size()), m.target);
+    EXPECT_EQ(m.At(m.startX, m.startY), 'S');
+  }
+}
+
 TEST(LevelMap, ParsesHeaderGridAndSpawns) {
   const char* text =
       "# a comment\n"
