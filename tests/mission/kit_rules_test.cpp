@@ -213,6 +213,13 @@ TEST_F(KitRulesTest, ExplosionsBodyShotsAndOthersHitsCountNoHeadshot) {
   ShootAt(c->gameObject()->FindChild("Body")->transform().position());
   EXPECT_TRUE(a->dead() && b->dead() && c->dead());
   EXPECT_EQ(gm->headShots, 0);
+  // The head of a body already dead counts nothing: only the killing hit can be a headshot.
+  kit::HitInfo late;
+  late.byPlayer = true;
+  late.attackerPosition = player->eyePosition();
+  c->TakeHit(c->head(), 500.f, late);
+  EXPECT_EQ(gm->headShots, 0);
+  EXPECT_FALSE(c->head()->headshotCounted);
 }
 
 TEST_F(KitRulesTest, KillReportsComeHalfASecondLaterOncePerEnemyAndWaitForPlay) {
