@@ -39,6 +39,8 @@ void GameManager::Awake() {
   engine::Log::Write("Awake");
   MakeSingleton();
   if (Instance.get() != this) return;  // a second copy has destroyed itself
+  // A mission starts in play, whatever stopped time before the scene was loaded.
+  SetTimeScale(1);
   engine::Log::Write("加载");
   engine::SceneManager::LoadSceneAdditive(core::kMode1Scene);
 }

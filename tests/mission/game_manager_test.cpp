@@ -279,6 +279,15 @@ TEST_F(GameManagerTest, AWaitEndingWhileLeavingStopsNeitherTimeNorTheLoad) {
   }
 }
 
+TEST_F(GameManagerTest, AMissionStartsInPlayWhateverTimeWasBefore) {
+  engine::Time::timeScale = 0;  // a scene loaded straight over a stopped mission
+  MissionScene& s = LoadMission(1);
+  EXPECT_EQ(engine::Time::timeScale, 1.0);
+  for (int i = 0; i < 3; ++i) Kill(s.gm);
+  Seconds(2.1);
+  EXPECT_TRUE(s.gm->levelCompletePanel->activeSelf());
+}
+
 TEST_F(GameManagerTest, RestartReplaysTheSameMission) {
   MissionScene& s = LoadMission(2);
   Kill(s.gm);
