@@ -46,6 +46,7 @@ struct Field {
 const Field kFields[] = {
     {"damage", [](const kit::Weapon& w) { return w.damage; }},
     {"magazine", [](const kit::Weapon& w) { return w.magazineSize; }},
+    {"magazineSize", [](const kit::Weapon& w) { return w.magazineSize; }},
     {"roundsLoaded", [](const kit::Weapon& w) { return w.roundsLoaded; }},
     {"roundsPerReload", [](const kit::Weapon& w) { return w.roundsPerReload; }},
     {"range", [](const kit::Weapon& w) { return w.range; }},
