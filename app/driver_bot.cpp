@@ -89,8 +89,10 @@ std::string Situation(const kit::PlayerCharacter* player) {
 
 StepResult BotStep(Driver& dr, Command& c) {
   const std::string what = c.words.empty() ? "" : c.words[0];
-  if ((what != "play" && what != "die") || c.words.size() > 2) {
-    dr.Fail("usage: bot play [SECONDS] | bot die [SECONDS]");
+  const bool fight = what == "fight";
+  if ((what != "play" && what != "die" && !fight) || c.words.size() > 2 ||
+      (fight && c.words.size() != 2)) {
+    dr.Fail("usage: bot play [SECONDS] | bot die [SECONDS] | bot fight SECONDS");
     return StepResult::Done;
   }
   BotRun& run = Run();
@@ -110,8 +112,8 @@ StepResult BotStep(Driver& dr, Command& c) {
     }
     Bot* bot = player->GetComponent<Bot>();
     if (!bot) bot = player->gameObject()->AddComponent<Bot>();
-    bot->mode = what == "play" ? Bot::Mode::Play : Bot::Mode::StandStill;
-    bot->useShield = what == "play" ? PressShield : std::function<void()>();
+    bot->mode = what == "die" ? Bot::Mode::StandStill : Bot::Mode::Play;
+    bot->useShield = what == "die" ? std::function<void()>() : PressShield;
     bot->SetEnabled(true);
   }
   ++run.frames;
@@ -136,6 +138,8 @@ StepResult BotStep(Driver& dr, Command& c) {
       if (auto* ai = e->GetComponent<kit::ai::EnemyAI>())
         ai->HearNoise(player->transform().position());
   }
+  // A fight for screenshots and demos ends after its time, whatever the mission's state.
+  if (fight && took >= run.limit) return finish("still under way");
   // Paused play that never resumes would hold the run for ever: count real frames as well.
   if (took > run.limit || double(run.frames) > run.limit * 60.0 * 4.0) {
     dr.Fail("bot " + what + ": neither completed nor failed after " + Seconds(took) +
@@ -150,8 +154,8 @@ StepResult BotStep(Driver& dr, Command& c) {
 
 void RegisterBotCommands(Driver& d) {
   d.Register("bot",
-             "bot play [SECONDS] | bot die [SECONDS] (plays the mission until it is completed "
-             "or failed; stands still until dead)",
+             "bot play [SECONDS] | bot die [SECONDS] | bot fight SECONDS (plays the mission "
+             "until it is completed or failed; stands still until dead; plays for a while)",
              BotStep);
 }
 
