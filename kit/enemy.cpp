@@ -439,17 +439,7 @@ Enemy* CreateEnemy(engine::GameObject* parent, glm::vec3 pos, const EnemyOptions
   gr->materials = {Colored({0.12f, 0.12f, 0.13f, 1.f})};
   auto* muzzle = engine::GameObject::Create("Muzzle", gun);
   muzzle->transform().localPosition = glm::vec3(0.f, 0.02f, -0.68f);
-  auto* flash = engine::GameObject::Create("Flash", muzzle);
-  auto* fr = flash->AddComponent<engine::Renderer>();
-  fr->mesh = prim::Sphere(0.07f, 8, 6);
-  engine::Material fm;
-  fm.color = glm::vec4(1.f, 0.85f, 0.4f, 1.f);
-  fm.unlit = true;
-  fm.emission = 1.f;
-  fm.mainTexture = KitTexture("fx/muzzle");
-  fr->materials = {fm};
-  fr->castShadows = false;
-  flash->SetActive(false);
+  CreateMuzzleFlash("Flash", muzzle, 0.07f);
   return enemy;
 }
 

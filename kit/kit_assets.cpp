@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/primitives.h"
 #include "engine/resources.h"
 
 namespace kit {
@@ -20,6 +21,22 @@ std::shared_ptr<const engine::AudioClip> KitClip(const std::string& name) {
 
 std::shared_ptr<engine::Texture> KitTexture(const std::string& name) {
   return engine::Resources::LoadTexture(name);
+}
+
+engine::GameObject* CreateMuzzleFlash(const std::string& name, engine::GameObject* parent,
+                                      float radius) {
+  auto* flash = engine::GameObject::Create(name, parent);
+  auto* r = flash->AddComponent<engine::Renderer>();
+  r->mesh = engine::primitives::Sphere(radius, 8, 6);
+  engine::Material m;
+  m.color = glm::vec4(1.f, 0.85f, 0.4f, 1.f);
+  m.unlit = true;
+  m.emission = 1.f;
+  m.mainTexture = KitTexture("fx/muzzle");
+  r->materials = {m};
+  r->castShadows = false;
+  flash->SetActive(false);
+  return flash;
 }
 
 }  // namespace kit

@@ -704,19 +704,9 @@ Weapon* CreateWeapon(engine::GameObject* holder, const WeaponPreset* preset) {
   if (preset) {
     r->materials = {Mat(preset->color), Mat({0.06f, 0.06f, 0.07f}),
                     Mat(preset->color * 0.6f + glm::vec3(0.05f))};
-    auto* flash = engine::GameObject::Create("MuzzleFlash", model);
+    auto* flash = CreateMuzzleFlash("MuzzleFlash", model, 0.045f);
     flash->transform().localPosition =
         glm::vec3(0.f, 0.01f, -preset->bodyLength + 0.04f - preset->barrelLength - 0.03f);
-    auto* fr = flash->AddComponent<engine::Renderer>();
-    fr->mesh = engine::primitives::Sphere(0.045f, 8, 6);
-    engine::Material fm;
-    fm.color = glm::vec4(1.f, 0.85f, 0.4f, 1.f);
-    fm.unlit = true;
-    fm.emission = 1.f;
-    fm.mainTexture = KitTexture("fx/muzzle");
-    fr->materials = {fm};
-    fr->castShadows = false;
-    flash->SetActive(false);
   } else {
     r->materials = {Mat({0.85f, 0.68f, 0.55f}), Mat({0.2f, 0.25f, 0.2f})};
     w->meleeDamage = 40;
