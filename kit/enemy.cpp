@@ -97,7 +97,6 @@ void Enemy::Awake() {
     }
   }
   if (!shotClip) shotClip = KitClip("sfx/shot_rifle");
-  targetYaw_ = transform().eulerAngles().y;
 }
 
 CharacterController* Enemy::controller() const {

@@ -122,8 +122,6 @@ class Enemy : public engine::Component {
   float verticalSpeed_ = 0.f;
   float gait_ = 0.f;
   int64_t lastMoveFrame_ = -10;  // frame of the last MoveToward/Stop
-  float targetYaw_ = 0.f;
-  bool turning_ = false;
   float muzzleTimer_ = 0.f;
 };
 

@@ -442,7 +442,6 @@ void Weapon::SetUp() {
 }
 
 void Weapon::Awake() {
-  restPosition_ = transform().localPosition;
   SetUp();
 }
 

@@ -127,7 +127,6 @@ class Weapon : public engine::Component {
   int shotsFired_ = 0;
   engine::GameObject* model_ = nullptr;
   engine::GameObject* flash_ = nullptr;
-  glm::vec3 restPosition_{0.f};
 };
 
 // Builds a weapon object "name" under `holder` with its first-person model and muzzle flash,
