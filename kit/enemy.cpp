@@ -41,6 +41,12 @@ engine::Material Colored(glm::vec4 c) {
   return m;
 }
 
+// This frame's vertical speed: a small push down while grounded keeps the capsule touching
+// the ground; in the air gravity adds up.
+float FallSpeed(const CharacterController* cc, float speed, float gravity, float dt) {
+  return cc && cc->isGrounded() ? -1.f : speed - gravity * dt;
+}
+
 }  // namespace
 
 // ---- BodyPart ----
@@ -209,10 +215,7 @@ bool Enemy::MoveToward(glm::vec3 point, float speed) {
   float dist = glm::length(flat);
   float dt = float(engine::Time::deltaTime);
   CharacterController* cc = controller();
-  if (cc && cc->isGrounded())
-    verticalSpeed_ = -1.f;
-  else
-    verticalSpeed_ -= gravity * dt;
+  verticalSpeed_ = FallSpeed(cc, verticalSpeed_, gravity, dt);
   glm::vec3 step(0.f);
   if (dist > arriveDistance) {
     glm::vec3 dir = flat / dist;
@@ -234,10 +237,7 @@ void Enemy::Stop() {
   lastMoveFrame_ = engine::Time::frameCount;
   float dt = float(engine::Time::deltaTime);
   CharacterController* cc = controller();
-  if (cc && cc->isGrounded())
-    verticalSpeed_ = -1.f;
-  else
-    verticalSpeed_ -= gravity * dt;
+  verticalSpeed_ = FallSpeed(cc, verticalSpeed_, gravity, dt);
   if (cc) cc->Move(glm::vec3(0.f, verticalSpeed_ * dt, 0.f));
 }
 
