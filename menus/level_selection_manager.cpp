@@ -59,7 +59,7 @@ void LevelSelectionManager::ShowPanel(engine::GameObject* panelToShow) {
 }
 
 void LevelSelectionManager::_LevelButton(int index) {
-  if (auto* m = MusicController::Instance.get()) m->PlayButtonSound();
+  PlayButtonClick();
   engine::Prefs::SetInt(core::keys::kSelectedLevelIndex, index);
   if (engine::Prefs::GetInt(core::LevelKey(index)) != 1) {
     SetShown(nextButton, false);

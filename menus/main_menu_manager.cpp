@@ -45,10 +45,6 @@ constexpr Grant kFreeEnergy{keys::kEnergy, 100};
 constexpr ads::RewardedKind kCurrencyVideo = 0;
 constexpr ads::RewardedKind kEnergyVideo = 1;
 
-void Click() {
-  if (auto* m = MusicController::Instance.get()) m->PlayButtonSound();
-}
-
 void SetLabel(engine::Text* label, int32_t value) {
   if (label) label->text = std::to_string(value);
 }
@@ -113,35 +109,35 @@ void MainMenuManager::OnDestroy() {
 }
 
 void MainMenuManager::_PlayButton() {
-  Click();
+  PlayButtonClick();
   ShowPanel(modeSelectionPanel);
 }
 void MainMenuManager::_SettingButton() {
-  Click();
+  PlayButtonClick();
   ShowPanel(settingPanel);
 }
 void MainMenuManager::_ProfileButton() {
-  Click();
+  PlayButtonClick();
   ShowPanel(profilePanel);
 }
 void MainMenuManager::_QuitButton() {
-  Click();
+  PlayButtonClick();
   ShowPanel(quitPanel);
 }
 void MainMenuManager::_DailyBonusButton() {
-  Click();
+  PlayButtonClick();
   ShowPanel(dailyRewardPanel);
 }
 void MainMenuManager::_SpinWheelButton() {
-  Click();
+  PlayButtonClick();
   ShowPanel(spinWheelPanel);
 }
 void MainMenuManager::_BackToMainMenu() {
-  Click();
+  PlayButtonClick();
   ShowPanel(mainMenuPanel);
 }
 void MainMenuManager::_BackFromMegaBundleButton() {
-  Click();
+  PlayButtonClick();
   ShowPanel(mainMenuPanel);
 }
 
@@ -167,13 +163,13 @@ void MainMenuManager::SetWeaponControllersEnabled(bool on) {
 }
 
 void MainMenuManager::_ShopButton() {
-  Click();
+  PlayButtonClick();
   SetWeaponControllersEnabled(false);
   SetShown(shopPanel, true);
 }
 
 void MainMenuManager::_BackFromShopButton() {
-  Click();
+  PlayButtonClick();
   SetWeaponControllersEnabled(true);
   SetShown(shopPanel, false);
 }
@@ -224,7 +220,7 @@ void MainMenuManager::FreeEnergyButtonSuccess() {
 }
 
 void MainMenuManager::_MusicButton(engine::GameObject* indicator) {
-  Click();
+  PlayButtonClick();
   if (!indicator) return;
   bool turnOn = indicator->activeSelf();  // the indicator shows while music is off
   Prefs::SetInt(keys::kMusic, turnOn ? 1 : 0);
@@ -239,11 +235,11 @@ void MainMenuManager::_SoundButton(engine::GameObject* indicator) {
     indicator->SetActive(!turnOn);
   }
   // After storing: the click is heard only when sound was just turned on.
-  Click();
+  PlayButtonClick();
 }
 
 void MainMenuManager::_SetQualitySetting(int index) {
-  Click();
+  PlayButtonClick();
   engine::QualitySettings::SetQualityLevel(index);
   Prefs::SetInt(keys::kQuality, index);
 }

@@ -29,7 +29,7 @@ void ModeSelectionManager::ShowPanel(engine::GameObject* panelToShow) {
 
 void ModeSelectionManager::_ModeButton(int index) {
   engine::Log::Write("showChapin");
-  if (auto* m = MusicController::Instance.get()) m->PlayButtonSound();
+  PlayButtonClick();
   engine::Prefs::SetInt(core::keys::kSelectedModeIndex, index);
   if (engine::Prefs::GetInt(core::ModeKey(index)) == 1) ShowPanel(levelSelectionPanel);
 }

@@ -35,6 +35,10 @@ void MusicController::OnDestroy() {
   Instance.Unregister(this);
 }
 
+void PlayButtonClick() {
+  if (auto* m = MusicController::Instance.get()) m->PlayButtonSound();
+}
+
 void MusicController::CheckVolume() {
   if (!_audioSource) return;
   _audioSource->SetMute(engine::Prefs::GetInt(core::keys::kSound) == 0);

@@ -1,5 +1,5 @@
-// Sound effects for every menu: controllers call MusicController::Instance's Play* steps;
-// it plays one-shots on its own audio source, muted by the "SOUND" setting.
+// Sound effects for every menu: controllers call MusicController::Instance's Play* steps (or
+// PlayButtonClick); it plays one-shots on its own audio source, muted by the "SOUND" setting.
 #pragma once
 #include <memory>
 
@@ -37,5 +37,8 @@ class MusicController : public engine::Component {
  private:
   void PlayOnce(const std::shared_ptr<const engine::AudioClip>& clip);
 };
+
+// Plays the button sound on the live controller; does nothing while none is live.
+void PlayButtonClick();
 
 }  // namespace menus

@@ -24,10 +24,6 @@ constexpr long long kFreeSpinWait = 12 * 3600;
 constexpr float kSpinSeconds = 5.f;
 constexpr int kFullTurns = 1800;
 
-void PlayClick() {
-  if (auto* music = MusicController::Instance.get()) music->PlayButtonSound();
-}
-
 void RefreshBalances() {
   if (auto* menu = MainMenuManager::Instance.get()) menu->UpdateText();
 }
@@ -120,7 +116,7 @@ void SpinWheelManager::BeginSpin() {
 }
 
 void SpinWheelManager::_FreeButton() {
-  PlayClick();
+  PlayButtonClick();
   if (Prefs::GetInt(keys::kFreeSpin) != 1 || spinning || prize.empty()) return;
   --freeSpins;
   if (freeSpins <= 0) {
@@ -136,7 +132,7 @@ void SpinWheelManager::_FreeButton() {
 }
 
 void SpinWheelManager::_SpinButton() {
-  PlayClick();
+  PlayButtonClick();
   if (Prefs::GetInt(keys::kGold) < 5 || spinning || prize.empty()) return;
   Prefs::AddInt(keys::kGold, -5);
   RefreshBalances();
@@ -188,7 +184,7 @@ void SpinWheelManager::ShowPanel(engine::GameObject* panelToShow) {
 }
 
 void SpinWheelManager::_CollectButton() {
-  PlayClick();
+  PlayButtonClick();
   if (itemNumber >= 0 && itemNumber < int(prize.size())) {
     SpinPrize p = PrizeOf(prize[itemNumber]);
     if (p.key) Prefs::AddInt(p.key, p.amount);

@@ -198,9 +198,6 @@ void BuildMainMenuScene(engine::Scene&) {
   musicSource->clip = engine::Resources::LoadClip("music/menu");
   musicSource->loop = true;
   musicSource->playOnAwake = true;
-  auto click = [] {
-    if (auto* m = menus::MusicController::Instance.get()) m->PlayButtonSound();
-  };
 
   auto* canvas = ui::MakeCanvas("MenuCanvas");
 
@@ -245,8 +242,8 @@ void BuildMainMenuScene(engine::Scene&) {
   }
   ui::Bind(BigButton(mainMenu, "MegaBundleButton", ui::TopLeft({60, 440}, {420, 84}), "MEGA BUNDLE",
                      colors::kButtonGrey),
-           "ShowPanel(megaBundlePanel)", [mm, click] {
-             click();
+           "ShowPanel(megaBundlePanel)", [mm] {
+             menus::PlayButtonClick();
              mm->ShowPanel(mm->megaBundlePanel);
            });
   ui::Bind(ui::MakeButton(mainMenu, "MoreButton", ui::TopLeft({60, 540}, {200, 64}), "MORE",

@@ -27,10 +27,6 @@ engine::GameObject* At(const std::vector<engine::GameObject*>& list, int i) {
   return i >= 0 && i < static_cast<int>(list.size()) ? list[i] : nullptr;
 }
 
-void ClickSound() {
-  if (auto* m = menus::MusicController::Instance.get()) m->PlayButtonSound();
-}
-
 void OpenCurrencyShop() {
   if (auto* menu = menus::MainMenuManager::Instance.get()) menu->_ShopButton();
 }
@@ -89,7 +85,7 @@ void WeaponShopManager::_ShowSelectedWeaponName(const std::string& weaponName) {
 }
 
 void WeaponShopManager::_BuyButton(const std::string& weaponName) {
-  ClickSound();
+  menus::PlayButtonClick();
   const WeaponInfo* w = FindWeapon(weaponName);
   if (!w || w->ownedFromStart) return;
   const char* balanceKey = BalanceKey(w->purchase.currency);
@@ -106,7 +102,7 @@ void WeaponShopManager::_BuyButton(const std::string& weaponName) {
 }
 
 void WeaponShopManager::_EquipButton(const std::string& weaponName) {
-  ClickSound();
+  menus::PlayButtonClick();
   const WeaponInfo* w = FindWeapon(weaponName);
   if (!w) return;
   auto* t = ToggleAt(w->index);
@@ -114,7 +110,7 @@ void WeaponShopManager::_EquipButton(const std::string& weaponName) {
 }
 
 void WeaponShopManager::_EquipButton(int index) {
-  ClickSound();
+  menus::PlayButtonClick();
   const WeaponInfo* w = WeaponByNumber(index);
   if (!w) return;
   auto* t = ToggleAt(w->index);
@@ -127,7 +123,7 @@ void WeaponShopManager::_EquipButton(int index) {
 }
 
 void WeaponShopManager::_UpgradeButton(const std::string& weaponName) {
-  ClickSound();
+  menus::PlayButtonClick();
   Prefs::SetString(keys::kSelectedWeaponForUpgrade, weaponName);
   for (auto* p : upgradedPanels) SetShown(p, true);
   InitWeapons();
@@ -138,7 +134,7 @@ void WeaponShopManager::_UpgradeButton(const std::string& weaponName) {
 void WeaponShopManager::_StartButton() {
   // A second tap during the half-second start is ignored: no click, no second payment.
   if (startSequence_ && IsSequenceRunning(startSequence_)) return;
-  ClickSound();
+  menus::PlayButtonClick();
   if (Prefs::GetInt(keys::kEnergy) < kStartEnergy) {
     OpenCurrencyShop();
     return;
@@ -158,7 +154,7 @@ engine::Sequence WeaponShopManager::LoadLoadingPanel() {
 void WeaponShopManager::_BackToLevelSelectionButton() {
   // The mission is paid for and on its way: leaving now would lose the 5 energy.
   if (startSequence_ && IsSequenceRunning(startSequence_)) return;
-  ClickSound();
+  menus::PlayButtonClick();
   ShowPanel(levelSelectionPanel);
 }
 

@@ -23,10 +23,6 @@ void SetLabel(engine::Text* label, std::string text) {
   if (label) label->text = std::move(text);
 }
 
-void ClickSound() {
-  if (auto* m = menus::MusicController::Instance.get()) m->PlayButtonSound();
-}
-
 }  // namespace
 
 void WeaponUpgradeManager::Awake() {
@@ -110,22 +106,22 @@ void WeaponUpgradeManager::UpdateText() {
 }
 
 void WeaponUpgradeManager::_DamageButton() {
-  ClickSound();
+  menus::PlayButtonClick();
   SelectStat(core::Stat::Damage);
   UpdateText();
 }
 void WeaponUpgradeManager::_BurstButton() {
-  ClickSound();
+  menus::PlayButtonClick();
   SelectStat(core::Stat::Burst);
   UpdateText();
 }
 void WeaponUpgradeManager::_BulletButton() {
-  ClickSound();
+  menus::PlayButtonClick();
   SelectStat(core::Stat::Bullets);
   UpdateText();
 }
 void WeaponUpgradeManager::_RangeButton() {
-  ClickSound();
+  menus::PlayButtonClick();
   SelectStat(core::Stat::Range);
   UpdateText();
 }
