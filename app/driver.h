@@ -62,6 +62,7 @@ class Driver {
   bool ParseInt(const std::string& text, long long& out);
   bool ParseFloat(const std::string& text, double& out);
 
+  // The script file and the 1-based line of the command now running (0 when none is).
   const std::string& scriptPath() const { return path_; }
   int currentLine() const { return current_ ? current_->line : 0; }
   // Commands, sorted by name, with their usage (for --help and the README).
@@ -95,6 +96,7 @@ void RegisterAllCommands(Driver& d);
 struct DriverEnvironment {
   std::function<bool(const std::string&)> screenshot;  // writes a PNG of the window
 };
+// The one environment of the process; lives until exit.
 DriverEnvironment& Environment();
 
 }  // namespace app

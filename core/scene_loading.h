@@ -15,6 +15,7 @@ inline constexpr const char* kMode1Scene = "Mode-1";
 // In the boot scene: keeps the screen awake, waits 1 s of scaled time, loads "MainMenu".
 class Preloader : public engine::Component {
  public:
+  // The wait and the load; Start runs it.
   engine::Sequence LoadManiMenu();
 
  protected:
@@ -25,6 +26,7 @@ class Preloader : public engine::Component {
 // and loads "Game".
 class LoadingManager : public engine::Component {
  public:
+  // The wait and the load; OnEnable runs it.
   engine::Sequence LoadScene();
 
  protected:

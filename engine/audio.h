@@ -24,15 +24,21 @@ struct AudioClip {
 class AudioMixer {
  public:
   using SourceId = uint32_t;
+  // A new source, unmuted at volume 1; ids are never reused.
   SourceId AddSource();
+  // Forgets the source and silences its voices at once.
   void RemoveSource(SourceId id);
+  // Mutes or unmutes the source's voices; they keep advancing while muted.
   void SetSourceMute(SourceId id, bool mute);
+  // Source volume, clamped to 0..1; scales every voice of the source.
   void SetSourceVolume(SourceId id, float volume);
   // Starts a voice on a source; looping voices replace the source's previous looping voice.
   void Play(SourceId id, std::shared_ptr<const AudioClip> clip, float volume, bool loop);
   // Stops the source's looping voice.
   void StopLoop(SourceId id);
+  // Stops every voice of the source, looping and one-shot.
   void StopAll(SourceId id);
+  // Whether the source has a looping voice.
   bool IsLooping(SourceId id);
   // Adds `frames` stereo frames into `out` (interleaved L R), advancing every voice.
   void Mix(float* out, int frames);
@@ -40,6 +46,7 @@ class AudioMixer {
   void Discard(int frames);
   // Voices now sounding (not muted, volume above 0).
   int AudibleVoices();
+  // Voices started and not yet finished, audible or not.
   int voiceCount();
 
   // One entry per Play call, for tests and the driver: clip name and whether it could be heard.
@@ -47,7 +54,9 @@ class AudioMixer {
     std::string clip;
     bool audible;
   };
+  // The records since the last take, oldest first; the log starts empty again.
   std::vector<PlayRecord> TakePlayLog();
+  // The records since the last take, without taking them (main thread only).
   const std::vector<PlayRecord>& playLog() const { return log_; }
 
  private:
@@ -79,19 +88,24 @@ struct Audio {
 // A sound emitter on an object: one looping clip (music) plus overlapping one-shots.
 class AudioSource : public Component {
  public:
+  // Registers a mixer source for the component's lifetime.
   AudioSource();
   ~AudioSource() override;
   std::shared_ptr<const AudioClip> clip;
   bool loop = false;
-  bool playOnAwake = false;
+  bool playOnAwake = false;  // plays `clip` on the first frame (Start)
 
   bool mute() const { return mute_; }
+  // Mutes or unmutes everything this source plays, now and later.
   void SetMute(bool m);
   float volume() const { return volume_; }
+  // Volume 0..1 (clamped) for everything this source plays.
   void SetVolume(float v);
   // Plays `clip` (looping if `loop`); a looping clip replaces the one playing.
   void Play();
+  // Stops everything this source plays; disabling the component does the same.
   void Stop();
+  // Whether a looping clip plays on this source (one-shots do not count).
   bool isPlaying() const;
   // Plays a clip once on top of whatever plays, at volume × volumeScale.
   void PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale = 1.f);

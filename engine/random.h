@@ -5,6 +5,7 @@
 namespace engine {
 
 struct Random {
+  // Restarts the sequence: the same seed gives the same numbers in the same order.
   static void Seed(uint64_t seed);
   // Uniform integer in [minInclusive, maxInclusive]; returns min when max < min.
   static int Range(int minInclusive, int maxInclusive);

@@ -11,11 +11,13 @@
 namespace engine {
 
 struct Resources {
+  // Registers under `name`, replacing what was there; an unnamed texture or clip takes the name.
   static void AddTexture(const std::string& name, std::shared_ptr<Texture> tex);
   static void AddClip(const std::string& name, std::shared_ptr<AudioClip> clip);
   // nullptr when nothing is registered under the name.
   static std::shared_ptr<Texture> LoadTexture(const std::string& name);
   static std::shared_ptr<AudioClip> LoadClip(const std::string& name);
+  // Every registered name, sorted.
   static std::vector<std::string> TextureNames();
   static std::vector<std::string> ClipNames();
 };

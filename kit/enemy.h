@@ -42,7 +42,9 @@ class BodyPart : public engine::Component {
   float ragdollMass = 5.f;       // kg when it tumbles
 
   bool isHead() const { return headshotSound != nullptr; }
+  // `enemy`, or else the nearest Enemy up the parent chain; nullptr when there is none.
   Enemy* owner() const;
+  // The part's own collider on its object (never a character capsule), or nullptr.
   Collider* collider() const;
 };
 
@@ -57,6 +59,7 @@ struct HitInfo {
   glm::vec3 point{0.f};                 // where it struck (world)
 };
 
+// One enemy: its hit points, parts and movement; alive until hit points reach 0.
 class Enemy : public engine::Component {
  public:
   float hitPoints = 100.f;
@@ -67,9 +70,9 @@ class Enemy : public engine::Component {
   std::vector<BodyPart*> parts;        // filled at set-up when empty
   float moveSpeed = 2.2f;              // default walking speed, units per second
   float turnSpeed = 300.f;             // degrees per second
-  float arriveDistance = 0.3f;
-  float gravity = 18.f;
-  float eyeHeight = 1.6f;
+  float arriveDistance = 0.3f;         // MoveToward counts a point this near as reached
+  float gravity = 18.f;                // units per second squared while in the air
+  float eyeHeight = 1.6f;              // eyes above its position when it has no head part
   std::shared_ptr<const engine::AudioClip> shotClip;  // played when it fires
 
   bool alive() const { return !dead_; }

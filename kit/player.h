@@ -74,7 +74,9 @@ class PlayerCharacter : public engine::Component {
   // Field of view asked for by a zoomed weapon; 0 = the camera's normal one.
   void SetZoom(float fovDeg);
 
+  // The weapon list under the player's object (inactive ones too), or nullptr.
   WeaponList* weapons() const;
+  // The capsule on the player's object, or nullptr.
   CharacterController* controller() const;
   // Horizontal and vertical speed now, world units per second.
   glm::vec3 velocity() const { return velocity_; }

@@ -77,6 +77,7 @@ class Weapon : public engine::Component {
   void Configure(const WeaponPreset& preset);
   // Runs the weapon set-up hook once (later calls do nothing); the list calls it.
   void SetUp();
+  // Set-up ran (hook and the kit's own sane values); once per weapon.
   bool isSetUp() const { return setUp_; }
 
   // One trigger pull: a shot (or a burst when in burst mode) if ready; an empty magazine
@@ -90,15 +91,21 @@ class Weapon : public engine::Component {
   // Switches burst mode on/off when available.
   void ToggleBurstMode();
 
+  // Being drawn or ready to fire.
   bool inHand() const { return state_ == State::Ready || state_ == State::Drawing; }
+  // Fully drawn: the only state in which it fires.
   bool ready() const { return state_ == State::Ready; }
+  // A reload or a melee swing is under way.
   bool reloading() const { return reloading_ > 0; }
   bool meleeing() const { return melee_ > 0; }
+  // Aimed through the sight, the player's view zoomed.
   bool zoomed() const { return zoomed_; }
   // Shots fired since creation (each shot counts once, whatever its pellets).
   int shotsFired() const { return shotsFired_; }
 
+  // The player character up the parent chain, or nullptr.
   PlayerCharacter* owner() const;
+  // The "Model" child and its "MuzzleFlash", found at set-up; nullptr when missing.
   engine::GameObject* model() const { return model_; }
   engine::GameObject* muzzleFlash() const { return flash_; }
 

@@ -9,6 +9,7 @@ namespace scenes {
 // (textures, clips) is in Resources.
 void RegisterScenes();
 
+// The builders RegisterScenes installs; each makes its scene's objects in the scene given.
 void BuildBootScene(engine::Scene& scene);
 void BuildMainMenuScene(engine::Scene& scene);
 void BuildGameScene(engine::Scene& scene);

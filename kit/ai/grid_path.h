@@ -23,6 +23,8 @@ class WalkGrid {
   // Every cell starts blocked.
   WalkGrid(int width, int height, float cellSize, glm::vec3 origin);
 
+  // Cells across x and z, the edge of a cell in world units, and the world corner of cell (0, 0)
+  // (cell x runs along world x, cell y along world z).
   int width() const { return width_; }
   int height() const { return height_; }
   float cellSize() const { return cellSize_; }
@@ -39,6 +41,7 @@ class WalkGrid {
   void SetCover(CellIndex c, Cover kind);
   Cover CoverAt(CellIndex c) const;
 
+  // Whether the cell lies on the grid.
   bool Inside(CellIndex c) const { return c.x >= 0 && c.y >= 0 && c.x < width_ && c.y < height_; }
   // The cell under a world point (it may lie outside the grid).
   CellIndex CellAt(glm::vec3 world) const;

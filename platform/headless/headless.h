@@ -12,7 +12,9 @@ class NullRenderDevice : public engine::RenderDevice {
  public:
   void Render(const engine::FrameView& view) override;
   bool Screenshot(const std::string& pngPath) override;
+  // The view of the last Render call (empty before the first).
   const engine::FrameView& lastFrame() const { return last_; }
+  // Render calls since creation.
   int framesRendered() const { return frames_; }
 
  private:

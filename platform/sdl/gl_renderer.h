@@ -51,8 +51,11 @@ class GlRenderer : public engine::RenderDevice {
     int sceneWidth = 0, sceneHeight = 0, samples = 0;
   };
   const Stats& lastStats() const { return stats_; }
+  // Frames presented since Load.
   int framesPresented() const { return frames_; }
+  // Whether Load made the shaders for GL ES 3.0 rather than GL 3.3 core.
   bool gles() const { return gles_; }
+  // The renderer's text rasteriser (tests ask whether its font covers Chinese).
   const TextRasterizer& text() const { return text_; }
 
  private:
