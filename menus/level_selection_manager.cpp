@@ -3,11 +3,14 @@
 #include <array>
 
 #include "core/save_keys.h"
+#include "core/widgets.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "menus/music_controller.h"
 
 namespace menus {
+
+using core::SetShown;
 
 namespace {
 // Briefings by position within the mode; the number is the mission's enemy target.
@@ -21,9 +24,6 @@ constexpr std::array<std::string_view, 10> kBriefings = {
 // Opening the level panel unlocks every mission below this one.
 constexpr int kAlwaysOpenBelow = 22;
 
-void SetShown(engine::GameObject* obj, bool on) {
-  if (obj) obj->SetActive(on);
-}
 }  // namespace
 
 std::string_view MissionBriefing(int position) {

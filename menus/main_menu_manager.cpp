@@ -4,6 +4,7 @@
 
 #include "ads/ads.h"
 #include "core/save_keys.h"
+#include "core/widgets.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -14,6 +15,9 @@
 #include "menus/weapon_panel_controller.h"
 
 namespace menus {
+
+using core::SetLabelNumber;
+using core::SetShown;
 
 engine::SingleInstance<MainMenuManager> MainMenuManager::Instance;
 
@@ -44,14 +48,6 @@ constexpr Grant kFreeEnergy{keys::kEnergy, 100};
 // Rewarded-video kinds, as the advertising service numbers its placements.
 constexpr ads::RewardedKind kCurrencyVideo = 0;
 constexpr ads::RewardedKind kEnergyVideo = 1;
-
-void SetLabel(engine::Text* label, int32_t value) {
-  if (label) label->text = std::to_string(value);
-}
-
-void SetShown(engine::GameObject* obj, bool on) {
-  if (obj) obj->SetActive(on);
-}
 
 // The welcome panel comes back on later starts until collected, so closing the game early
 // loses nothing. Only a store that ran the first run here (it holds the run's last key) and
@@ -151,9 +147,9 @@ void MainMenuManager::ShowPanel(engine::GameObject* panelToShow) {
 }
 
 void MainMenuManager::UpdateText() {
-  SetLabel(cashText, Prefs::GetInt(keys::kCash));
-  SetLabel(goldText, Prefs::GetInt(keys::kGold));
-  SetLabel(energyText, Prefs::GetInt(keys::kEnergy));
+  SetLabelNumber(cashText, Prefs::GetInt(keys::kCash));
+  SetLabelNumber(goldText, Prefs::GetInt(keys::kGold));
+  SetLabelNumber(energyText, Prefs::GetInt(keys::kEnergy));
 }
 
 void MainMenuManager::SetWeaponControllersEnabled(bool on) {
@@ -200,12 +196,12 @@ void MainMenuManager::_FreeEnergyButton() {
 }
 
 void MainMenuManager::FreeCashButtonSuccess() {
-  SetLabel(cashText, Prefs::AddInt(kFreeCash.key, kFreeCash.amount));
+  SetLabelNumber(cashText, Prefs::AddInt(kFreeCash.key, kFreeCash.amount));
   _BackFromShopButton();
 }
 
 void MainMenuManager::FreeGoldButtonSuccess() {
-  SetLabel(goldText, Prefs::AddInt(kFreeGold.key, kFreeGold.amount));
+  SetLabelNumber(goldText, Prefs::AddInt(kFreeGold.key, kFreeGold.amount));
   _BackFromShopButton();
 }
 
@@ -213,7 +209,7 @@ void MainMenuManager::FreeEnergyButtonSuccess() {
   engine::Log::Write("Step1");
   Prefs::AddInt(kFreeEnergy.key, kFreeEnergy.amount);
   engine::Log::Write("Step2");
-  SetLabel(energyText, Prefs::GetInt(kFreeEnergy.key));
+  SetLabelNumber(energyText, Prefs::GetInt(kFreeEnergy.key));
   engine::Log::Write("Step3");
   _BackFromShopButton();
   engine::Log::Write("Step4");

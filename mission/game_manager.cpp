@@ -5,6 +5,7 @@
 #include "ads/ads.h"
 #include "core/save_keys.h"
 #include "core/scene_loading.h"
+#include "core/widgets.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
@@ -14,20 +15,14 @@
 
 namespace mission {
 
+using core::SetLabelNumber;
+using core::SetShown;
 using engine::Prefs;
 namespace keys = core::keys;
 
 engine::SingleInstance<GameManager> GameManager::Instance;
 
 namespace {
-
-void Show(engine::GameObject* obj, bool on) {
-  if (obj) obj->SetActive(on);
-}
-
-void SetText(engine::Text* label, int64_t value) {
-  if (label) label->text = std::to_string(value);
-}
 
 void SetTimeScale(double scale) {
   engine::Time::timeScale = scale;
@@ -55,7 +50,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::Start() {
   if (doubleRewardButton) doubleRewardButton->interactable = true;
-  SetText(shieldCountText, Prefs::GetInt(keys::kShieldCount));
+  SetLabelNumber(shieldCountText, Prefs::GetInt(keys::kShieldCount));
 }
 
 void GameManager::ShowPanel(engine::GameObject* panelToShow) {
@@ -63,15 +58,15 @@ void GameManager::ShowPanel(engine::GameObject* panelToShow) {
   if (isShow) ads::Ads::ShowInterstitial();
   for (engine::GameObject* panel :
        {uiCanvas, pausePanel, levelCompletePanel, levelFailPanel, loadingPanel, shopPanel})
-    Show(panel, false);
-  Show(panelToShow, true);
+    SetShown(panel, false);
+  SetShown(panelToShow, true);
 }
 
 void GameManager::UpdateText() {
   if (enemyKilledText)
     enemyKilledText->text = std::to_string(enemyKilled) + "/" + std::to_string(totalEnemies);
-  SetText(headShotText, headShots);
-  SetText(shieldCountText, Prefs::GetInt(keys::kShieldCount));
+  SetLabelNumber(headShotText, headShots);
+  SetLabelNumber(shieldCountText, Prefs::GetInt(keys::kShieldCount));
 }
 
 void GameManager::UpdatePlayerHealth(float hitPoints) {
@@ -101,8 +96,8 @@ engine::Sequence GameManager::ShowLevelComplete() {
   goldReward = engine::SaturatingAdd(goldReward, int64_t{kHeadshotGold} * headShots);
   Prefs::AddInt(keys::kCash, cashReward);
   Prefs::AddInt(keys::kGold, goldReward);
-  SetText(cashRewardText, cashReward);
-  SetText(goldRewardText, goldReward);
+  SetLabelNumber(cashRewardText, cashReward);
+  SetLabelNumber(goldRewardText, goldReward);
 
   // Widened so that the largest saved number still names a next mission.
   const int64_t next = int64_t{Prefs::GetInt(keys::kSelectedLevelIndex)} + 1;
@@ -139,8 +134,8 @@ void GameManager::GiveDoubleReward() {
 void GameManager::GiveDoubleRewardSuccess() {
   Prefs::AddInt(keys::kCash, cashReward);
   Prefs::AddInt(keys::kGold, goldReward);
-  SetText(cashRewardText, 2 * int64_t{cashReward});
-  SetText(goldRewardText, 2 * int64_t{goldReward});
+  SetLabelNumber(cashRewardText, 2 * int64_t{cashReward});
+  SetLabelNumber(goldRewardText, 2 * int64_t{goldReward});
   if (doubleRewardButton) doubleRewardButton->interactable = false;
 }
 
@@ -167,11 +162,11 @@ void GameManager::_ResumeButton() {
   SetTimeScale(1);
   isShow = false;
   ShowPanel(gamePlayPanel);
-  Show(uiCanvas, true);
+  SetShown(uiCanvas, true);
 }
 
 void GameManager::_ResumeButton2() {
-  Show(changeView, false);
+  SetShown(changeView, false);
 }
 
 void GameManager::_PlusButton() {
@@ -182,7 +177,7 @@ void GameManager::_PlusButton() {
 void GameManager::_BackButton() {
   SetTimeScale(1);
   ShowPanel(gamePlayPanel);
-  Show(uiCanvas, true);
+  SetShown(uiCanvas, true);
 }
 
 void GameManager::_RestartButton() {
@@ -210,7 +205,7 @@ void GameManager::_ShieldButton() {
     isShieldOn = true;
     SetPlayerShieldPoints(100.f);
     if (shieldHalthFillImage) shieldHalthFillImage->SetFillAmount(1.f);
-    SetText(shieldCountText, Prefs::AddInt(keys::kShieldCount, -1));
+    SetLabelNumber(shieldCountText, Prefs::AddInt(keys::kShieldCount, -1));
   } else if (stock <= 0) {
     _TenShields();
   }

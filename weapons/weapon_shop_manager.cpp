@@ -1,6 +1,7 @@
 #include "weapons/weapon_shop_manager.h"
 
 #include "core/save_keys.h"
+#include "core/widgets.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "menus/main_menu_manager.h"
@@ -10,6 +11,8 @@
 
 namespace weapons {
 
+using core::SetShown;
+
 namespace {
 
 using engine::Prefs;
@@ -17,10 +20,6 @@ namespace keys = core::keys;
 
 constexpr int kStartEnergy = 5;
 constexpr double kEnergyAnimSeconds = 0.5;
-
-void SetShown(engine::GameObject* obj, bool on) {
-  if (obj) obj->SetActive(on);
-}
 
 // Entry `i` of a scene list, or nullptr when the scene left it out.
 engine::GameObject* At(const std::vector<engine::GameObject*>& list, int i) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/widgets.h"
 #include "engine/prefs.h"
 #include "menus/main_menu_manager.h"
 #include "menus/music_controller.h"
@@ -9,21 +10,12 @@
 
 namespace weapons {
 
+using core::SetLabel;
+using core::SetShown;
+
 engine::SingleInstance<WeaponUpgradeManager> WeaponUpgradeManager::Instance;
 
-namespace {
-
 using engine::Prefs;
-
-void SetShown(engine::GameObject* obj, bool on) {
-  if (obj) obj->SetActive(on);
-}
-
-void SetLabel(engine::Text* label, std::string text) {
-  if (label) label->text = std::move(text);
-}
-
-}  // namespace
 
 void WeaponUpgradeManager::Awake() {
   Instance.Register(this);

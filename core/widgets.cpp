@@ -1,0 +1,17 @@
+#include "core/widgets.h"
+
+namespace core {
+
+void SetShown(engine::GameObject* obj, bool on) {
+  if (obj) obj->SetActive(on);
+}
+
+void SetLabel(engine::Text* label, std::string text) {
+  if (label) label->text = std::move(text);
+}
+
+void SetLabelNumber(engine::Text* label, int64_t value) {
+  if (label) label->text = std::to_string(value);
+}
+
+}  // namespace core
