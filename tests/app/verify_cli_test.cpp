@@ -1,0 +1,180 @@
+// The game binary as automation and players meet it: script failures name the file and line
+// and exit 1, --dump-prefs prints every key sorted, an unreadable save is kept aside, and the
+// save's default folder follows XDG.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;     // exit status, -1 when the program did not exit normally
+  std::string output;  // stdout and stderr together
+};
+
+// Runs the game with `args`; `env` holds NAME=VALUE to set, or NAME alone to unset.
+Outcome RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    for (const std::string& e : env) {
+      auto eq = e.find('=');
+      if (eq == std::string::npos)
+        unsetenv(e.c_str());
+      else
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    std::vector<char*> argv{const_cast<char*>(OUTPOST_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(OUTPOST_BINARY, argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  Outcome out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.output.append(buf, size_t(n));
+  close(fds[0]);
+  int st = 0;
+  waitpid(child, &st, 0);
+  out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "outpost-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Script(const std::string& name, const std::string& text) {
+    std::string path = (dir / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  Outcome Play(const std::string& script, const fs::path& data) {
+    return RunGame({"--headless", "--seed", "1", "--data-dir", data.string(), "--script", script});
+  }
+  fs::path dir;
+};
+
+TEST_F(Cli, AFailingLineNamesTheFileAndLineAndExitsOne) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  // Line 4 of each script, after a wait, a comment and a blank line.
+  for (auto c : std::vector<Case>{
+           {"no-such-command 3", "unknown command \"no-such-command\""},
+           {"click NoSuchButton", "NoSuchButton"},
+           {"expect-int CASH 5", "expected CASH = 5, found 0"},
+           {"expect-string SELECTEDWEAPONFORUPGRADE AK47", "M1911"},
+           {"expect-text cashText 999", "found \"0\""},
+           {"expect-shown noSuchObject", "noSuchObject"},
+           {"expect-hidden mainMenuPanel", "mainMenuPanel"},
+           {"expect-scene Game", "MainMenu"},
+           {"expect-timescale 0", "1"},
+           {"wait soon", "soon"},
+       }) {
+    std::string path = Script("bad.txt", std::string("wait 1.5\n# a comment\n\n") + c.line + "\n");
+    fs::path data = dir / "data";
+    fs::remove_all(data);
+    Outcome o = Play(path, data);
+    EXPECT_EQ(o.status, 1) << c.line << "\n" << o.output;
+    EXPECT_NE(o.output.find(path + ":4: "), std::string::npos) << c.line << "\n" << o.output;
+    EXPECT_NE(o.output.find(c.says), std::string::npos) << c.line << "\n" << o.output;
+  }
+}
+
+TEST_F(Cli, APassingScriptExitsZeroAndQuitSkipsTheRest) {
+  std::string path = Script("ok.txt",
+                            "wait 1.5\n"
+                            "expect-scene MainMenu\n"
+                            "quit\n"
+                            "expect-int CASH 42\n");
+  Outcome o = Play(path, dir / "data");
+  EXPECT_EQ(o.status, 0) << o.output;
+  Outcome missing = Play((dir / "none.txt").string(), dir / "data");
+  EXPECT_NE(missing.status, 0) << "a script that cannot be read is an error";
+  EXPECT_NE(missing.output.find("none.txt"), std::string::npos) << missing.output;
+}
+
+TEST_F(Cli, DumpPrefsPrintsEveryKeySortedWithItsType) {
+  fs::path data = dir / "data";
+  ASSERT_EQ(Play(Script("boot.txt", "wait 1.5\nset-string PLAYERNAME say \"hi\"\n"), data).status,
+            0);
+  Outcome o = RunGame({"--headless", "--data-dir", data.string(), "--dump-prefs"});
+  ASSERT_EQ(o.status, 0) << o.output;
+  std::vector<std::string> lines;
+  std::istringstream in(o.output);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines.size(), 58u) << "the 57 keys of the first run and the name";
+  const std::regex form(R"(^[^=]+=(-?[0-9]+|".*")$)");
+  std::vector<std::string> keys;
+  for (const std::string& l : lines) {
+    EXPECT_TRUE(std::regex_match(l, form)) << l;
+    keys.push_back(l.substr(0, l.find('=')));
+  }
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  auto has = [&](const std::string& l) {
+    return std::find(lines.begin(), lines.end(), l) != lines.end();
+  };
+  EXPECT_TRUE(has("SHIELDCOUNT=1"));
+  EXPECT_TRUE(has("SELECTEDWEAPONFORUPGRADE=\"M1911\""));
+  EXPECT_TRUE(has("PLAYERNAME=\"say \"hi\"\"")) << "text is printed as stored";
+}
+
+TEST_F(Cli, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {
+  fs::path data = dir / "data";
+  fs::create_directories(data);
+  const std::string garbage = "not a save file, just some words\n";
+  std::ofstream(data / "prefs.sqlite") << garbage;
+  std::string path = Script("ok.txt", "wait 1.5\nexpect-shown firstTimePanel\nexpect-int CASH 0\n");
+  Outcome o = Play(path, data);
+  EXPECT_EQ(o.status, 0) << o.output;
+  fs::path aside;
+  for (auto& e : fs::directory_iterator(data))
+    if (e.path().filename().string().rfind("prefs.sqlite.", 0) == 0 &&
+        e.path().filename().string().find("-wal") == std::string::npos &&
+        e.path().filename().string().find("-shm") == std::string::npos)
+      aside = e.path();
+  ASSERT_FALSE(aside.empty()) << o.output;
+  std::ifstream f(aside);
+  std::string kept((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, garbage);
+  EXPECT_NE(o.output.find((data / "prefs.sqlite").string()), std::string::npos) << o.output;
+  EXPECT_NE(o.output.find(aside.string()), std::string::npos) << o.output;
+}
+
+TEST_F(Cli, TheSaveGoesUnderXdgDataHomeElseUnderHome) {
+  std::string path = Script("ok.txt", "wait 1.2\nexpect-scene MainMenu\n");
+  fs::path xdg = dir / "xdg", home = dir / "home";
+  std::vector<std::string> args{"--headless", "--script", path};
+  EXPECT_EQ(RunGame(args, {"XDG_DATA_HOME=" + xdg.string(), "HOME=" + home.string()}).status, 0);
+  EXPECT_TRUE(fs::exists(xdg / "outpost" / "prefs.sqlite"));
+  EXPECT_FALSE(fs::exists(home / ".local"));
+  EXPECT_EQ(RunGame(args, {"XDG_DATA_HOME", "HOME=" + home.string()}).status, 0);
+  EXPECT_TRUE(fs::exists(home / ".local" / "share" / "outpost" / "prefs.sqlite"));
+}
+
+}  // namespace

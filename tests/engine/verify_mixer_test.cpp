@@ -1,0 +1,83 @@
+// The mixer's output samples: overlapping one-shots add up, a muted source adds nothing, a
+// looping source starts over, volumes scale.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio.h"
+
+namespace {
+
+using engine::AudioClip;
+using engine::AudioMixer;
+
+std::shared_ptr<AudioClip> Constant(const char* name, float value, int frames) {
+  auto c = std::make_shared<AudioClip>();
+  c->name = name;
+  c->samples.assign(size_t(frames), value);
+  return c;
+}
+
+// Mixes `frames` stereo frames into a silent buffer and returns the left channel.
+std::vector<float> Left(AudioMixer& mixer, int frames) {
+  std::vector<float> out(size_t(frames) * 2, 0.f);
+  mixer.Mix(out.data(), frames);
+  std::vector<float> left;
+  for (int i = 0; i < frames; ++i) {
+    EXPECT_FLOAT_EQ(out[2 * i], out[2 * i + 1]) << "mono clips sound the same on both sides";
+    left.push_back(out[2 * i]);
+  }
+  return left;
+}
+
+TEST(MixerSamples, TwoOverlappingOneShotsBothSound) {
+  AudioMixer mixer;
+  auto source = mixer.AddSource();
+  mixer.Play(source, Constant("a", 0.2f, 100), 1.f, false);
+  auto first = Left(mixer, 50);
+  EXPECT_FLOAT_EQ(first[0], 0.2f);
+  mixer.Play(source, Constant("b", 0.3f, 100), 1.f, false);  // starts while "a" still sounds
+  EXPECT_EQ(mixer.voiceCount(), 2);
+  auto both = Left(mixer, 100);
+  EXPECT_FLOAT_EQ(both[0], 0.5f);
+  EXPECT_FLOAT_EQ(both[49], 0.5f);
+  EXPECT_FLOAT_EQ(both[50], 0.3f) << "\"a\" has ended, \"b\" goes on";
+  EXPECT_FLOAT_EQ(both[99], 0.3f);
+  EXPECT_EQ(mixer.voiceCount(), 0);
+  EXPECT_FLOAT_EQ(Left(mixer, 10)[0], 0.f);
+}
+
+TEST(MixerSamples, AMutedSourceIsSilentWhileAnotherSounds) {
+  AudioMixer mixer;
+  auto music = mixer.AddSource();
+  auto sfx = mixer.AddSource();
+  mixer.Play(music, Constant("music", 0.25f, 40), 1.f, true);
+  mixer.Play(sfx, Constant("click", 0.5f, 1000), 1.f, false);
+  mixer.SetSourceMute(sfx, true);
+  EXPECT_EQ(mixer.AudibleVoices(), 1);
+  auto muted = Left(mixer, 100);
+  for (float x : muted) ASSERT_FLOAT_EQ(x, 0.25f) << "only the music, looping past its 40 frames";
+  mixer.SetSourceMute(sfx, false);
+  mixer.SetSourceVolume(music, 0.5f);
+  EXPECT_FLOAT_EQ(Left(mixer, 1)[0], 0.625f) << "half the music plus the click";
+  mixer.SetSourceMute(music, true);
+  mixer.SetSourceMute(sfx, true);
+  EXPECT_FLOAT_EQ(Left(mixer, 1)[0], 0.f);
+  // A play on a muted source is logged as not heard.
+  mixer.TakePlayLog();
+  mixer.Play(sfx, Constant("click", 0.5f, 10), 1.f, false);
+  auto log = mixer.TakePlayLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_FALSE(log[0].audible);
+}
+
+TEST(MixerSamples, LoudSumsAreClippedNotWrapped) {
+  AudioMixer mixer;
+  auto source = mixer.AddSource();
+  for (int i = 0; i < 4; ++i) mixer.Play(source, Constant("loud", 0.9f, 10), 1.f, false);
+  auto out = Left(mixer, 10);
+  EXPECT_FLOAT_EQ(out[0], 1.f);
+}
+
+}  // namespace
