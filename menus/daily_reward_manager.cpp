@@ -103,7 +103,7 @@ void DailyRewardManager::_ReceiveDailyRewardButton() {
     break;
   }
   ShowDayStates();
-  if (auto* menu = MainMenuManager::Instance.get()) menu->UpdateText();
+  RefreshMainMenuBalances();
 }
 
 }  // namespace menus

@@ -152,6 +152,10 @@ void MainMenuManager::UpdateText() {
   SetLabelNumber(energyText, Prefs::GetInt(keys::kEnergy));
 }
 
+void RefreshMainMenuBalances() {
+  if (auto* menu = MainMenuManager::Instance.get()) menu->UpdateText();
+}
+
 void MainMenuManager::SetWeaponControllersEnabled(bool on) {
   if (!weaponSelectionPanel || !weaponSelectionPanel->activeInHierarchy()) return;
   for (auto& c : weaponSelectionPanel->components())

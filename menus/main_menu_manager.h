@@ -103,4 +103,7 @@ class MainMenuManager : public engine::Component {
   void SetWeaponControllersEnabled(bool on);
 };
 
+// UpdateText on the live main menu; does nothing while none is live.
+void RefreshMainMenuBalances();
+
 }  // namespace menus

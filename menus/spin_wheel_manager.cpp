@@ -23,10 +23,6 @@ namespace {
 constexpr long long kFreeSpinWait = 12 * 3600;
 constexpr float kSpinSeconds = 5.f;
 constexpr int kFullTurns = 1800;
-
-void RefreshBalances() {
-  if (auto* menu = MainMenuManager::Instance.get()) menu->UpdateText();
-}
 }  // namespace
 
 int SlotStopAngle(int slot, int slots) {
@@ -135,7 +131,7 @@ void SpinWheelManager::_SpinButton() {
   PlayButtonClick();
   if (Prefs::GetInt(keys::kGold) < 5 || spinning || prize.empty()) return;
   Prefs::AddInt(keys::kGold, -5);
-  RefreshBalances();
+  RefreshMainMenuBalances();
   BeginSpin();
 }
 
@@ -189,7 +185,7 @@ void SpinWheelManager::_CollectButton() {
     SpinPrize p = PrizeOf(prize[itemNumber]);
     if (p.key) Prefs::AddInt(p.key, p.amount);
   }
-  RefreshBalances();
+  RefreshMainMenuBalances();
   if (rewardPanel) rewardPanel->SetActive(false);
 }
 

@@ -30,10 +30,6 @@ void OpenCurrencyShop() {
   if (auto* menu = menus::MainMenuManager::Instance.get()) menu->_ShopButton();
 }
 
-void RefreshBalances() {
-  if (auto* menu = menus::MainMenuManager::Instance.get()) menu->UpdateText();
-}
-
 }  // namespace
 
 void WeaponShopManager::OnEnable() {
@@ -94,7 +90,7 @@ void WeaponShopManager::_BuyButton(const std::string& weaponName) {
   }
   Prefs::SetInt(w->name, 1);
   Prefs::AddInt(balanceKey, -w->purchase.amount);
-  RefreshBalances();
+  menus::RefreshMainMenuBalances();
   SetShown(At(buyButton, w->index - 1), false);
   SetShown(At(equipToggle, w->index), true);
   Prefs::AddInt(keys::kGunsBought, 1);
@@ -139,7 +135,7 @@ void WeaponShopManager::_StartButton() {
     return;
   }
   Prefs::AddInt(keys::kEnergy, -kStartEnergy);
-  RefreshBalances();
+  menus::RefreshMainMenuBalances();
   startSequence_ = StartSequence(LoadLoadingPanel());
 }
 

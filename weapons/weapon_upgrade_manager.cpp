@@ -131,7 +131,7 @@ void WeaponUpgradeManager::_UpgradeButton() {
         StartSequence(ShowBurstParticle());
         Prefs::AddInt(levelKey, 1);
         Prefs::AddInt(balanceKey, -offer.price.amount);
-        if (auto* menu = menus::MainMenuManager::Instance.get()) menu->UpdateText();
+        menus::RefreshMainMenuBalances();
       } else if (auto* menu = menus::MainMenuManager::Instance.get()) {
         // Opening the shop over the weapon panel disables this view (isShopButtonPressed).
         menu->_ShopButton();
