@@ -14,7 +14,6 @@
 #include "kit/kit_assets.h"
 #include "kit/physics.h"
 #include "kit/player.h"
-#include "kit/weapon_list.h"
 
 namespace kit {
 

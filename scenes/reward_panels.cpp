@@ -2,7 +2,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/resources.h"
 #include "menus/daily_reward_manager.h"
 #include "menus/main_menu_manager.h"
 #include "menus/spin_wheel_manager.h"

@@ -6,7 +6,6 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "kit/ai/ammo_pickup.h"
-#include "kit/character.h"
 #include "kit/kit_assets.h"
 #include "kit/player.h"
 #include "kit/weapon.h"
