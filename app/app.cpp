@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 #include "ads/ads.h"
 #include "ads/ads_services.h"
@@ -24,9 +23,8 @@
 #include "engine/world.h"
 #include "kit/touch/touch_controls.h"
 #include "platform/headless/headless.h"
-#include "scenes/scenes.h"
-
 #include "platform/sdl/sdl_platform.h"
+#include "scenes/scenes.h"
 #define OUTPOST_HAS_SDL 1
 
 namespace app {

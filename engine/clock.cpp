@@ -1,7 +1,6 @@
 #include "engine/clock.h"
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 

@@ -2,7 +2,6 @@
 // the current Culture; the app injects a clock for automation and picks the culture.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>

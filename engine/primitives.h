@@ -3,7 +3,6 @@
 #pragma once
 #include <glm/glm.hpp>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engine/render.h"

@@ -1,6 +1,5 @@
 #include "kit/ai/navigation.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace kit::ai {

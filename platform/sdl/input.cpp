@@ -1,7 +1,6 @@
 #include "platform/sdl/input.h"
 
 #include <algorithm>
-#include <cmath>
 #include <glm/glm.hpp>
 
 #include "engine/input.h"

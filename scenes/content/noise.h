@@ -1,7 +1,6 @@
 // Deterministic noise for the content generators: textures and sounds call these, nothing
 // else does. Everything is a pure function of its arguments, so content is identical every run.
 #pragma once
-#include <cmath>
 #include <cstdint>
 
 namespace content::noise {
