@@ -121,7 +121,6 @@ class Weapon : public engine::Component {
   void BeginPutAway();
   bool ShootOnce();
   void FinishReload();
-  void FinishMelee();
   void SpawnImpact(glm::vec3 point, glm::vec3 normal);
   State state_ = State::Away;
   bool setUp_ = false;
