@@ -64,6 +64,19 @@ void WalkAll(bool includeHidden, const std::function<bool(engine::GameObject*)>&
     if (Walk(r, includeHidden, fn)) return;
 }
 
+// The first object in hierarchy order whose name or path is `nameOrPath`, or nullptr.
+engine::GameObject* FirstMatch(bool includeHidden, const std::string& nameOrPath) {
+  engine::GameObject* found = nullptr;
+  WalkAll(includeHidden, [&](engine::GameObject* g) {
+    if (NameMatches(g, nameOrPath)) {
+      found = g;
+      return true;
+    }
+    return false;
+  });
+  return found;
+}
+
 // The text an object shows: its Text, an input field's text, or a child caption.
 bool TextOf(engine::GameObject* g, std::string& out) {
   if (auto* f = g->GetComponent<engine::InputField>()) {
@@ -107,28 +120,12 @@ void DumpTree(engine::GameObject* g, int depth, std::ostream& out) {
 }  // namespace
 
 engine::GameObject* Driver::FindObject(const std::string& nameOrPath) {
-  engine::GameObject* found = nullptr;
-  WalkAll(false, [&](engine::GameObject* g) {
-    if (NameMatches(g, nameOrPath)) {
-      found = g;
-      return true;
-    }
-    return false;
-  });
-  return found;
+  return FirstMatch(false, nameOrPath);
 }
 
 engine::GameObject* Driver::FindObjectIncludingHidden(const std::string& nameOrPath) {
   if (auto* active = FindObject(nameOrPath); active && active->activeInHierarchy()) return active;
-  engine::GameObject* found = nullptr;
-  WalkAll(true, [&](engine::GameObject* g) {
-    if (NameMatches(g, nameOrPath)) {
-      found = g;
-      return true;
-    }
-    return false;
-  });
-  return found;
+  return FirstMatch(true, nameOrPath);
 }
 
 engine::Selectable* Driver::FindClickable(const std::string& target) {
