@@ -275,11 +275,11 @@ void Bot::Update() {
         rounds += x->roundsLoaded + x->reserveAmmo;
   AmmoPickup* pickup = nullptr;
   float pickupD = 1e9f;
-  const WalkGrid* grid = Grid();
+  const WalkGrid* walk = Grid();
   for (AmmoPickup* a : AmmoPickup::All()) {
     glm::vec3 at = a->transform().position();
     // Only what lies on the ground it walks: not up on a platform.
-    if (std::abs(at.y - me.y) > 0.6f || (grid && grid->Area(grid->CellAt(at)) != 1)) continue;
+    if (std::abs(at.y - me.y) > 0.6f || (walk && walk->Area(walk->CellAt(at)) != 1)) continue;
     float d = FlatDistance(at, me);
     if (d < pickupD) pickupD = d, pickup = a;
   }
@@ -297,7 +297,7 @@ void Bot::Update() {
       }
       float y = player_->yaw() * kPi / 180.f;
       glm::vec3 right(std::cos(y), 0.f, -std::sin(y));
-      if (grid && grid->Area(grid->CellAt(me + right * strafe_ * 1.2f)) != 1) strafe_ = -strafe_;
+      if (walk && walk->Area(walk->CellAt(me + right * strafe_ * 1.2f)) != 1) strafe_ = -strafe_;
       player_->SetScriptedMove({strafing ? strafe_ : 0.f, 0.f}, 0.05);
       if (TurnToward(aimPart_->transform().position(), dt) && w && w->Fire()) ++shots_;
     }

@@ -206,11 +206,11 @@ void AddDrums(std::vector<float>& ring) {
   for (int eighth = 0; eighth < kBars * 8; ++eighth) {
     noise::Rng rng(uint32_t(eighth) + 500u);
     float low = 0.f, amp = eighth % 2 ? 0.05f : 0.03f;
-    Decay fade(0.02f);
+    Decay hatFade(0.02f);
     AddToRing(ring, eighth * kBeat / 2, hat, [&](int i) {
       float n = rng.Signed();
       low += 0.3f * (n - low);
-      float env = fade.Next() * Envelope(i, 40, hat - 200, 200);
+      float env = hatFade.Next() * Envelope(i, 40, hat - 200, 200);
       return amp * (n - low) * env;
     });
   }
