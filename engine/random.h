@@ -1,4 +1,5 @@
-// Seedable random numbers for game code; integer ranges include both ends.
+// Seedable random numbers. Game and kit code draw them; the app seeds them once at start-up
+// (--seed) so automation runs repeat. Integer ranges include both ends.
 #pragma once
 #include <cstdint>
 
