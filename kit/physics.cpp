@@ -440,15 +440,20 @@ void PhysicsWorld::UpdateTriggers() {
 
 namespace {
 
+// Rays and sweeps see the layers in `mask`, never triggers, never the ignored object.
+bool QueryHits(const btBroadphaseProxy* proxy, const btCollisionObject* ignore, int mask) {
+  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  return o != ignore && (proxy->m_collisionFilterGroup & mask) != 0 &&
+         (proxy->m_collisionFilterGroup & layer::kTrigger) == 0;
+}
+
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   const btCollisionObject* ignore;
   int mask;
   RayCallback(const btVector3& a, const btVector3& b, const btCollisionObject* ig, int m)
       : ClosestRayResultCallback(a, b), ignore(ig), mask(m) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return o != ignore && (proxy->m_collisionFilterGroup & mask) != 0 &&
-           (proxy->m_collisionFilterGroup & layer::kTrigger) == 0;
+    return QueryHits(proxy, ignore, mask);
   }
 };
 
@@ -458,9 +463,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   SweepCallback(const btVector3& a, const btVector3& b, const btCollisionObject* ig, int m)
       : ClosestConvexResultCallback(a, b), ignore(ig), mask(m) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return o != ignore && (proxy->m_collisionFilterGroup & mask) != 0 &&
-           (proxy->m_collisionFilterGroup & layer::kTrigger) == 0;
+    return QueryHits(proxy, ignore, mask);
   }
 };
 
