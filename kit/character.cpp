@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/kit_math.h"
+
 namespace kit {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 glm::vec3 Flat(glm::vec3 v) {
   return glm::vec3(v.x, 0.f, v.z);
 }

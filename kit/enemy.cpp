@@ -9,6 +9,7 @@
 #include "kit/character.h"
 #include "kit/hooks.h"
 #include "kit/kit_assets.h"
+#include "kit/kit_math.h"
 #include "kit/physics.h"
 #include "kit/player.h"
 
@@ -16,23 +17,9 @@ namespace kit {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-float Deg(float rad) {
-  return rad * 180.f / kPi;
-}
-float Rad(float deg) {
-  return deg * kPi / 180.f;
-}
-
 std::vector<Enemy*>& Registry() {
   static std::vector<Enemy*> all;
   return all;
-}
-
-// Shortest signed angle from a to b, degrees.
-float AngleDelta(float a, float b) {
-  float d = std::fmod(b - a + 540.f, 360.f) - 180.f;
-  return d;
 }
 
 engine::Material Colored(glm::vec4 c) {

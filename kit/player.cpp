@@ -12,20 +12,13 @@
 #include "kit/hooks.h"
 #include "kit/input_names.h"
 #include "kit/kit_assets.h"
+#include "kit/kit_math.h"
 #include "kit/weapon.h"
 #include "kit/weapon_list.h"
 
 namespace kit {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
-float Rad(float deg) {
-  return deg * kPi / 180.f;
-}
-float Deg(float rad) {
-  return rad * 180.f / kPi;
-}
-
 engine::Weak<PlayerCharacter>& CurrentRef() {
   static engine::Weak<PlayerCharacter> p;
   return p;

@@ -12,17 +12,13 @@
 #include "kit/hooks.h"
 #include "kit/input_names.h"
 #include "kit/kit_assets.h"
+#include "kit/kit_math.h"
 #include "kit/physics.h"
 #include "kit/player.h"
 
 namespace kit {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
-float Rad(float deg) {
-  return deg * kPi / 180.f;
-}
 
 // name, class, damage, magazine, reserve, range, rate, spread, recoil, pellets, automatic,
 // reload, zoom; model: body length, barrel length, colour, scope, stock, drum.

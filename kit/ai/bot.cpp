@@ -9,6 +9,7 @@
 #include "kit/ai/navigation.h"
 #include "kit/character.h"
 #include "kit/enemy.h"
+#include "kit/kit_math.h"
 #include "kit/physics.h"
 #include "kit/player.h"
 #include "kit/weapon.h"
@@ -17,17 +18,6 @@
 namespace kit::ai {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
-float Deg(float rad) {
-  return rad * 180.f / kPi;
-}
-float AngleDelta(float from, float to) {
-  return std::fmod(to - from + 540.f, 360.f) - 180.f;
-}
-float FlatDistance(glm::vec3 a, glm::vec3 b) {
-  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
-}
 
 // How much a weapon is worth in a fight: damage over time.
 float WeaponScore(const Weapon& w) {

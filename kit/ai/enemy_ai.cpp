@@ -7,6 +7,7 @@
 #include "engine/time.h"
 #include "kit/ai/ammo_pickup.h"
 #include "kit/kit_assets.h"
+#include "kit/kit_math.h"
 #include "kit/player.h"
 #include "kit/weapon.h"
 #include "kit/weapon_list.h"
@@ -14,12 +15,6 @@
 namespace kit::ai {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-float FlatDistance(glm::vec3 a, glm::vec3 b) {
-  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
-}
 
 // Angle in degrees between the body's facing and the flat direction to a point.
 float FacingError(const engine::Transform& t, glm::vec3 point) {
