@@ -29,12 +29,15 @@ struct Ads {
   // Installs the service in use; without one, interstitials show nothing and rewarded
   // videos are never watched.
   static void Install(std::unique_ptr<AdService> service);
+  // The installed service, or nullptr; owned by Ads until the next Install.
   static AdService* service();
+  // The installed service's ShowInterstitial; nothing without a service.
   static void ShowInterstitial();
   // `owner` is the component the callback belongs to: if it is destroyed before the video
   // ends, the callback is dropped.
   static void RequestRewardedVideo(RewardedKind kind, const engine::Component* owner,
                                    std::function<void()> onWatched);
+  // The installed service's ExitFlow; nothing without a service.
   static void ExitFlow();
 };
 

@@ -49,6 +49,7 @@ class InputTranslator {
   void OpenControllers();
   void CloseControllers();
 
+  // Whether the mouse is captured for looking, and whether a text field takes the keys.
   bool mouseCaptured() const { return captured_; }
   bool textInputActive() const { return textInput_; }
   // Tests without a video device: capture is tracked but relative mode is not asked of SDL.

@@ -20,6 +20,7 @@ inline float Hash01(int32_t x, int32_t y, int32_t z, uint32_t seed) {
   return float(Hash(x, y, z, seed) >> 8) * (1.f / 16777216.f);
 }
 
+// `v` brought into 0..period-1, wrapping both ways (period > 0).
 inline int Wrap(int v, int period) {
   // Lattice coordinates are almost always within one period of the range: skip the division.
   if (v >= 0 && v < period) return v;
