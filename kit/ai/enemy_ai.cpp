@@ -241,12 +241,15 @@ void EnemyAI::Decide(float dt) {
   if (seeing_ && PlayerAlive(p)) {
     glm::vec3 pf = PlayerFeet();
     float dist = FlatDistance(pf, transform().position());
-    if (holdPosition) {
-      state_ = AiState::Engage;
+    auto standAndShoot = [&] {
       enemy_->Stop();
       enemy_->FaceToward(pf);
       enemy_->SetPose(EnemyPose::Aim);
       Shoot(dt, dist);
+    };
+    if (holdPosition) {
+      state_ = AiState::Engage;
+      standAndShoot();
       return;
     }
     // Hurt: fall back behind something between it and the player, and fight from there.
@@ -261,10 +264,7 @@ void EnemyAI::Decide(float dt) {
     }
     if (state_ == AiState::TakeCover) {
       if (WalkTo(coverSpot_, speed * 1.2f, dt)) {
-        enemy_->Stop();
-        enemy_->FaceToward(pf);
-        enemy_->SetPose(EnemyPose::Aim);
-        Shoot(dt, dist);
+        standAndShoot();
         if (coverTimer_ <= 0.f) state_ = AiState::Engage;
       } else {
         enemy_->SetPose(EnemyPose::Walk);
@@ -295,10 +295,7 @@ void EnemyAI::Decide(float dt) {
         return;
       }
     }
-    enemy_->Stop();
-    enemy_->FaceToward(pf);
-    enemy_->SetPose(EnemyPose::Aim);
-    Shoot(dt, dist);
+    standAndShoot();
     return;
   }
 
