@@ -1,5 +1,5 @@
-// The engine's frame loop and object registry. The app calls RunFrame once per frame;
-// nothing in game code calls this header.
+// The engine's frame loop and object registry. The app calls RunFrame once per frame; game
+// code calls only PostToMainThread here, to hand back work done on other threads.
 #pragma once
 #include <functional>
 
