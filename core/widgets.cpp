@@ -6,6 +6,11 @@ void SetShown(engine::GameObject* obj, bool on) {
   if (obj) obj->SetActive(on);
 }
 
+void ShowOnly(std::initializer_list<engine::GameObject*> panels, engine::GameObject* panelToShow) {
+  for (engine::GameObject* p : panels) SetShown(p, false);
+  SetShown(panelToShow, true);
+}
+
 void SetLabel(engine::Text* label, std::string text) {
   if (label) label->text = std::move(text);
 }

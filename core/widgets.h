@@ -2,6 +2,7 @@
 // a scene wired to them; one the scene left out (nullptr) is skipped.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "engine/object.h"
@@ -11,6 +12,8 @@ namespace core {
 
 // Activates or deactivates `obj`; nothing when it is nullptr.
 void SetShown(engine::GameObject* obj, bool on);
+// Hides each of `panels` in order, then shows `panelToShow` (which may be one of them).
+void ShowOnly(std::initializer_list<engine::GameObject*> panels, engine::GameObject* panelToShow);
 // Sets the label's text; nothing when it is nullptr.
 void SetLabel(engine::Text* label, std::string text);
 // Sets the label's text to `value` in plain decimal digits ("-12", "1500").

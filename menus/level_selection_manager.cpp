@@ -53,9 +53,7 @@ void LevelSelectionManager::InitLevels() {
 
 void LevelSelectionManager::ShowPanel(engine::GameObject* panelToShow) {
   engine::Log::Write("showChapin");
-  for (engine::GameObject* p : {modeSelectionPanel, levelSelectionPanel, weaponSelectionPanel})
-    SetShown(p, false);
-  SetShown(panelToShow, true);
+  core::ShowOnly({modeSelectionPanel, levelSelectionPanel, weaponSelectionPanel}, panelToShow);
 }
 
 void LevelSelectionManager::_LevelButton(int index) {

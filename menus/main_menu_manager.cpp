@@ -139,11 +139,10 @@ void MainMenuManager::_BackFromMegaBundleButton() {
 
 void MainMenuManager::ShowPanel(engine::GameObject* panelToShow) {
   engine::Log::Write("ssssss");
-  for (engine::GameObject* p :
-       {mainMenuPanel, firstTimePanel, settingPanel, quitPanel, shopPanel, dailyRewardPanel,
-        spinWheelPanel, levelSelectionPanel, modeSelectionPanel, profilePanel, megaBundlePanel})
-    SetShown(p, false);
-  SetShown(panelToShow, true);
+  core::ShowOnly(
+      {mainMenuPanel, firstTimePanel, settingPanel, quitPanel, shopPanel, dailyRewardPanel,
+       spinWheelPanel, levelSelectionPanel, modeSelectionPanel, profilePanel, megaBundlePanel},
+      panelToShow);
 }
 
 void MainMenuManager::UpdateText() {

@@ -1,6 +1,7 @@
 #include "menus/mode_selection_manager.h"
 
 #include "core/save_keys.h"
+#include "core/widgets.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/services.h"
@@ -22,9 +23,7 @@ void ModeSelectionManager::InitModes() {
 }
 
 void ModeSelectionManager::ShowPanel(engine::GameObject* panelToShow) {
-  for (engine::GameObject* p : {modeSelectionPanel, levelSelectionPanel})
-    if (p) p->SetActive(false);
-  if (panelToShow) panelToShow->SetActive(true);
+  core::ShowOnly({modeSelectionPanel, levelSelectionPanel}, panelToShow);
 }
 
 void ModeSelectionManager::_ModeButton(int index) {

@@ -4,6 +4,7 @@
 
 #include "ads/ads.h"
 #include "core/save_keys.h"
+#include "core/widgets.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -174,9 +175,7 @@ engine::Sequence SpinWheelManager::SpinWheel(float time, float maxAngle) {
 
 void SpinWheelManager::ShowPanel(engine::GameObject* panelToShow) {
   engine::Log::Write("showChapin");
-  for (engine::GameObject* p : {grenadePanel, cashPanel, goldPanel, energyPanel})
-    if (p) p->SetActive(false);
-  if (panelToShow) panelToShow->SetActive(true);
+  core::ShowOnly({grenadePanel, cashPanel, goldPanel, energyPanel}, panelToShow);
 }
 
 void SpinWheelManager::_CollectButton() {

@@ -56,10 +56,9 @@ void GameManager::Start() {
 void GameManager::ShowPanel(engine::GameObject* panelToShow) {
   engine::Log::Write("showChapin");
   if (isShow) ads::Ads::ShowInterstitial();
-  for (engine::GameObject* panel :
-       {uiCanvas, pausePanel, levelCompletePanel, levelFailPanel, loadingPanel, shopPanel})
-    SetShown(panel, false);
-  SetShown(panelToShow, true);
+  core::ShowOnly(
+      {uiCanvas, pausePanel, levelCompletePanel, levelFailPanel, loadingPanel, shopPanel},
+      panelToShow);
 }
 
 void GameManager::UpdateText() {

@@ -155,10 +155,7 @@ void WeaponShopManager::_BackToLevelSelectionButton() {
 
 void WeaponShopManager::ShowPanel(engine::GameObject* panelToShow) {
   engine::Log::Write("showChapin");
-  SetShown(levelSelectionPanel, false);
-  SetShown(weaponSelectionPanel, false);
-  SetShown(loadingPanel, false);
-  SetShown(panelToShow, true);
+  core::ShowOnly({levelSelectionPanel, weaponSelectionPanel, loadingPanel}, panelToShow);
 }
 
 }  // namespace weapons
