@@ -43,12 +43,17 @@ class SpinWheelManager : public engine::Component {
 
   // Registers the single instance, or destroys this copy's object.
   void MakeSingleton();
+  // Spins for free while a free spin is ready; the last one starts the twelve-hour wait.
   void _FreeButton();
+  // Spins for 5 gold when the balance holds it (equal is enough).
   void _SpinButton();
   // Asks for a rewarded video that grants two free spins.
   void GiveReward();
+  // The video was watched: two free spins, ready now.
   void GiveRewardSuccess();
+  // The video button's second binding; it does nothing (GiveReward asks for the video).
   void _WatchVideoButton();
+  // Pays the prize the wheel stopped on and closes the reward panel.
   void _CollectButton();
   // The spin: turns the wheel to `maxAngle` degrees over `time` seconds along the curve.
   engine::Sequence SpinWheel(float time, float maxAngle);

@@ -58,19 +58,29 @@ class GameManager : public engine::Component {
   // panel; it does nothing if the mission was already completed.
   engine::Sequence ShowLevelFail();
 
-  // Button handlers.
+  // Shows the pause panel and stops time.
   void _PauseButton();
+  // Time runs again, panel switches stop asking for interstitials, play shows with the HUD.
   void _ResumeButton();
+  // Hides changeView.
   void _ResumeButton2();
+  // Time runs again and "Game" loads anew, or "MainMenu" loads.
   void _RestartButton();
   void _MainMenuButton();
+  // An interstitial, the next-button mark saved, time running, and "MainMenu" loads.
   void _NextButton();
+  // Puts a shield on from the stock (100 points) unless one is on; with an empty stock it
+  // runs _TenShields. An interstitial either way.
   void _ShieldButton();
+  // Opens the shield shop and stops time; Back closes it and time runs again.
   void _PlusButton();
   void _BackButton();
+  // After an interstitial, TenShieldsSuccess.
   void _TenShields();
+  // Only set their flags (isDoubleReward, getTwoShields); they pay nothing.
   void _DoubleRewardButton();
   void _WatchVideoButton();
+  // Not sold in this version: does nothing.
   void _MegaBundle();
   // Pays the mission's reward once more (bound to doubleRewardButton).
   void GiveDoubleReward();
