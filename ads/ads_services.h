@@ -20,6 +20,7 @@ std::unique_ptr<AdService> MakeNoAds();
 // The scripted service: counts requests and holds rewarded videos until answered.
 class ScriptedAds : public AdService {
  public:
+  // The newest one is what ScriptedAdsInstance returns, until it is destroyed.
   ScriptedAds();
   ~ScriptedAds() override;
   void ShowInterstitial() override;
