@@ -44,8 +44,8 @@ engine::Image* AddDisc(engine::GameObject* obj, glm::vec4 colour) {
 
 }  // namespace
 
-const std::vector<TouchControls::ButtonSpec>& TouchControls::Buttons() {
-  static const std::vector<ButtonSpec> table = {
+const std::vector<TouchControls::ButtonLayout>& TouchControls::Buttons() {
+  static const std::vector<ButtonLayout> table = {
       {"touchFire", "Fire1", "FIRE", kBottomRight, {-170.f, -180.f}, 80.f, true},
       {"touchJump", "Jump", "JUMP", kBottomRight, {-340.f, -105.f}, 50.f, false},
       {"touchReload", "Reload", "RELOAD", kBottomRight, {-360.f, -250.f}, 46.f, false},
@@ -72,16 +72,16 @@ void TouchControls::Awake() {
                                                        {kKnobSize, kKnobSize});
   AddDisc(knob_, kKnobColour);
 
-  for (const ButtonSpec& spec : Buttons()) {
-    auto* obj = engine::GameObject::Create(spec.object, gameObject());
-    obj->AddComponent<engine::RectTransform>()->SetBox(spec.anchor, kMiddle, spec.centre,
-                                                       glm::vec2(2.f * spec.radius));
+  for (const ButtonLayout& layout : Buttons()) {
+    auto* obj = engine::GameObject::Create(layout.object, gameObject());
+    obj->AddComponent<engine::RectTransform>()->SetBox(layout.anchor, kMiddle, layout.centre,
+                                                       glm::vec2(2.f * layout.radius));
     AddDisc(obj, kButtonColour);
-    auto* label = engine::GameObject::Create(std::string(spec.object) + "Label", obj);
+    auto* label = engine::GameObject::Create(std::string(layout.object) + "Label", obj);
     label->AddComponent<engine::RectTransform>()->Stretch();
     auto* text = label->AddComponent<engine::Text>();
-    text->text = spec.label;
-    text->fontSize = std::clamp(spec.radius * 0.42f, 16.f, 30.f);
+    text->text = layout.label;
+    text->fontSize = std::clamp(layout.radius * 0.42f, 16.f, 30.f);
     text->color = kLabelColour;
     buttonObjects_.push_back(obj);
   }

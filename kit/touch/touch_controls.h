@@ -27,7 +27,7 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
  public:
   // One round action button: its object's name, the input button it holds, its label and
   // its centre from the bottom-left (anchor 0,1) or bottom-right (anchor 1,1) corner.
-  struct ButtonSpec {
+  struct ButtonLayout {
     const char* object;
     const char* input;
     const char* label;
@@ -37,7 +37,7 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
     bool dragLooks;    // dragging the finger on it also looks (aim while firing)
   };
   // The buttons, in drawing order.
-  static const std::vector<ButtonSpec>& Buttons();
+  static const std::vector<ButtonLayout>& Buttons();
 
   float lookSensitivity = 0.1f;  // "Mouse X"/"Mouse Y" units per canvas unit dragged
   float stickRadius = 110.f;     // canvas units from the centre to a full push

@@ -92,21 +92,21 @@ TEST_F(TouchControlsTest, StickFeedsMovementAxes) {
 
 TEST_F(TouchControlsTest, EachButtonHoldsItsInputWhilePressed) {
   AddControls();
-  for (const auto& spec : kit::TouchControls::Buttons()) {
-    SCOPED_TRACE(spec.input);
-    glm::vec2 at = CentreOf(spec.object);
+  for (const auto& layout : kit::TouchControls::Buttons()) {
+    SCOPED_TRACE(layout.input);
+    glm::vec2 at = CentreOf(layout.object);
     Frame([&] { EXPECT_TRUE(EventSystem::PointerDown(7, at)); });
-    EXPECT_TRUE(Input::GetButtonDown(spec.input));
+    EXPECT_TRUE(Input::GetButtonDown(layout.input));
     for (int f = 0; f < 3; ++f) {
       Frame();
-      EXPECT_TRUE(Input::GetButton(spec.input));
-      EXPECT_FALSE(Input::GetButtonDown(spec.input));
+      EXPECT_TRUE(Input::GetButton(layout.input));
+      EXPECT_FALSE(Input::GetButtonDown(layout.input));
     }
     Frame([&] { EventSystem::PointerUp(7, at); });
-    EXPECT_FALSE(Input::GetButton(spec.input));
-    EXPECT_TRUE(Input::GetButtonUp(spec.input));
+    EXPECT_FALSE(Input::GetButton(layout.input));
+    EXPECT_TRUE(Input::GetButtonUp(layout.input));
     Frame();
-    EXPECT_FALSE(Input::GetButtonUp(spec.input));
+    EXPECT_FALSE(Input::GetButtonUp(layout.input));
   }
 }
 
