@@ -14,7 +14,8 @@ static void BM_FirstRunSqlite(benchmark::State& state) {
     state.PauseTiming();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    engine::Prefs::Install(engine::SqlitePrefs::Open((dir / ("p" + std::to_string(run++))).string()));
+    engine::Prefs::Install(
+        engine::SqlitePrefs::Open((dir / ("p" + std::to_string(run++))).string()));
     state.ResumeTiming();
     core::RunFirstRunIfNeeded();
   }

@@ -68,9 +68,8 @@ void BuildCanvas() {
   auto icon = Checker({250, 200, 40}, {200, 150, 20});
   for (int i = 0; i < 40; ++i) {
     auto* b = GameObject::Create("button" + std::to_string(i), canvas);
-    b->AddComponent<RectTransform>()->SetBox({0, 0}, {0, 0},
-                                             {60.f + (i % 8) * 145.f, 80.f + (i / 8) * 110.f},
-                                             {130, 90});
+    b->AddComponent<RectTransform>()->SetBox(
+        {0, 0}, {0, 0}, {60.f + (i % 8) * 145.f, 80.f + (i / 8) * 110.f}, {130, 90});
     auto* img = b->AddComponent<Image>();
     img->color = {0.2f, 0.5f + 0.01f * i, 0.3f, 1.f};
     if (i % 4 == 0) img->texture = icon;

@@ -1,9 +1,10 @@
 // Saved-key families and the three first-use initialisations.
+#include "core/save_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "core/save_keys.h"
 #include "engine/prefs.h"
 
 namespace {
@@ -50,15 +51,16 @@ TEST_F(SaveKeys, FamiliesAreBuiltByPlainConcatenation) {
   EXPECT_EQ(core::StatKey("AK47", core::Stat::Range), "AK47RANGELEVEL");
   EXPECT_EQ(core::DayKey(1), "DAY01");
   EXPECT_EQ(core::DayKey(6), "DAY06");
-  for (auto [mission, position] : std::vector<std::pair<int, int>>{{1, 1}, {10, 10}, {14, 4}, {21, 1}, {30, 10}})
+  for (auto [mission, position] :
+       std::vector<std::pair<int, int>>{{1, 1}, {10, 10}, {14, 4}, {21, 1}, {30, 10}})
     EXPECT_EQ(core::PositionInMode(mission), position) << mission;
 }
 
 TEST_F(SaveKeys, FirstRunWritesExactlyTheFiftySevenKeysInOrder) {
   ASSERT_TRUE(core::RunFirstRunIfNeeded());
-  std::vector<std::string> want = {"FIRSTTIME", "MUSIC", "SOUND", "QUALITY", "M1911Equipped",
-                                   "SELECTEDWEAPONFORUPGRADE", "SELECTEDWEAPON", "1Equipped",
-                                   "SHIELDCOUNT"};
+  std::vector<std::string> want = {"FIRSTTIME",      "MUSIC",         "SOUND",
+                                   "QUALITY",        "M1911Equipped", "SELECTEDWEAPONFORUPGRADE",
+                                   "SELECTEDWEAPON", "1Equipped",     "SHIELDCOUNT"};
   for (auto w : {"M1911", "Shotgun", "MP5", "AK47", "M4", "C46", "MK16", "AS50", "S32A", "KSR29",
                  "DragonOv", "MSR"})
     for (auto s : {"DAMAGELEVEL", "BURSTLEVEL", "BULLETSLEVEL", "RANGELEVEL"})
@@ -88,7 +90,8 @@ TEST_F(SaveKeys, OnlyExactlyZeroCountsAsNotDone) {
 TEST_F(SaveKeys, FirstUsesWriteTheirGuardThenTheirFlag) {
   EXPECT_TRUE(core::RunDailyRewardFirstUseIfNeeded());
   EXPECT_TRUE(core::RunSpinWheelFirstUseIfNeeded());
-  EXPECT_EQ(store->order, (std::vector<std::string>{"FIRSTTIMEREWARD", "DAY01", "FIRSTTIMESPIN", "FREESPIN"}));
+  EXPECT_EQ(store->order,
+            (std::vector<std::string>{"FIRSTTIMEREWARD", "DAY01", "FIRSTTIMESPIN", "FREESPIN"}));
   EXPECT_EQ(Prefs::GetInt("DAY01"), 1);
   EXPECT_EQ(Prefs::GetInt("FREESPIN"), 1);
 }
