@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +21,22 @@ const Field kFields[] = {
     {"privacy_policy_url", &Settings::privacyPolicyUrl},
     {"store_page_url", &Settings::storePageUrl},
 };
+
+// Number keys, with the range a value must lie in.
+struct NumberField {
+  const char* key;
+  float Settings::*member;
+  float min, max;
+};
+const NumberField kNumberFields[] = {
+    {"look_sensitivity", &Settings::lookSensitivity, 0.1f, 20.f},
+};
+
+const NumberField* FindNumberField(const std::string& key) {
+  for (const NumberField& f : kNumberFields)
+    if (key == f.key) return &f;
+  return nullptr;
+}
 
 std::string Trim(const std::string& s) {
   size_t a = s.find_first_not_of(" \t\r");
@@ -68,6 +85,12 @@ size_t ParseQuoted(const std::string& s, size_t i, std::string& out, std::string
   return std::string::npos;
 }
 
+std::string Number(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
 }  // namespace
 
 std::optional<Settings> ParseSettings(const std::string& text, const std::string& fileName,
@@ -97,6 +120,16 @@ std::optional<Settings> ParseSettings(const std::string& text, const std::string
     std::string key = Trim(line.substr(0, eq));
     if (!IsBareKey(key)) return fail("\"" + key + "\" is not a valid key");
     std::string value = Trim(line.substr(eq + 1));
+    if (const NumberField* nf = FindNumberField(key)) {
+      std::string number = Trim(value.substr(0, value.find('#')));
+      char* end = nullptr;
+      float v = std::strtof(number.c_str(), &end);
+      if (number.empty() || *end != '\0' || !(v >= nf->min && v <= nf->max))
+        return fail("the value of " + key + " must be a number from " + Number(nf->min) + " to " +
+                    Number(nf->max));
+      out.*nf->member = v;
+      continue;
+    }
     if (value.empty() || value[0] != '"')
       return fail("the value of " + key + " must be a quoted string");
     std::string str, why;
@@ -120,15 +153,22 @@ std::optional<Settings> ParseSettings(const std::string& text, const std::string
 
 std::string DefaultSettingsText() {
   Settings d;
-  return "# outpost settings: addresses the menus open in the system browser.\n"
-         "# Lines are key = \"text\"; lines starting with # are comments.\n"
+  return "# outpost settings: addresses the menus open in the system browser, and controls.\n"
+         "# Lines are key = \"text\" or key = number; lines starting with # are comments.\n"
          "\n"
          "[links]\n"
          "privacy_policy_url = \"" +
          d.privacyPolicyUrl +
          "\"\n"
          "store_page_url = \"" +
-         d.storePageUrl + "\"\n";
+         d.storePageUrl +
+         "\"\n"
+         "\n"
+         "[controls]\n"
+         "# How fast the mission camera turns with the mouse, a stick or the look pad (0.1 to "
+         "20).\n"
+         "look_sensitivity = " +
+         Number(d.lookSensitivity) + "\n";
 }
 
 Settings LoadSettings(const std::string& dataDir) {

@@ -1,5 +1,6 @@
-// Addresses the menus open in the browser. The app loads them from its settings file at
-// start-up and installs them here; menu controllers read CurrentSettings().
+// Settings from the game's settings file: the addresses the menus open in the browser and the
+// look sensitivity of the mission's camera. The app loads them at start-up and installs them
+// here; controllers and scene builders read CurrentSettings().
 #pragma once
 #include <string>
 
@@ -8,6 +9,8 @@ namespace menus {
 struct Settings {
   std::string privacyPolicyUrl = "https://example.com/outpost/privacy";
   std::string storePageUrl = "https://example.com/outpost/store";
+  // Degrees the camera turns per unit of the look axes; 0.1 to 20.
+  float lookSensitivity = 2.f;
 };
 
 // The settings in use; the defaults above until SetCurrentSettings is called.

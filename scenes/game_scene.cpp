@@ -14,6 +14,7 @@
 #include "kit/touch/touch_controls.h"
 #include "kit/weapon.h"
 #include "kit/weapon_list.h"
+#include "menus/menu_settings.h"
 #include "mission/game_manager.h"
 #include "mission/kit_rules.h"
 #include "mission/level_loading_manager.h"
@@ -250,6 +251,7 @@ GameObject* BuildPlayer(GameManager* gm) {
   kit::PlayerCharacter* player = kit::CreatePlayer(nullptr, {0.f, 0.f, 0.f});
   GameObject* obj = player->gameObject();
   obj->SetName("fpsPlayer");
+  player->sensitivity = menus::CurrentSettings().lookSensitivity;
   if (auto* list = obj->GetComponentInChildren<kit::WeaponList>(/*includeInactive=*/true))
     for (kit::Weapon* weapon : list->slots)
       if (weapon) weapon->missionController = engine::Weak<engine::Component>(gm);

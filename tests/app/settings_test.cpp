@@ -28,6 +28,16 @@ TEST(SettingsParse, AcceptsTheSmallTomlSubset) {
   EXPECT_EQ(s->storePageUrl, "https://a.example/s \"q\" \\");
 }
 
+TEST(SettingsParse, LookSensitivityIsANumberInItsRange) {
+  std::string error;
+  auto s = app::ParseSettings("[controls]\nlook_sensitivity = 3.5  # faster\n", "f", error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_FLOAT_EQ(s->lookSensitivity, 3.5f);
+  auto d = app::ParseSettings("", "f", error);
+  ASSERT_TRUE(d);
+  EXPECT_FLOAT_EQ(d->lookSensitivity, 2.f);
+}
+
 TEST(SettingsParse, KeysNotInTheFileKeepTheirDefaults) {
   std::string error;
   auto s = app::ParseSettings("store_page_url = \"https://b.example/\"\n", "f", error);
@@ -50,6 +60,9 @@ TEST(SettingsParse, MalformedLinesNameTheFileAndLine) {
       {"store_page_url = \"x\" extra\n", "cfg.toml:1:"},
       {"store_page_url = \"\\q\"\n", "cfg.toml:1:"},
       {"= \"x\"\n", "cfg.toml:1:"},
+      {"look_sensitivity = fast\n", "cfg.toml:1:"},
+      {"\nlook_sensitivity = 0\n", "cfg.toml:2:"},
+      {"look_sensitivity = 3 4\n", "cfg.toml:1:"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -87,6 +100,7 @@ TEST_F(SettingsFile, AMissingFileIsWrittenWithTheDefaultsAndReadsBackTheSame) {
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(back->storePageUrl, app::Settings{}.storePageUrl);
   EXPECT_EQ(back->storePageUrl.rfind("https://", 0), 0u);
+  EXPECT_FLOAT_EQ(back->lookSensitivity, app::Settings{}.lookSensitivity);
 }
 
 TEST_F(SettingsFile, TheFileIsReadAndInstalledForTheMenus) {

@@ -14,6 +14,7 @@
 #include "engine/time.h"
 #include "engine/world.h"
 #include "kit/player.h"
+#include "menus/menu_settings.h"
 #include "mission/game_manager.h"
 #include "scenes/scenes.h"
 
@@ -182,6 +183,25 @@ TEST_F(GameSceneTest, PauseKeyPausesResumesAndLeavesTheShop) {
   Frame("Shield");
   EXPECT_TRUE(gm->isShieldOn);
   EXPECT_EQ(engine::Prefs::GetInt("SHIELDCOUNT"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameSceneSettings, ThePlayerTurnsAtTheSettingsLookSensitivity) {
+  engine::ResetWorld();
+  engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+  scenes::RegisterScenes();
+  menus::Settings settings;
+  settings.lookSensitivity = 5.5f;
+  menus::SetCurrentSettings(settings);
+  engine::SceneManager::LoadImmediately("Game");
+  auto* player = engine::GameObject::Find("fpsPlayer")->GetComponent<kit::PlayerCharacter>();
+  ASSERT_NE(player, nullptr);
+  EXPECT_FLOAT_EQ(player->sensitivity, 5.5f);
+  menus::SetCurrentSettings(menus::Settings{});
+  engine::ResetWorld();
 }
 
 }  // namespace
