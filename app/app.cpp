@@ -161,7 +161,7 @@ int Main(int argc, char** argv) {
   RegisterAllCommands(driver);
   bool scripted = !o.script.empty() || o.demo;
   if (o.demo && o.script.empty()) {
-    std::string path = (std::filesystem::temp_directory_path() / "outpost-demo.txt").string();
+    std::string path = (std::filesystem::path(dataDir) / "demo-script.txt").string();
     std::ofstream(path) << kDemoScript;
     o.script = path;
   }
