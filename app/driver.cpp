@@ -31,21 +31,8 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-bool PathMatches(const engine::GameObject* g, const std::string& path) {
-  std::string_view p = path;
-  while (!p.empty()) {
-    size_t slash = p.rfind('/');
-    std::string_view last = slash == std::string_view::npos ? p : p.substr(slash + 1);
-    if (!g || g->name() != last) return false;
-    g = g->parent();
-    p = slash == std::string_view::npos ? std::string_view{} : p.substr(0, slash);
-  }
-  return true;
-}
-
 bool NameMatches(const engine::GameObject* g, const std::string& target) {
-  if (target.find('/') != std::string::npos) return PathMatches(g, target);
-  return g->name() == target;
+  return g->MatchesNameOrPath(target);
 }
 
 // Depth-first over every object; stop when fn returns true.

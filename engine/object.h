@@ -162,6 +162,8 @@ class GameObject {
   GameObject* FindChild(std::string_view nameOrPath) const;
   // Names from the root down, joined by '/'.
   std::string path() const;
+  // True if this object has exactly this name, or, for "a/b", if its trailing names are a, b.
+  bool MatchesNameOrPath(std::string_view nameOrPath) const;
   Scene* scene() const { return scene_; }
   uint64_t serial() const { return serial_; }
 

@@ -643,6 +643,11 @@ static bool PathMatches(const GameObject* g, std::string_view path) {
   return true;
 }
 
+bool GameObject::MatchesNameOrPath(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) return PathMatches(this, nameOrPath);
+  return name_ == nameOrPath;
+}
+
 static GameObject* FindIn(GameObject* g, std::string_view nameOrPath, bool isPath) {
   if (!g->activeSelf() || g->destroyed()) return nullptr;
   if (isPath ? PathMatches(g, nameOrPath) : g->name() == nameOrPath) return g;
