@@ -441,8 +441,8 @@ void Weapon::Awake() {
 }
 
 void Weapon::OnDisable() {
-  reloading_ = 0;
-  melee_ = 0;
+  reloadLeft_ = 0;
+  meleeLeft_ = 0;
   burstLeft_ = 0;
   if (zoomed_) {
     zoomed_ = false;
@@ -460,8 +460,8 @@ void Weapon::BeginDraw(bool instant) {
 
 void Weapon::BeginPutAway() {
   if (state_ == State::Away) return;
-  reloading_ = 0;
-  melee_ = 0;
+  reloadLeft_ = 0;
+  meleeLeft_ = 0;
   burstLeft_ = 0;
   state_ = State::PuttingAway;
   stateTimer_ = 0.25f;
@@ -545,7 +545,7 @@ bool Weapon::Reload() {
   if (meleeing() || reloading() || weaponClass == WeaponClass::Hands) return false;
   if (roundsLoaded >= magazineSize || reserveAmmo <= 0) return false;
   Hooks().OnWeaponReload(*this);
-  reloading_ = std::max(reloadTime, 0.01f);
+  reloadLeft_ = std::max(reloadTime, 0.01f);
   burstLeft_ = 0;
   if (zoomed_) {
     zoomed_ = false;
@@ -567,7 +567,7 @@ bool Weapon::Melee() {
   if (state_ != State::Ready || reloading() || meleeing()) return false;
   PlayerCharacter* p = owner();
   if (p && p->dead()) return false;
-  melee_ = meleeTime;
+  meleeLeft_ = meleeTime;
   if (p) p->PlaySound(meleeClip);
   PhysicsWorld* world = PhysicsWorld::Current();
   if (!world || !p) return true;
@@ -615,14 +615,14 @@ void Weapon::Update() {
     default:
       break;
   }
-  if (reloading_ > 0) {
-    reloading_ -= dt;
-    if (reloading_ <= 0) {
-      reloading_ = 0;
+  if (reloadLeft_ > 0) {
+    reloadLeft_ -= dt;
+    if (reloadLeft_ <= 0) {
+      reloadLeft_ = 0;
       FinishReload();
     }
   }
-  if (melee_ > 0) melee_ = std::max(0.f, melee_ - dt);
+  if (meleeLeft_ > 0) meleeLeft_ = std::max(0.f, meleeLeft_ - dt);
   if (burstLeft_ > 0) {
     burstTimer_ -= dt;
     if (burstTimer_ <= 0) {
@@ -641,11 +641,12 @@ void Weapon::Update() {
   float lower = 0.f;
   if (state_ == State::Drawing) lower = drawTime > 0 ? stateTimer_ / drawTime : 0.f;
   if (state_ == State::PuttingAway) lower = 1.f - stateTimer_ / 0.25f;
-  if (reloading_ > 0) lower = std::max(lower, 0.6f);
-  if (melee_ > 0 && meleeTime > 0) lower = -0.3f * std::sin(kPi * (1.f - melee_ / meleeTime));
+  if (reloadLeft_ > 0) lower = std::max(lower, 0.6f);
+  if (meleeLeft_ > 0 && meleeTime > 0)
+    lower = -0.3f * std::sin(kPi * (1.f - meleeLeft_ / meleeTime));
   if (model_) {
-    model_->transform().localPosition =
-        glm::vec3(0.f, -0.25f * lower, 0.05f * kick_ + (melee_ > 0 ? -0.2f * (1.f + lower) : 0));
+    model_->transform().localPosition = glm::vec3(
+        0.f, -0.25f * lower, 0.05f * kick_ + (meleeLeft_ > 0 ? -0.2f * (1.f + lower) : 0));
   }
 
   // Player input for the weapon in hand.

@@ -96,8 +96,8 @@ class Weapon : public engine::Component {
   // Fully drawn: the only state in which it fires.
   bool ready() const { return state_ == State::Ready; }
   // A reload or a melee swing is under way.
-  bool reloading() const { return reloading_ > 0; }
-  bool meleeing() const { return melee_ > 0; }
+  bool reloading() const { return reloadLeft_ > 0; }
+  bool meleeing() const { return meleeLeft_ > 0; }
   // Aimed through the sight, the player's view zoomed.
   bool zoomed() const { return zoomed_; }
   // Shots fired since creation (each shot counts once, whatever its pellets).
@@ -126,7 +126,8 @@ class Weapon : public engine::Component {
   bool setUp_ = false;
   bool zoomed_ = false;
   bool zoomToggle_ = false;
-  float cooldown_ = 0.f, stateTimer_ = 0.f, reloading_ = 0.f, melee_ = 0.f;
+  float cooldown_ = 0.f, stateTimer_ = 0.f;
+  float reloadLeft_ = 0.f, meleeLeft_ = 0.f;  // seconds left of the reload and of the swing
   float flashTimer_ = 0.f, kick_ = 0.f;
   int burstLeft_ = 0;
   float burstTimer_ = 0.f;
