@@ -51,6 +51,13 @@ PrefsTransaction::~PrefsTransaction() {
 
 // ---- MemoryPrefs ----
 
+MemoryPrefs::MemoryPrefs(std::vector<PrefEntry> entries, std::string unsavedReason,
+                         std::string path) {
+  for (PrefEntry& e : entries) Put(e.key, std::move(e.value));
+  writes_ = 0;
+  if (!unsavedReason.empty()) health_ = {false, std::move(unsavedReason), std::move(path)};
+}
+
 PrefEntry* MemoryPrefs::FindEntry(std::string_view key) {
   auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                              [](const PrefEntry& e, std::string_view k) { return e.key < k; });

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -14,6 +15,14 @@ namespace engine {
 struct PrefEntry {
   std::string key;
   std::variant<int32_t, std::string> value;
+};
+
+// Whether writes reach the save file. `reason` says why not in plain words ("the disk is
+// full"), `path` is the save it is about; both are "" while saving.
+struct WriteHealth {
+  bool saving = true;
+  std::string reason;
+  std::string path;
 };
 
 class PrefStore {
@@ -34,11 +43,17 @@ class PrefStore {
   virtual void RollbackTransaction() = 0;
   // Every key, sorted by key.
   virtual std::vector<PrefEntry> All() = 0;
+  // The outcome of the latest write or commit (or of opening, before any write).
+  virtual WriteHealth writeHealth() const { return {}; }
 };
 
 // An in-memory store for tests; it counts writes so tests can see that nothing was saved.
 class MemoryPrefs : public PrefStore {
  public:
+  MemoryPrefs() = default;
+  // Starts with `entries` (a later entry of a key wins; not counted as writes). A non-empty
+  // `unsavedReason` makes writeHealth() report that nothing is saved, for `path`.
+  MemoryPrefs(std::vector<PrefEntry> entries, std::string unsavedReason, std::string path);
   int32_t GetInt(std::string_view key) override;
   void SetInt(std::string_view key, int32_t value) override;
   std::string GetString(std::string_view key) override;
@@ -48,10 +63,12 @@ class MemoryPrefs : public PrefStore {
   void CommitTransaction() override;
   void RollbackTransaction() override;
   std::vector<PrefEntry> All() override;
+  WriteHealth writeHealth() const override { return health_; }
   // Writes (SetInt and SetString calls) since creation.
   int writeCount() const { return writes_; }
 
  private:
+  WriteHealth health_;
   std::vector<PrefEntry> entries_;  // sorted by key
   std::vector<PrefEntry> snapshot_;
   int depth_ = 0;
@@ -64,10 +81,16 @@ class MemoryPrefs : public PrefStore {
 // parameters, so it is on disk when the call returns.
 class SqlitePrefs : public PrefStore {
  public:
-  // Opens or creates the store at `path`. A file that is not a readable store is renamed
-  // aside ("<path>.broken-<time>"), a message names both paths, and a fresh store starts.
-  // Returns nullptr only if no store can be created at all (message on stderr).
-  static std::unique_ptr<SqlitePrefs> Open(const std::string& path);
+  // Opens or creates the store at `path`. Only a damaged file (not a database, malformed,
+  // failing its quick check, or without our table) is renamed aside ("<path>.broken-<time>"),
+  // with a message naming both paths, and a fresh store starts. Any other failure (permission,
+  // read-only file or folder, full disk, I/O error, locked by another program) leaves every
+  // file as it was and returns nullptr, with the reason in plain words in `*why` and on stderr.
+  static std::unique_ptr<SqlitePrefs> Open(const std::string& path, std::string* why = nullptr);
+  // Every readable entry of the save at `path`, read without writing to it or moving it;
+  // nullopt when it cannot be read (reason in `*why`). A missing file reads as no entries.
+  static std::optional<std::vector<PrefEntry>> ReadWithoutWriting(const std::string& path,
+                                                                  std::string* why);
   ~SqlitePrefs() override;
   int32_t GetInt(std::string_view key) override;
   void SetInt(std::string_view key, int32_t value) override;
@@ -78,6 +101,7 @@ class SqlitePrefs : public PrefStore {
   void CommitTransaction() override;
   void RollbackTransaction() override;
   std::vector<PrefEntry> All() override;
+  WriteHealth writeHealth() const override;
   const std::string& path() const { return path_; }
   // Where a broken file was moved by Open, or "" when none was.
   const std::string& quarantinedPath() const { return quarantined_; }
@@ -104,6 +128,8 @@ struct Prefs {
     Store().SetString(key, value);
   }
   static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+  // Whether the installed store's writes reach the disk, for the save notice.
+  static WriteHealth Health() { return Store().writeHealth(); }
   // Read, add, write: the sum saturates at the 32-bit limits. Returns the value written.
   static int32_t AddInt(std::string_view key, int64_t delta);
 };

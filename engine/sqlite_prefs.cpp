@@ -3,12 +3,16 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <variant>
 
 #include "engine/prefs.h"
 
@@ -75,13 +79,97 @@ enum class Verdict { kGood, kBroken, kFailed };
 struct Checked {
   Verdict verdict = Verdict::kFailed;
   sqlite3* db = nullptr;  // open only when kGood
-  std::string reason;
+  std::string reason;     // for the log
+  std::string words;      // kFailed: plain words for the player
 };
 
-// A lock held by another process says nothing about the file's content.
-bool IsTransient(int rc) {
+// Only these codes say the bytes themselves are bad; anything else (permission, read-only,
+// full disk, I/O error, a lock) says nothing about the content, and the save must stay put.
+bool IsDamage(int rc) {
   int primary = rc & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Plain words for why a call failed, for the player and the log.
+std::string Describe(int rc, int sysErrno) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_READONLY:
+      return "the save is read-only";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "another program is using the save";
+    case SQLITE_NOMEM:
+      return "out of memory";
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return "permission denied";
+    default:
+      break;
+  }
+  switch (sysErrno) {
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EROFS:
+      return "the disk is read-only";
+    case ENOSPC:
+    case EDQUOT:
+      return "the disk is full";
+    default:
+      break;
+  }
+  if ((rc & 0xff) == SQLITE_IOERR) return "disk I/O error";
+  if ((rc & 0xff) == SQLITE_CANTOPEN) return "the save cannot be opened";
+  return sqlite3_errstr(rc);
+}
+
+// Describe() for the last failure on `db`, with SQLite's own words after it.
+std::string DescribeFailure(sqlite3* db, int rc) {
+  std::string words = Describe(rc, db ? sqlite3_system_errno(db) : 0);
+  std::string detail = ErrorText(db);
+  return detail == words ? words : words + " (" + detail + ")";
+}
+
+// The one rule for what a row holds, used by every read and by dumps: kind 0 is an integer
+// (clamped to 32 bits), kind 1 a string; any other kind holds nothing this version can read,
+// so its key reads as never written. Columns: kind, ival, sval from `first` on.
+std::optional<std::variant<int32_t, std::string>> RowValue(sqlite3_stmt* st, int first) {
+  int kind = sqlite3_column_int(st, first);
+  if (kind == kKindInt) {
+    int64_t v = sqlite3_column_int64(st, first + 1);
+    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
+  }
+  if (kind == kKindString) {
+    const unsigned char* t = sqlite3_column_text(st, first + 2);
+    return t ? std::string(reinterpret_cast<const char*>(t),
+                           size_t(sqlite3_column_bytes(st, first + 2)))
+             : std::string();
+  }
+  return std::nullopt;
+}
+
+std::string ColumnText(sqlite3_stmt* st, int i) {
+  const unsigned char* t = sqlite3_column_text(st, i);
+  return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(st, i)))
+           : std::string();
+}
+
+// Steps a listing "SELECT kind, ival, sval, key ..." to its end; false on a failed step.
+bool ListRows(sqlite3_stmt* st, std::vector<PrefEntry>* out) {
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    std::string key = ColumnText(st, 3);
+    if (auto v = RowValue(st, 0)) {
+      out->push_back(PrefEntry{std::move(key), std::move(*v)});
+    } else {
+      Warn("key \"" + key + "\" holds a kind this version cannot read (" +
+           std::to_string(sqlite3_column_int(st, 0)) + "); it reads as never written");
+    }
+  }
+  return rc == SQLITE_DONE;
 }
 
 // The prefs table must have exactly our four columns, with the key as primary key.
@@ -95,11 +183,7 @@ bool TableLooksRight(sqlite3* db, std::string* reason, int* rc) {
   int columns = 0;
   bool keyIsPrimary = false, ok = true;
   while ((*rc = sqlite3_step(st)) == SQLITE_ROW) {
-    auto text = [&](int i) {
-      const unsigned char* t = sqlite3_column_text(st, i);
-      return std::string(t ? reinterpret_cast<const char*>(t) : "");
-    };
-    std::string name = text(1);
+    std::string name = ColumnText(st, 1);
     ++columns;
     if (name == "key") {
       keyIsPrimary = sqlite3_column_int(st, 5) == 1;
@@ -126,7 +210,7 @@ bool TableLooksRight(sqlite3* db, std::string* reason, int* rc) {
 }
 
 // Opens an existing file and checks it is a store without writing to it: no checkpoint on
-// close, so a broken file and its WAL stay exactly as found.
+// close, so a file and its WAL stay exactly as found unless it is kept open as good.
 Checked CheckExisting(const std::string& path) {
   Checked out;
   std::error_code ec;
@@ -138,48 +222,96 @@ Checked CheckExisting(const std::string& path) {
   }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  auto fail = [&](std::string reason) {
-    out.verdict = IsTransient(rc) ? Verdict::kFailed : Verdict::kBroken;
+  auto finish = [&](Verdict verdict, std::string reason, std::string words = "") {
+    out.verdict = verdict;
     out.reason = std::move(reason);
+    out.words = std::move(words);
     sqlite3_close_v2(db);
     return out;
   };
-  if (rc != SQLITE_OK) return fail(ErrorText(db));
+  // A failed call: damage only when SQLite says the bytes are bad.
+  auto fail = [&]() {
+    rc = db ? sqlite3_extended_errcode(db) : rc;
+    if (IsDamage(rc)) return finish(Verdict::kBroken, ErrorText(db));
+    return finish(Verdict::kFailed, DescribeFailure(db, rc),
+                  Describe(rc, db ? sqlite3_system_errno(db) : 0));
+  };
+  if (rc != SQLITE_OK) return fail();
+  sqlite3_extended_result_codes(db, 1);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
   // Any read reports "file is not a database" for foreign bytes.
   sqlite3_stmt* st = nullptr;
   rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
-  if (rc != SQLITE_OK) return fail(ErrorText(db));
+  if (rc != SQLITE_OK) return fail();
   rc = sqlite3_step(st);
   int64_t objects = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
   sqlite3_finalize(st);
-  if (rc != SQLITE_ROW) return fail(ErrorText(db));
+  if (rc != SQLITE_ROW) return fail();
 
   // An empty database is what an interrupted first creation leaves: nothing to lose.
   if (objects > 0) {
     rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
-    if (rc != SQLITE_OK) return fail(ErrorText(db));
+    if (rc != SQLITE_OK) return fail();
     std::string first;
     int rows = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      if (rows++ == 0) {
-        const unsigned char* t = sqlite3_column_text(st, 0);
-        first = t ? reinterpret_cast<const char*>(t) : "";
-      }
+      if (rows++ == 0) first = ColumnText(st, 0);
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) return fail(ErrorText(db));
-    if (rows != 1 || first != "ok") return fail("integrity check failed: " + first);
+    if (rc != SQLITE_DONE) return fail();
+    if (rows != 1 || first != "ok")
+      return finish(Verdict::kBroken, "integrity check failed: " + first);
 
     std::string reason;
-    if (!TableLooksRight(db, &reason, &rc)) return fail(reason);
+    if (!TableLooksRight(db, &reason, &rc)) {
+      if (rc == SQLITE_OK) return finish(Verdict::kBroken, reason);
+      return fail();
+    }
   }
+  // SQLite opens a file it may not write read-only without saying so; every write would fail.
+  if (sqlite3_db_readonly(db, "main") == 1)
+    return finish(Verdict::kFailed, Describe(SQLITE_READONLY, 0), Describe(SQLITE_READONLY, 0));
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   out.verdict = Verdict::kGood;
   out.db = db;
   return out;
+}
+
+// "file:" URI of `path` with the query `query`; every byte SQLite could read as syntax is
+// escaped.
+std::string FileUri(const std::string& path, const char* query) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += char(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + "?" + query;
+}
+
+// Reads every row through a connection opened with `flags`; false (reason in `why`) if not.
+bool ReadRows(const std::string& name, int flags, std::vector<PrefEntry>* out, std::string* why) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+  sqlite3_stmt* st = nullptr;
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    rc = sqlite3_prepare_v2(db, "SELECT kind, ival, sval, key FROM prefs ORDER BY key", -1, &st,
+                            nullptr);
+  }
+  bool ok = rc == SQLITE_OK && ListRows(st, out);
+  if (!ok) *why = DescribeFailure(db, db ? sqlite3_extended_errcode(db) : rc);
+  sqlite3_finalize(st);
+  sqlite3_close_v2(db);
+  return ok;
 }
 
 // Moves the file and its siblings to `aside`; false if the main file could not be moved.
@@ -204,7 +336,6 @@ bool MoveAside(const std::string& path, const std::string& aside, std::string* e
 struct SqlitePrefs::Impl {
   sqlite3* db = nullptr;
   sqlite3_stmt* get = nullptr;
-  sqlite3_stmt* has = nullptr;
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* all = nullptr;
   sqlite3_stmt* begin = nullptr;
@@ -212,60 +343,57 @@ struct SqlitePrefs::Impl {
   sqlite3_stmt* rollback = nullptr;
   int depth = 0;      // nested BeginTransaction calls not yet closed
   bool open = false;  // an SQL transaction really is in progress
+  std::string path;
+  WriteHealth health;
 
   ~Impl() {
-    for (sqlite3_stmt* st : {get, has, put, all, begin, commit, rollback}) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : {get, put, all, begin, commit, rollback}) sqlite3_finalize(st);
     // Closing with a transaction still open rolls it back.
     sqlite3_close_v2(db);
   }
 
-  // Pragmas, table and statements; false (with `error`) if the store cannot be used.
-  bool Prepare(std::string* error) {
+  // Pragmas, table and statements; the failing code (detail in `error`), or SQLITE_OK.
+  int Prepare(std::string* error) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
+    auto failed = [&](const std::string& what) {
+      int rc = sqlite3_extended_errcode(db);
+      *error = what + DescribeFailure(db, rc);
+      return rc == SQLITE_OK ? SQLITE_ERROR : rc;
+    };
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &st, nullptr) != SQLITE_OK) {
-      *error = ErrorText(db);
-      return false;
-    }
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &st, nullptr) != SQLITE_OK)
+      return failed("");
     std::string mode;
-    if (sqlite3_step(st) == SQLITE_ROW) {
-      const unsigned char* t = sqlite3_column_text(st, 0);
-      mode = t ? reinterpret_cast<const char*>(t) : "";
-    }
+    if (sqlite3_step(st) == SQLITE_ROW) mode = ColumnText(st, 0);
     sqlite3_finalize(st);
-    if (mode != "wal") {
-      *error = "could not switch to WAL mode: " + ErrorText(db);
-      return false;
-    }
-    if (!Exec(db, "PRAGMA synchronous=FULL", error)) return false;
+    if (mode != "wal") return failed("could not switch to WAL mode: ");
+    std::string detail;
+    if (!Exec(db, "PRAGMA synchronous=FULL", &detail)) return failed("");
     if (!Exec(db,
               "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, "
               "kind INTEGER NOT NULL, ival INTEGER, sval TEXT)",
-              error))
-      return false;
+              &detail))
+      return failed("");
     struct {
       sqlite3_stmt** slot;
       const char* sql;
     } statements[] = {
         {&get, "SELECT kind, ival, sval FROM prefs WHERE key = ?1"},
-        {&has, "SELECT 1 FROM prefs WHERE key = ?1"},
         {&put,
          "INSERT INTO prefs(key, kind, ival, sval) VALUES (?1, ?2, ?3, ?4) ON CONFLICT(key) "
          "DO UPDATE SET kind = excluded.kind, ival = excluded.ival, sval = excluded.sval"},
-        {&all, "SELECT key, kind, ival, sval FROM prefs ORDER BY key"},
+        {&all, "SELECT kind, ival, sval, key FROM prefs ORDER BY key"},
         {&begin, "BEGIN IMMEDIATE"},
         {&commit, "COMMIT"},
         {&rollback, "ROLLBACK"},
     };
     for (auto& s : statements) {
       if (sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr) !=
-          SQLITE_OK) {
-        *error = ErrorText(db);
-        return false;
-      }
+          SQLITE_OK)
+        return failed("");
     }
-    return true;
+    return SQLITE_OK;
   }
 
   // Steps a statement that returns no rows and resets it; the result code.
@@ -276,33 +404,32 @@ struct SqlitePrefs::Impl {
     return rc;
   }
 
+  // Notes whether a write reached the disk; the first failure after a good spell is logged.
+  void Record(int rc) {
+    if (rc == SQLITE_DONE || rc == SQLITE_OK) {
+      if (!health.saving) Warn("writes to \"" + path + "\" work again");
+      health = {};
+      return;
+    }
+    health = {false, Describe(rc, sqlite3_system_errno(db)), path};
+  }
+
   void BindKey(sqlite3_stmt* st, std::string_view key) {
     sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
   }
 
-  static std::string ColumnText(sqlite3_stmt* st, int i) {
-    const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(st, i)))
-             : std::string();
-  }
-
-  static int32_t ColumnInt(sqlite3_stmt* st, int i) {
-    int64_t v = sqlite3_column_int64(st, i);
-    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
-  }
-
-  // Hands the row of `key` (kind, ival, sval) to the callback; a missing key calls nothing.
-  template <typename F>
-  void Read(std::string_view key, F&& onRow) {
+  // The value stored under `key` by the one row rule; nullopt when there is none to read.
+  std::optional<std::variant<int32_t, std::string>> Read(std::string_view key) {
     BindKey(get, key);
+    std::optional<std::variant<int32_t, std::string>> value;
     int rc = sqlite3_step(get);
     if (rc == SQLITE_ROW)
-      onRow(get);
+      value = RowValue(get, 0);
     else if (rc != SQLITE_DONE)
       Warn("could not read \"" + std::string(key) + "\": " + ErrorText(db));
     sqlite3_reset(get);
     sqlite3_clear_bindings(get);
+    return value;
   }
 
   void Write(std::string_view key, int kind, int32_t ival, std::string_view sval) {
@@ -315,8 +442,15 @@ struct SqlitePrefs::Impl {
       sqlite3_bind_null(put, 3);
       sqlite3_bind_text(put, 4, sval.data(), int(sval.size()), SQLITE_TRANSIENT);
     }
-    if (Run(put) == SQLITE_DONE) return;
-    Warn("could not save \"" + std::string(key) + "\": " + ErrorText(db));
+    int rc = Run(put);
+    // Inside a transaction a write is only on disk at the commit, which records it.
+    if (rc == SQLITE_DONE) {
+      if (!open) Record(rc);
+      return;
+    }
+    Record(rc);
+    Warn("could not save \"" + std::string(key) + "\" to \"" + path +
+         "\": " + DescribeFailure(db, rc));
     // Some errors end the transaction on their own; later writes then commit one by one.
     if (open && sqlite3_get_autocommit(db)) {
       Warn("the open transaction was rolled back after the failed write");
@@ -330,55 +464,111 @@ SqlitePrefs::SqlitePrefs(std::unique_ptr<Impl> impl, std::string path)
 
 SqlitePrefs::~SqlitePrefs() = default;
 
-std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
-  auto cannot = [&](const std::string& why) {
-    Warn("cannot open a store at \"" + path + "\": " + why);
+std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, std::string* why) {
+  auto cannot = [&](const std::string& reason, const std::string& detail) {
+    Warn("cannot use the save \"" + path + "\": " + detail + "; it was left exactly as it is");
+    if (why) *why = reason;
     return nullptr;
   };
   std::error_code ec;
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) {
     fs::create_directories(parent, ec);
-    if (ec) return cannot("cannot create folder \"" + parent.string() + "\": " + ec.message());
+    if (ec) {
+      std::string words = Describe(SQLITE_CANTOPEN, ec.value());
+      return cannot(words, "cannot create its folder \"" + parent.string() + "\": " + ec.message());
+    }
   }
 
   auto impl = std::make_unique<Impl>();
+  impl->path = path;
   std::string quarantined;
-  if (fs::exists(fs::symlink_status(path, ec))) {
+  bool existed = fs::exists(fs::symlink_status(path, ec));
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    std::string words = Describe(SQLITE_CANTOPEN, ec.value());
+    return cannot(words, words + " (" + ec.message() + ")");
+  }
+  if (existed) {
     Checked found = CheckExisting(path);
-    if (found.verdict == Verdict::kFailed) return cannot(found.reason);
+    if (found.verdict == Verdict::kFailed) return cannot(found.words, found.reason);
     if (found.verdict == Verdict::kGood) {
       impl->db = found.db;
     } else {
       std::string aside = AsideName(path);
       std::string error;
       if (!MoveAside(path, aside, &error))
-        return cannot("it is not a readable store (" + found.reason +
-                      ") and could not be moved aside: " + error);
-      Warn("\"" + path + "\" is not a readable store (" + found.reason + "); moved it to \"" +
-           aside + "\" and started a fresh store");
+        return cannot(
+            "the damaged save could not be moved aside",
+            "it is damaged (" + found.reason + ") and could not be moved aside: " + error);
+      Warn("\"" + path + "\" is damaged (" + found.reason + "); moved it to \"" + aside +
+           "\" and started a fresh store");
       quarantined = aside;
     }
   }
-  if (!impl->db) {
+  // Siblings that were there before this call are never removed by it.
+  bool hadSibling[std::size(kSiblingSuffixes)];
+  for (size_t i = 0; i < std::size(kSiblingSuffixes); ++i)
+    hadSibling[i] = fs::exists(fs::symlink_status(path + kSiblingSuffixes[i], ec));
+  bool creating = !impl->db;
+  // Takes back what this call made, so a failed first creation leaves no empty store behind.
+  auto undoCreation = [&] {
+    if (!creating) return;
+    impl.reset();
+    if (fs::file_size(path, ec) == 0 && !ec) fs::remove(path, ec);
+    for (size_t i = 0; i < std::size(kSiblingSuffixes); ++i)
+      if (!hadSibling[i]) fs::remove(path + kSiblingSuffixes[i], ec);
+  };
+  if (creating) {
     int rc = sqlite3_open_v2(path.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
-    if (rc != SQLITE_OK) return cannot(ErrorText(impl->db));
+    if (rc != SQLITE_OK) {
+      std::string detail = DescribeFailure(impl->db, rc);
+      std::string words = Describe(rc, impl->db ? sqlite3_system_errno(impl->db) : 0);
+      undoCreation();
+      return cannot(words, detail);
+    }
   }
-  std::string error;
-  if (!impl->Prepare(&error)) return cannot(error);
+  std::string detail;
+  if (int rc = impl->Prepare(&detail); rc != SQLITE_OK) {
+    std::string words = Describe(rc, sqlite3_system_errno(impl->db));
+    undoCreation();
+    return cannot(words, detail);
+  }
 
   std::unique_ptr<SqlitePrefs> store(new SqlitePrefs(std::move(impl), path));
   store->quarantined_ = std::move(quarantined);
   return store;
 }
 
+std::optional<std::vector<PrefEntry>> SqlitePrefs::ReadWithoutWriting(const std::string& path,
+                                                                      std::string* why) {
+  std::error_code ec;
+  bool exists = fs::exists(fs::status(path, ec));
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    *why = Describe(SQLITE_CANTOPEN, ec.value()) + " (" + ec.message() + ")";
+    return std::nullopt;
+  }
+  std::vector<PrefEntry> rows;
+  if (!exists) return rows;
+  // Without a WAL the file alone is the whole save, and an immutable open reads it without
+  // locks or side files (a read-only folder allows nothing else). With one, a read-only
+  // connection replays it; failing that, the file alone is better than nothing.
+  auto walSize = fs::file_size(path + "-wal", ec);
+  bool hasWal = !ec && walSize > 0;
+  const int kFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+  if (hasWal) {
+    if (ReadRows(FileUri(path, "mode=ro"), kFlags, &rows, why)) return rows;
+    Warn("could not read \"" + path + "-wal\" (" + *why + "); its latest changes are left out");
+    rows.clear();
+  }
+  if (ReadRows(FileUri(path, "immutable=1"), kFlags, &rows, why)) return rows;
+  return std::nullopt;
+}
+
 int32_t SqlitePrefs::GetInt(std::string_view key) {
-  int32_t value = 0;
-  impl_->Read(key, [&](sqlite3_stmt* st) {
-    if (sqlite3_column_int(st, 0) == kKindInt) value = Impl::ColumnInt(st, 1);
-  });
-  return value;
+  auto v = impl_->Read(key);
+  auto* i = v ? std::get_if<int32_t>(&*v) : nullptr;
+  return i ? *i : 0;
 }
 
 void SqlitePrefs::SetInt(std::string_view key, int32_t value) {
@@ -386,11 +576,9 @@ void SqlitePrefs::SetInt(std::string_view key, int32_t value) {
 }
 
 std::string SqlitePrefs::GetString(std::string_view key) {
-  std::string value;
-  impl_->Read(key, [&](sqlite3_stmt* st) {
-    if (sqlite3_column_int(st, 0) == kKindString) value = Impl::ColumnText(st, 2);
-  });
-  return value;
+  auto v = impl_->Read(key);
+  auto* t = v ? std::get_if<std::string>(&*v) : nullptr;
+  return t ? std::move(*t) : std::string();
 }
 
 void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
@@ -398,29 +586,29 @@ void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
 }
 
 bool SqlitePrefs::HasKey(std::string_view key) {
-  impl_->BindKey(impl_->has, key);
-  int rc = sqlite3_step(impl_->has);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-    Warn("could not read \"" + std::string(key) + "\": " + ErrorText(impl_->db));
-  sqlite3_reset(impl_->has);
-  sqlite3_clear_bindings(impl_->has);
-  return rc == SQLITE_ROW;
+  return impl_->Read(key).has_value();
 }
 
 void SqlitePrefs::BeginTransaction() {
   if (impl_->depth++ > 0) return;
-  impl_->open = impl_->Run(impl_->begin) == SQLITE_DONE;
-  if (!impl_->open)
-    Warn("could not begin a transaction: " + ErrorText(impl_->db) +
+  int rc = impl_->Run(impl_->begin);
+  impl_->open = rc == SQLITE_DONE;
+  if (!impl_->open) {
+    impl_->Record(rc);
+    Warn("could not begin a transaction: " + DescribeFailure(impl_->db, rc) +
          "; writes will be saved one by one");
+  }
 }
 
 void SqlitePrefs::CommitTransaction() {
   if (impl_->depth == 0) return;
   if (--impl_->depth > 0 || !impl_->open) return;
   impl_->open = false;
-  if (impl_->Run(impl_->commit) != SQLITE_DONE) {
-    Warn("could not commit a transaction: " + ErrorText(impl_->db) + "; its writes are lost");
+  int rc = impl_->Run(impl_->commit);
+  impl_->Record(rc);
+  if (rc != SQLITE_DONE) {
+    Warn("could not commit a transaction to \"" + path_ + "\": " + DescribeFailure(impl_->db, rc) +
+         "; its writes are lost");
     impl_->Run(impl_->rollback);
   }
 }
@@ -436,20 +624,13 @@ void SqlitePrefs::RollbackTransaction() {
 
 std::vector<PrefEntry> SqlitePrefs::All() {
   std::vector<PrefEntry> out;
-  sqlite3_stmt* st = impl_->all;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    PrefEntry e;
-    e.key = Impl::ColumnText(st, 0);
-    if (sqlite3_column_int(st, 1) == kKindString)
-      e.value = Impl::ColumnText(st, 3);
-    else
-      e.value = Impl::ColumnInt(st, 2);
-    out.push_back(std::move(e));
-  }
-  if (rc != SQLITE_DONE) Warn("could not list the store: " + ErrorText(impl_->db));
-  sqlite3_reset(st);
+  if (!ListRows(impl_->all, &out)) Warn("could not list the store: " + ErrorText(impl_->db));
+  sqlite3_reset(impl_->all);
   return out;
+}
+
+WriteHealth SqlitePrefs::writeHealth() const {
+  return impl_->health;
 }
 
 }  // namespace engine
