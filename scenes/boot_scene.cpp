@@ -1,5 +1,6 @@
 #include "core/scene_loading.h"
 #include "engine/render.h"
+#include "scenes/save_notice_canvas.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 
@@ -14,6 +15,7 @@ void BuildBootScene(engine::Scene&) {
                engine::TextAlign::Center, ui::colors::kTextDim);
   auto* loader = engine::GameObject::Create("Preloader");
   loader->AddComponent<core::Preloader>();
+  BuildSaveNoticeCanvas();
 }
 
 }  // namespace scenes
