@@ -13,6 +13,13 @@ namespace ads {
 // What a rewarded video asks for: kind 0 or 1, as the service's placements number them.
 using RewardedKind = int;
 
+// What a service was asked for and what it showed, since it was made.
+struct AdCounts {
+  int interstitialRequests = 0;
+  int interstitialsShown = 0;
+  int rewardedRequests = 0;
+};
+
 class AdService {
  public:
   virtual ~AdService() = default;
@@ -23,6 +30,8 @@ class AdService {
   virtual void RequestRewarded(RewardedKind kind, std::function<void()> onWatched) = 0;
   // Hands quitting over: the service may show its exit card, then quits the application.
   virtual void ExitFlow() = 0;
+  // Requests and shown adverts so far; a service that keeps no count reports zeros.
+  virtual AdCounts counts() const { return {}; }
 };
 
 struct Ads {

@@ -1,21 +1,42 @@
 // The advertising services the app can install behind ads::Ads: a simulated one for the
-// desktop build, a scripted one the automation driver answers, and none (--no-ads).
+// desktop build, a scripted one the automation driver answers, and none (--ads none), each
+// behind the frequency cap that decides which interstitials are shown.
 #pragma once
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ads/ads.h"
 
 namespace ads {
 
 // Full-screen advert cards drawn with the game's own widgets; the game pauses while one shows.
-std::unique_ptr<AdService> MakeSimulatedAds();
+// With `closesItself` (headless runs, nobody to click) an interstitial closes after its time.
+std::unique_ptr<AdService> MakeSimulatedAds(bool closesItself = false);
 // Requests wait for the driver's answer; interstitials are only counted.
 std::unique_ptr<AdService> MakeScriptedAds();
 // Every rewarded video is watched at once (the reward arrives next frame); no interstitials;
 // the exit flow quits at once.
 std::unique_ptr<AdService> MakeNoAds();
+
+// How often interstitials may show, in real seconds of the session, as advert networks cap it.
+struct InterstitialPacing {
+  double quietStartSeconds = 120;  // none in the first two minutes
+  double minGapSeconds = 180;      // no two within three minutes
+};
+
+// Whether an interstitial may show now: play is stopped by a panel (never during play), the
+// quiet start is over and the last one shown (if any) is at least the gap ago.
+bool MayShowInterstitial(const InterstitialPacing& pacing, double sessionSeconds,
+                         std::optional<double> lastShownAt, bool playStopped);
+
+// Puts the frequency cap in front of `inner`: every request is counted, and the interstitials
+// requested in a frame are decided once, on the next frame (when the panel that asked has
+// stopped play or not), and forwarded only if MayShowInterstitial allows it. Rewarded videos
+// and the exit flow pass straight through.
+std::unique_ptr<AdService> MakePacedAds(std::unique_ptr<AdService> inner,
+                                        InterstitialPacing pacing = {});
 
 // The scripted service: counts requests and holds rewarded videos until answered.
 class ScriptedAds : public AdService {
@@ -36,6 +57,8 @@ class ScriptedAds : public AdService {
   // Requests since this service was made.
   int interstitialCount() const { return interstitials_; }
   int rewardedCount() const { return rewarded_; }
+  // Interstitials reaching this service count as shown: they close at once.
+  AdCounts counts() const override { return {interstitials_, interstitials_, rewarded_}; }
 
  private:
   std::deque<std::function<void()>> waiting_;

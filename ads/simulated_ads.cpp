@@ -16,6 +16,8 @@ namespace {
 // Real seconds before an interstitial can be closed, and length of a rewarded video.
 constexpr double kInterstitialLockSeconds = 2.0;
 constexpr double kRewardedSeconds = 5.0;
+// Where nobody can click (headless runs), an interstitial closes by itself after this long.
+constexpr double kInterstitialShowSeconds = 5.0;
 // Above every game canvas.
 constexpr int kCardSortOrder = 1000;
 
@@ -69,6 +71,7 @@ class AdCard : public engine::Component {
   engine::Text* closeCaption = nullptr;
   engine::Button* quitButton = nullptr;
   engine::Button* stayButton = nullptr;
+  bool closesItself = false;
 
   bool showing() const { return showing_; }
 
@@ -115,6 +118,10 @@ class AdCard : public engine::Component {
       std::function<void()> reward = std::move(onWatched_);
       Close();
       if (reward) reward();
+      return;
+    }
+    if (closesItself && kind_ == CardKind::Interstitial && elapsed_ >= kInterstitialShowSeconds) {
+      Close();
       return;
     }
     Refresh();
@@ -187,6 +194,7 @@ AdCard* BuildCard() {
 
 class SimulatedAds : public AdService {
  public:
+  explicit SimulatedAds(bool closesItself) : closesItself_(closesItself) {}
   void ShowInterstitial() override { Open(CardKind::Interstitial, nullptr); }
   void RequestRewarded(RewardedKind, std::function<void()> onWatched) override {
     Open(CardKind::Rewarded, std::move(onWatched));
@@ -196,7 +204,10 @@ class SimulatedAds : public AdService {
  private:
   void Open(CardKind kind, std::function<void()> onWatched) {
     // The card lives across loads but not across a world reset: rebuild it when gone.
-    if (!card_) card_ = BuildCard();
+    if (!card_) {
+      card_ = BuildCard();
+      card_->closesItself = closesItself_;
+    }
     if (card_->showing()) {
       engine::Log::Warning("an advert is already showing; the new request is dropped");
       return;
@@ -204,12 +215,13 @@ class SimulatedAds : public AdService {
     card_->Open(kind, std::move(onWatched));
   }
   engine::Weak<AdCard> card_;
+  bool closesItself_;
 };
 
 }  // namespace
 
-std::unique_ptr<AdService> MakeSimulatedAds() {
-  return std::make_unique<SimulatedAds>();
+std::unique_ptr<AdService> MakeSimulatedAds(bool closesItself) {
+  return std::make_unique<SimulatedAds>(closesItself);
 }
 
 }  // namespace ads

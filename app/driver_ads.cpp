@@ -30,23 +30,37 @@ void RegisterAdsCommands(Driver& d) {
                }
                return word == "watch" ? StepResult::Again : StepResult::Done;
              });
-  d.Register(
-      "expect-ads", "expect-ads interstitial|rewarded N (requests since start)",
-      [](Driver& dr, Command& c) {
-        ads::ScriptedAds* s = ScriptedOrFail(dr);
-        if (!s) return StepResult::Done;
-        long long n = 0;
-        if (c.words.size() != 2 || (c.words[0] != "interstitial" && c.words[0] != "rewarded")) {
-          dr.Fail("usage: expect-ads interstitial|rewarded N");
-          return StepResult::Done;
-        }
-        if (!dr.ParseInt(c.words[1], n)) return StepResult::Done;
-        int got = c.words[0] == "interstitial" ? s->interstitialCount() : s->rewardedCount();
-        if (got != n)
-          dr.Fail("expected " + c.words[1] + " " + c.words[0] + " requests, found " +
-                  std::to_string(got));
-        return StepResult::Done;
-      });
+  d.Register("expect-ads",
+             "expect-ads interstitial|rewarded N (requests since start) / expect-ads shown "
+             "interstitial N (shown since start)",
+             [](Driver& dr, Command& c) {
+               ads::AdService* s = ads::Ads::service();
+               if (!s) {
+                 dr.Fail("no advertising service is installed");
+                 return StepResult::Done;
+               }
+               bool shown = !c.words.empty() && c.words[0] == "shown";
+               size_t at = shown ? 1 : 0;
+               bool ok = c.words.size() == at + 2 &&
+                         (c.words[at] == "interstitial" || (!shown && c.words[at] == "rewarded"));
+               if (!ok) {
+                 dr.Fail(
+                     "usage: expect-ads interstitial|rewarded N, or expect-ads shown "
+                     "interstitial N");
+                 return StepResult::Done;
+               }
+               long long n = 0;
+               if (!dr.ParseInt(c.words[at + 1], n)) return StepResult::Done;
+               ads::AdCounts counts = s->counts();
+               int got = shown                          ? counts.interstitialsShown
+                         : c.words[0] == "interstitial" ? counts.interstitialRequests
+                                                        : counts.rewardedRequests;
+               if (got != n)
+                 dr.Fail("expected " + c.words[at + 1] + " " + c.words[at] +
+                         (shown ? " adverts shown, found " : " requests, found ") +
+                         std::to_string(got));
+               return StepResult::Done;
+             });
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ads/ads_services.h"
 #include "engine/object.h"
 #include "engine/scene.h"
@@ -178,6 +180,75 @@ TEST_F(AdsTest, AWorldResetWhileACardShowsReleasesThePause) {
   owner = GameObject::Create("Owner")->AddComponent<Owner>();
   Request();  // the card is built again
   EXPECT_NE(GameObject::Find("adCardPanel"), nullptr);
+}
+
+TEST(AdPacingTest, InterstitialsShowOnlyOnStoppedPlayAfterTheQuietStartAndTheGap) {
+  const ads::InterstitialPacing pacing;  // 120 s quiet start, 180 s gap
+  struct Case {
+    double now;
+    std::optional<double> last;
+    bool stopped;
+    bool shows;
+  } cases[] = {
+      {500, std::nullopt, false, false},  // in play: never
+      {119.9, std::nullopt, true, false}, {120, std::nullopt, true, true},
+      {379.9, 200.0, true, false},        {380, 200.0, true, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ads::MayShowInterstitial(pacing, c.now, c.last, c.stopped), c.shows)
+        << "at " << c.now << " s, stopped " << c.stopped;
+}
+
+TEST_F(AdsTest, PacedServiceCountsEveryRequestAndForwardsOnlyWhatMayShow) {
+  ads::Ads::Install(ads::MakePacedAds(ads::MakeScriptedAds()));
+  ads::ScriptedAds* inner = ads::ScriptedAdsInstance();
+  auto counts = [] { return ads::Ads::service()->counts(); };
+  // The pause panel asks first and stops play afterwards, in the same frame.
+  auto pause = [] {
+    ads::Ads::ShowInterstitial();
+    engine::Time::timeScale = 0;
+    Frames(1);
+  };
+  auto resume = [] {
+    engine::Time::timeScale = 1;
+    Frames(1);
+  };
+  pause();
+  EXPECT_EQ(counts().interstitialRequests, 1);
+  EXPECT_EQ(counts().interstitialsShown, 0) << "none in the first two minutes";
+  resume();
+  engine::RunFrame(130.0);
+  ads::Ads::ShowInterstitial();  // a shield press in play
+  Frames(1);
+  EXPECT_EQ(counts().interstitialsShown, 0) << "never during play";
+  // Two requests of one stop (the shield refill asks twice) show one card.
+  ads::Ads::ShowInterstitial();
+  pause();
+  EXPECT_EQ(counts().interstitialRequests, 4);
+  EXPECT_EQ(counts().interstitialsShown, 1);
+  EXPECT_EQ(inner->interstitialCount(), 1);
+  resume();
+  engine::RunFrame(170.0);
+  pause();
+  EXPECT_EQ(counts().interstitialsShown, 1) << "the second within three minutes";
+  resume();
+  engine::RunFrame(15.0);
+  pause();
+  EXPECT_EQ(counts().interstitialsShown, 2);
+  // Rewarded videos are the player's choice: straight through.
+  Request();
+  EXPECT_EQ(counts().rewardedRequests, 1);
+  EXPECT_EQ(inner->waiting(), 1u);
+}
+
+TEST_F(AdsTest, HeadlessSimulatedInterstitialClosesByItself) {
+  ads::Ads::Install(ads::MakeSimulatedAds(/*closesItself=*/true));
+  ads::Ads::ShowInterstitial();
+  Frames(60 * 4);
+  EXPECT_NE(GameObject::Find("adCardPanel"), nullptr);
+  Frames(60 * 2);
+  EXPECT_EQ(GameObject::Find("adCardPanel"), nullptr);
+  EXPECT_FALSE(engine::Time::paused());
 }
 
 }  // namespace
