@@ -43,21 +43,6 @@ std::string DayKey(int day) {
   return buf;
 }
 
-const std::array<FirstRunLevels, 12> kFirstRunLevels = {{
-    {"M1911", 1, 0, 1, 1},
-    {"Shotgun", 1, 0, 1, 1},
-    {"MP5", 1, 0, 1, 1},
-    {"AK47", 1, 0, 1, 1},
-    {"M4", 1, 0, 1, 1},
-    {"C46", 1, 0, 1, 1},
-    {"MK16", 1, 0, 1, 1},
-    {"AS50", 1, 1, 1, 1},
-    {"S32A", 1, 1, 1, 1},
-    {"KSR29", 1, 1, 1, 1},
-    {"DragonOv", 1, 1, 1, 1},
-    {"MSR", 1, 1, 1, 1},
-}};
-
 bool RunFirstRunIfNeeded() {
   if (Prefs::GetInt(keys::kFirstTime) != 0) return false;
   // One transaction: a crash part-way must not leave a store that never finishes its set-up.

@@ -59,12 +59,26 @@ std::string StatKey(std::string_view weaponName, Stat stat);
 // "DAY01" .. "DAY06".
 std::string DayKey(int day);
 
-// The first-run stat levels, weapon by weapon in the order the first run writes them.
+// The first-run stat levels, weapon by weapon in the order the first run writes them (not
+// the weapon panel's order); the weapon catalogue checks the names against its own.
 struct FirstRunLevels {
   std::string_view weapon;
   int damage, burst, bullets, range;
 };
-extern const std::array<FirstRunLevels, 12> kFirstRunLevels;
+inline constexpr std::array<FirstRunLevels, 12> kFirstRunLevels = {{
+    {.weapon = "M1911", .damage = 1, .burst = 0, .bullets = 1, .range = 1},
+    {.weapon = "Shotgun", .damage = 1, .burst = 0, .bullets = 1, .range = 1},
+    {.weapon = "MP5", .damage = 1, .burst = 0, .bullets = 1, .range = 1},
+    {.weapon = "AK47", .damage = 1, .burst = 0, .bullets = 1, .range = 1},
+    {.weapon = "M4", .damage = 1, .burst = 0, .bullets = 1, .range = 1},
+    {.weapon = "C46", .damage = 1, .burst = 0, .bullets = 1, .range = 1},
+    {.weapon = "MK16", .damage = 1, .burst = 0, .bullets = 1, .range = 1},
+    {.weapon = "AS50", .damage = 1, .burst = 1, .bullets = 1, .range = 1},
+    {.weapon = "S32A", .damage = 1, .burst = 1, .bullets = 1, .range = 1},
+    {.weapon = "KSR29", .damage = 1, .burst = 1, .bullets = 1, .range = 1},
+    {.weapon = "DragonOv", .damage = 1, .burst = 1, .bullets = 1, .range = 1},
+    {.weapon = "MSR", .damage = 1, .burst = 1, .bullets = 1, .range = 1},
+}};
 
 // Writes the 57 first-run keys, in order, as one transaction; only if "FIRSTTIME" reads
 // exactly 0. Returns true if it wrote them.

@@ -10,37 +10,15 @@
 
 #include "engine/audio.h"
 #include "engine/object.h"
+#include "kit/weapon_presets.h"
 
 namespace kit {
 
 class PlayerCharacter;
 class WeaponList;
 
-enum class WeaponClass { Hands, Pistol, Shotgun, SMG, Rifle, Sniper };
-
-// One stock weapon of the kit: its name, class and configured values.
-struct WeaponPreset {
-  const char* name;
-  WeaponClass weaponClass;
-  int damage;
-  int magazineSize;  // also rounds loaded and rounds per reload at creation
-  int reserveAmmo;
-  float range;       // world units
-  float fireRate;    // shots per second
-  float spread;      // degrees of cone half-angle
-  float recoil;      // degrees of upward kick per shot
-  int pellets;       // rays per shot
-  bool automatic;    // fires while the trigger is held
-  float reloadTime;  // seconds
-  float zoomFov;     // field of view while zoomed, 0 = no zoom
-  // Model: body length, barrel length, colour of the body, marks of the silhouette.
-  float bodyLength, barrelLength;
-  glm::vec3 color;
-  bool scope, stock, drum;
-};
-
 // The twelve stock weapons; stock weapon i goes to weapon list slot i + 1.
-const std::array<WeaponPreset, 12>& StockWeapons();
+const std::array<WeaponPreset, kStockWeaponCount>& StockWeapons();
 // The stock weapon with exactly this name, or nullptr.
 const WeaponPreset* FindStockWeapon(std::string_view name);
 

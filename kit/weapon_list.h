@@ -1,10 +1,11 @@
-// The player's 13 weapon slots: slot 0 bare hands, slot n the weapon of weapon number n. The
+// The player's weapon slots: slot 0 bare hands, slot n the weapon of weapon number n. The
 // kit switches among carried slots from "NextWeapon"/"PrevWeapon" and "Weapon1".."Weapon9";
 // the game sets carried flags and draws a slot at the weapon list set-up hook.
 #pragma once
 #include <array>
 
 #include "engine/object.h"
+#include "kit/weapon_presets.h"
 
 namespace kit {
 
@@ -12,9 +13,9 @@ class Weapon;
 
 class WeaponList : public engine::Component {
  public:
-  static constexpr int kSlotCount = 13;
-  std::array<Weapon*, kSlotCount> slots{};  // weapon objects; slot 0 = bare hands
-  std::array<bool, kSlotCount> carried{};   // scenes may preset; slot 0 is always carried
+  static constexpr int kSlotCount = kStockWeaponCount + 1;  // bare hands, then the stock
+  std::array<Weapon*, kSlotCount> slots{};                  // weapon objects; slot 0 = bare hands
+  std::array<bool, kSlotCount> carried{};  // scenes may preset; slot 0 is always carried
 
   // Draws a carried slot: the weapon in hand is put away first. Before the list's set-up it
   // only chooses the slot. False (nothing changes) for a slot not carried or without weapon.

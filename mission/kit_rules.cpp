@@ -12,33 +12,11 @@
 #include "kit/weapon.h"
 #include "kit/weapon_list.h"
 #include "mission/game_manager.h"
+#include "weapons/weapon_catalogue.h"
 
 namespace mission {
 
 using engine::Prefs;
-
-// "M1911" and "Shotgun" follow tables of their own in the same shape as the ten others; the
-// shotgun's damage is per pellet.
-const std::array<WeaponUpgradeTable, 12> kWeaponUpgrades = {{
-    {"M1911", {35, 40, 50, 60, 75}, {8, 9, 10, 12, 14}, {40, 45, 50, 55, 60}},
-    {"MP5", {30, 40, 80, 100, 120}, {20, 25, 30, 35, 40}, {50, 60, 65, 70, 80}},
-    {"AK47", {50, 80, 100, 150, 180}, {20, 25, 30, 35, 40}, {60, 70, 80, 90, 100}},
-    {"Shotgun", {18, 22, 26, 30, 35}, {6, 7, 8, 9, 10}, {25, 28, 32, 36, 40}},
-    {"M4", {120, 150, 180, 200, 220}, {20, 25, 30, 35, 40}, {65, 75, 90, 100, 110}},
-    {"C46", {150, 180, 200, 230, 250}, {20, 25, 30, 35, 40}, {75, 85, 95, 110, 120}},
-    {"MK16", {200, 210, 240, 260, 300}, {20, 25, 30, 35, 40}, {100, 110, 130, 140, 150}},
-    {"AS50", {80, 100, 120, 130, 150}, {1, 2, 3, 4, 5}, {200, 250, 300, 320, 350}},
-    {"S32A", {100, 120, 150, 180, 200}, {1, 2, 3, 4, 5}, {200, 250, 300, 350, 400}},
-    {"KSR29", {130, 150, 200, 250, 300}, {1, 2, 3, 4, 5}, {200, 250, 300, 400, 500}},
-    {"DragonOv", {250, 300, 350, 400, 450}, {1, 2, 3, 4, 5}, {350, 400, 450, 500, 600}},
-    {"MSR", {200, 300, 400, 500, 600}, {1, 2, 3, 4, 5}, {450, 500, 600, 750, 800}},
-}};
-
-const WeaponUpgradeTable* FindUpgradeTable(std::string_view weaponName) {
-  for (const auto& t : kWeaponUpgrades)
-    if (t.weapon == weaponName) return &t;
-  return nullptr;
-}
 
 namespace {
 
@@ -108,15 +86,16 @@ bool KitRules::OnHeadshotKill(const kit::PartHit& hit) {
 void KitRules::OnWeaponListSetUp(kit::WeaponList& list) {
   int s = Prefs::GetInt(core::keys::kSelectedWeapon);
   int first = Prefs::GetInt(core::EquippedByNumberKey(s)) == 0 ? 1 : s;
-  for (int n = 1; n <= 12; ++n)
+  for (int n = 1; n <= weapons::kWeaponCount; ++n)
     if (Prefs::GetInt(core::EquippedByNumberKey(n)) == 1) list.carried[n] = true;
-  bool carried = first >= 1 && first <= 12 && list.carried[first];
+  bool carried = first >= 1 && first <= weapons::kWeaponCount && list.carried[first];
   if (!carried || !list.Draw(first)) list.Draw(0);
 }
 
 void KitRules::OnWeaponSetUp(kit::Weapon& weapon, const std::string& objectName) {
-  const WeaponUpgradeTable* t = FindUpgradeTable(objectName);
-  if (!t) return;
+  const weapons::WeaponInfo* w = weapons::FindWeapon(objectName);
+  if (!w) return;
+  const weapons::LevelEffects* t = &w->effects;
   int level = Prefs::GetInt(core::StatKey(objectName, core::Stat::Damage));
   if (ValidLevel(level)) weapon.damage = t->damage[level - 1];
   level = Prefs::GetInt(core::StatKey(objectName, core::Stat::Bullets));

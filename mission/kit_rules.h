@@ -38,18 +38,6 @@ void InstallKitRules();
 // A headshot counts only from closer than this, world units.
 inline constexpr float kHeadshotRange = 15.f;
 
-// What the upgrade levels 1..5 of one weapon set in a mission (entry level - 1).
-struct WeaponUpgradeTable {
-  std::string_view weapon;      // catalogue name, exact
-  std::array<int, 5> damage;    // damage of one hit
-  std::array<int, 5> magazine;  // magazine size = rounds loaded = rounds per reload
-  std::array<float, 5> range;   // world units
-};
-// The twelve tables, in catalogue order (entry number - 1).
-extern const std::array<WeaponUpgradeTable, 12> kWeaponUpgrades;
-// The table of exactly this weapon name, or nullptr.
-const WeaponUpgradeTable* FindUpgradeTable(std::string_view weaponName);
-
 // The kill report of a dead enemy: one frame and nothing if its flag is already clear;
 // otherwise clears the flag, waits 0.5 s of scaled time and calls OnEnemyKilled.
 engine::Sequence KillReport(kit::Enemy* enemy);

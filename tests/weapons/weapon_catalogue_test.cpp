@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/weapon.h"
+#include "kit/weapon_list.h"
+
 #include <string>
 #include <vector>
 
@@ -26,6 +29,17 @@ TEST(WeaponCatalogue, NamesNumbersAndIndicesAgree) {
   EXPECT_EQ(weapons::WeaponByNumber(12)->name, "MSR");
   EXPECT_EQ(core::EquippedByNumberKey(weapons::WeaponByNumber(12)->number), "12Equipped");
   EXPECT_TRUE(FindWeapon("M1911")->ownedFromStart);
+}
+
+TEST(WeaponCatalogue, KitStockWeaponsAreTheCatalogueInItsOrder) {
+  // Weapon number n is the kit's slot n: the stock weapons fill slots 1..12 in this order.
+  const auto& stock = kit::StockWeapons();
+  ASSERT_EQ(stock.size(), kWeapons.size());
+  EXPECT_EQ(kit::WeaponList::kSlotCount, int(kWeapons.size()) + 1) << "bare hands, then each";
+  for (const auto& w : kWeapons) {
+    EXPECT_EQ(std::string(stock[w.index].name), w.name);
+    EXPECT_EQ(kit::FindStockWeapon(w.name), &stock[w.index]);
+  }
 }
 
 TEST(WeaponCatalogue, OnlyExactNamesAndNumbersInRangeSelectAWeapon) {
