@@ -12,6 +12,7 @@
 #include "engine/services.h"
 #include "menus/menu_settings.h"
 #include "menus/music_controller.h"
+#include "menus/settings_panel_manager.h"
 #include "menus/weapon_panel_controller.h"
 
 namespace menus {
@@ -83,6 +84,7 @@ void MainMenuManager::Start() {
   if (backgroundMusic) backgroundMusic->SetMute(!musicOn);
 
   SetShown(soundOFFButton, Prefs::GetInt(keys::kSound) != 1);
+  ApplySoundVolumes();
 
   int quality = Prefs::GetInt(keys::kQuality);
   engine::QualitySettings::SetQualityLevel(quality);
@@ -139,10 +141,8 @@ void MainMenuManager::_BackFromMegaBundleButton() {
 
 void MainMenuManager::ShowPanel(engine::GameObject* panelToShow) {
   engine::Log::Write("ssssss");
-  core::ShowOnly(
-      {mainMenuPanel, firstTimePanel, settingPanel, quitPanel, shopPanel, dailyRewardPanel,
-       spinWheelPanel, levelSelectionPanel, modeSelectionPanel, profilePanel, megaBundlePanel},
-      panelToShow);
+  for (engine::GameObject* MainMenuManager::*panel : kMenuPanels) SetShown(this->*panel, false);
+  SetShown(panelToShow, true);
 }
 
 void MainMenuManager::UpdateText() {

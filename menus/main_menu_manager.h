@@ -1,6 +1,7 @@
 // The main menu's controller: its buttons call the handlers below; other menu controllers and
 // the weapon panel call UpdateText after a balance change and _ShopButton when short of money.
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,18 @@ class MainMenuManager : public engine::Component {
  private:
   // Enables or disables the weapon panel's controllers, if that panel is showing.
   void SetWeaponControllersEnabled(bool on);
+};
+
+// The menu's panels, in the order ShowPanel hides them before showing the one asked for. The
+// menu scene builds one panel for each entry (and the weapon panel, which level selection and
+// the weapon shop open and close), so no panel can be on screen that ShowPanel does not hide.
+inline constexpr std::array<engine::GameObject * MainMenuManager::*, 11> kMenuPanels = {
+    &MainMenuManager::mainMenuPanel,      &MainMenuManager::firstTimePanel,
+    &MainMenuManager::settingPanel,       &MainMenuManager::quitPanel,
+    &MainMenuManager::shopPanel,          &MainMenuManager::dailyRewardPanel,
+    &MainMenuManager::spinWheelPanel,     &MainMenuManager::levelSelectionPanel,
+    &MainMenuManager::modeSelectionPanel, &MainMenuManager::profilePanel,
+    &MainMenuManager::megaBundlePanel,
 };
 
 // UpdateText on the live main menu; does nothing while none is live.

@@ -6,6 +6,10 @@ Settings& Current() {
   static Settings s;
   return s;
 }
+std::function<bool(const Settings&)>& Saver() {
+  static std::function<bool(const Settings&)> saver;
+  return saver;
+}
 }  // namespace
 
 const Settings& CurrentSettings() {
@@ -13,6 +17,15 @@ const Settings& CurrentSettings() {
 }
 void SetCurrentSettings(Settings settings) {
   Current() = std::move(settings);
+}
+
+void SetSettingsSaver(std::function<bool(const Settings&)> saver) {
+  Saver() = std::move(saver);
+}
+
+bool ApplySettings(Settings settings) {
+  Current() = std::move(settings);
+  return !Saver() || Saver()(Current());
 }
 
 }  // namespace menus

@@ -5,6 +5,7 @@
 #include "menus/daily_reward_manager.h"
 #include "menus/main_menu_manager.h"
 #include "menus/spin_wheel_manager.h"
+#include "scenes/menu_kit.h"
 #include "scenes/menu_panels.h"
 #include "scenes/ui_kit.h"
 
@@ -12,11 +13,6 @@ namespace scenes {
 namespace {
 
 using engine::TextAlign;
-using menus::MainMenuManager;
-
-void BackToMenu() {
-  if (auto* menu = MainMenuManager::Instance.get()) menu->_BackToMainMenu();
-}
 
 const char* IconOf(const char* key) {
   std::string k = key;
@@ -31,7 +27,8 @@ const std::vector<int> kWheelSlots = {1, 3, 2, 5, 6, 7, 4, 8};
 
 }  // namespace
 
-void BuildDailyRewardPanel(engine::GameObject* panel) {
+engine::GameObject* BuildDailyRewardPanel(MenuBuild& build) {
+  auto* panel = ui::MakePanel(build.canvas, "dailyRewardPanel", ui::Fill(), ui::colors::kShade);
   // Below the balances bar across the top.
   ui::MakeText(panel, "Title", ui::Corner({0.5f, 0.f}, {0, 90}, {800, 60}), "DAILY REWARD", 48.f,
                TextAlign::Center, ui::colors::kGold);
@@ -61,7 +58,7 @@ void BuildDailyRewardPanel(engine::GameObject* panel) {
     auto* button = ui::MakeButton(card, std::string("day") + id + "ReceiveButton",
                                   ui::Corner({0.5f, 1.f}, {0, -14}, {160, 56}), "CLAIM",
                                   ui::colors::kButtonGreen, 26.f);
-    ui::Bind(button, "_ReceiveDailyRewardButton", [mgr] { mgr->_ReceiveDailyRewardButton(); });
+    MENU_BIND(button, mgr, _ReceiveDailyRewardButton);
     button->gameObject()->SetActive(false);
     auto* mark = ui::MakePanel(card, std::string("day") + id + "Received", ui::Fill(),
                                glm::vec4(0.f, 0.f, 0.f, 0.55f));
@@ -72,12 +69,14 @@ void BuildDailyRewardPanel(engine::GameObject* panel) {
     *marks[d - 1] = mark;
     *buttons[d - 1] = button->gameObject();
   }
-  ui::Bind(ui::MakeButton(panel, "_BackToMainMenu", ui::Corner({0.f, 1.f}, {30, -30}, {200, 70}),
-                          "BACK", ui::colors::kButtonGrey),
-           "_BackToMainMenu", BackToMenu);
+  MENU_BIND(ui::MakeButton(panel, "_BackToMainMenu", ui::Corner({0.f, 1.f}, {30, -30}, {200, 70}),
+                           "BACK", ui::colors::kButtonGrey),
+            build.menu, _BackToMainMenu);
+  return menu::Hidden(panel);
 }
 
-void BuildSpinWheelPanel(engine::GameObject* panel) {
+engine::GameObject* BuildSpinWheelPanel(MenuBuild& build) {
+  auto* panel = ui::MakePanel(build.canvas, "spinWheelPanel", ui::Fill(), ui::colors::kShade);
   ui::MakeText(panel, "Title", ui::Corner({0.5f, 0.f}, {-230, 30}, {600, 60}), "SPIN THE WHEEL",
                46.f, TextAlign::Center, ui::colors::kGold);
   // The wheel: a disc that turns, with its slots as children around the centre.
@@ -116,19 +115,19 @@ void BuildSpinWheelPanel(engine::GameObject* panel) {
                "Next free spin in", 24.f, TextAlign::Center, ui::colors::kTextDim);
   mgr->timeText =
       ui::MakeText(side, "timeText", ui::Corner({0.5f, 0.f}, {0, 36}, {420, 60}), "00:00:00", 48.f);
-  ui::Bind(ui::MakeButton(side, "_FreeButton", ui::Corner({0.5f, 0.f}, {0, 120}, {380, 80}),
-                          "FREE SPIN", ui::colors::kButtonGreen),
-           "_FreeButton", [mgr] { mgr->_FreeButton(); });
-  ui::Bind(ui::MakeButton(side, "_SpinButton", ui::Corner({0.5f, 0.f}, {0, 220}, {380, 80}),
-                          "SPIN FOR 5 GOLD", ui::colors::kButton),
-           "_SpinButton", [mgr] { mgr->_SpinButton(); });
+  MENU_BIND(ui::MakeButton(side, "_FreeButton", ui::Corner({0.5f, 0.f}, {0, 120}, {380, 80}),
+                           "FREE SPIN", ui::colors::kButtonGreen),
+            mgr, _FreeButton);
+  MENU_BIND(ui::MakeButton(side, "_SpinButton", ui::Corner({0.5f, 0.f}, {0, 220}, {380, 80}),
+                           "SPIN FOR 5 GOLD", ui::colors::kButton),
+            mgr, _SpinButton);
   auto* video = ui::MakeButton(side, "GiveReward", ui::Corner({0.5f, 0.f}, {0, 320}, {380, 80}),
                                "WATCH VIDEO: 2 SPINS", ui::colors::kButtonBlue, 26.f);
-  ui::Bind(video, "GiveReward", [mgr] { mgr->GiveReward(); });
-  ui::Bind(video, "_WatchVideoButton", [mgr] { mgr->_WatchVideoButton(); });
-  ui::Bind(ui::MakeButton(panel, "_BackToMainMenu", ui::Corner({0.f, 1.f}, {30, -30}, {200, 70}),
-                          "BACK", ui::colors::kButtonGrey),
-           "_BackToMainMenu", BackToMenu);
+  MENU_BIND(video, mgr, GiveReward);
+  MENU_BIND(video, mgr, _WatchVideoButton);
+  MENU_BIND(ui::MakeButton(panel, "_BackToMainMenu", ui::Corner({0.f, 1.f}, {30, -30}, {200, 70}),
+                           "BACK", ui::colors::kButtonGrey),
+            build.menu, _BackToMainMenu);
 
   // The prize card, shown when the wheel stops.
   auto* reward = ui::MakePanel(panel, "rewardPanel", ui::Fill(), ui::colors::kShade);
@@ -153,11 +152,12 @@ void BuildSpinWheelPanel(engine::GameObject* panel) {
     g->SetActive(false);
     *pic.field = g;
   }
-  ui::Bind(ui::MakeButton(card, "_CollectButton", ui::Corner({0.5f, 1.f}, {0, -24}, {260, 70}),
-                          "COLLECT", ui::colors::kButtonGreen),
-           "_CollectButton", [mgr] { mgr->_CollectButton(); });
+  MENU_BIND(ui::MakeButton(card, "_CollectButton", ui::Corner({0.5f, 1.f}, {0, -24}, {260, 70}),
+                           "COLLECT", ui::colors::kButtonGreen),
+            mgr, _CollectButton);
   reward->SetActive(false);
   mgr->rewardPanel = reward;
+  return menu::Hidden(panel);
 }
 
 }  // namespace scenes

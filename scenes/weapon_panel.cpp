@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/render.h"
+#include "scenes/menu_kit.h"
 #include "scenes/menu_panels.h"
 #include "scenes/ui_kit.h"
 #include "scenes/weapon_models.h"
@@ -34,7 +35,6 @@ const char* CurrencyIcon(weapons::Currency c) {
 // One weapon's row in the list: entry, price tag with buy button or equip toggle, upgrade.
 void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager* shop) {
   const std::string name(w.name);
-  const std::string number = std::to_string(w.number);
   auto* row = ui::MakeGroup(
       list, "weaponRow" + std::to_string(w.index),
       ui::TopLeft({0.f, (kRowHeight + kRowGap) * float(w.index)}, {600.f, kRowHeight}));
@@ -44,10 +44,8 @@ void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager*
                      ui::TopLeft({0.f, 0.f}, {230.f, kRowHeight}), "", ui::colors::kButtonGrey);
   ui::MakeText(entry->gameObject(), "Text", ui::Fill(14, 0, 8, 0), name, 24.f, TextAlign::Left);
   const int index = w.index;
-  ui::Bind(entry, "_ShowSelectedWeapon(" + std::to_string(index) + ")",
-           [shop, index] { shop->_ShowSelectedWeapon(index); });
-  ui::Bind(entry, "_ShowSelectedWeaponName(" + name + ")",
-           [shop, name] { shop->_ShowSelectedWeaponName(name); });
+  MENU_BIND_ARG(entry, shop, _ShowSelectedWeapon, index);
+  MENU_BIND_ARG(entry, shop, _ShowSelectedWeaponName, name);
 
   const ui::Box slot = ui::TopLeft({240.f, 0.f}, {180.f, kRowHeight});
   if (!w.ownedFromStart) {
@@ -58,22 +56,20 @@ void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager*
                   CurrencyIcon(w.purchase.currency));
     ui::MakeText(buy->gameObject(), "buyPriceText", ui::Fill(46, 0, 10, 0),
                  std::to_string(w.purchase.amount), 24.f, TextAlign::Left);
-    ui::Bind(buy, "_BuyButton(" + name + ")", [shop, name] { shop->_BuyButton(name); });
+    MENU_BIND_ARG(buy, shop, _BuyButton, name);
     shop->buyButton.push_back(buy->gameObject());
   }
 
   auto* toggle = ui::MakeToggle(row, "equipToggle" + std::to_string(w.index), slot, "EQUIP");
   const int weaponNumber = w.number;
-  ui::BindToggle(toggle, "_EquipButton(" + name + ")",
-                 [shop, name](bool) { shop->_EquipButton(name); });
-  ui::BindToggle(toggle, "_EquipButton(" + number + ")",
-                 [shop, weaponNumber](bool) { shop->_EquipButton(weaponNumber); });
+  MENU_BIND_TOGGLE_ARG(toggle, shop, _EquipButton, name);
+  MENU_BIND_TOGGLE_ARG(toggle, shop, _EquipButton, weaponNumber);
   shop->equipToggle.push_back(toggle->gameObject());
 
   auto* upgrade = ui::MakeButton(row, "weaponUpgrade" + std::to_string(w.index),
                                  ui::TopLeft({430.f, 0.f}, {160.f, kRowHeight}), "UPGRADE",
                                  ui::colors::kButtonBlue, 22.f);
-  ui::Bind(upgrade, "_UpgradeButton(" + name + ")", [shop, name] { shop->_UpgradeButton(name); });
+  MENU_BIND_ARG(upgrade, shop, _UpgradeButton, name);
 }
 
 // The 3D models on their turntable; only the selected one is ever shown. Each rests on a
@@ -120,10 +116,10 @@ void BuildModels(GameObject* panel, WeaponShopManager* shop, WeaponUpgradeManage
   }
 }
 
-// A tab of the upgrade view: stat name, level label, highlight marker.
-void BuildTab(GameObject* view, int k, const char* caption, const char* labelName,
-              engine::Text*& levelText, WeaponUpgradeManager* up,
-              void (WeaponUpgradeManager::*handler)(), const char* binding) {
+// A tab of the upgrade view: stat name, level label, highlight marker. The caller binds the
+// tab's handler, then TabHighlight.
+engine::Button* BuildTab(GameObject* view, int k, const char* caption, const char* labelName,
+                         engine::Text*& levelText, WeaponUpgradeManager* up) {
   auto* tab = ui::MakeButton(view, std::string("statTab") + std::to_string(k),
                              ui::TopLeft({16.f + 146.f * float(k), 50.f}, {138.f, 84.f}), "",
                              ui::colors::kPanelLight);
@@ -137,8 +133,11 @@ void BuildTab(GameObject* view, int k, const char* caption, const char* labelNam
   marker->raycastTarget = false;
   marker->gameObject()->SetActive(k == 0);
   up->selectedButtons.push_back(marker->gameObject());
-  ui::Bind(tab, binding, [up, handler] { (up->*handler)(); });
-  // The highlight follows the pressed tab: scene wiring, beside the controller's handler.
+  return tab;
+}
+
+// The highlight follows the pressed tab: scene wiring, beside the controller's handler.
+void BindTabHighlight(engine::Button* tab, int k, WeaponUpgradeManager* up) {
   ui::Bind(tab, "ShowTabHighlight(" + std::to_string(k) + ")", [up, k] {
     for (size_t i = 0; i < up->selectedButtons.size(); ++i)
       if (up->selectedButtons[i]) up->selectedButtons[i]->SetActive(int(i) == k);
@@ -172,14 +171,18 @@ void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopMan
                              ui::colors::kPanel, "ui/panel");
   ui::MakeText(view, "upgradeTitle", ui::TopLeft({16.f, 8.f}, {400.f, 36.f}), "UPGRADE", 26.f,
                TextAlign::Left, ui::colors::kGold);
-  BuildTab(view, 0, "DAMAGE", "damageText", up->damageText, up,
-           &WeaponUpgradeManager::_DamageButton, "_DamageButton");
-  BuildTab(view, 1, "BURST", "burstText", up->burstText, up, &WeaponUpgradeManager::_BurstButton,
-           "_BurstButton");
-  BuildTab(view, 2, "MAGAZINE", "bulletText", up->bulletText, up,
-           &WeaponUpgradeManager::_BulletButton, "_BulletButton");
-  BuildTab(view, 3, "RANGE", "rangeText", up->rangeText, up, &WeaponUpgradeManager::_RangeButton,
-           "_RangeButton");
+  auto* damage = BuildTab(view, 0, "DAMAGE", "damageText", up->damageText, up);
+  MENU_BIND(damage, up, _DamageButton);
+  BindTabHighlight(damage, 0, up);
+  auto* burst = BuildTab(view, 1, "BURST", "burstText", up->burstText, up);
+  MENU_BIND(burst, up, _BurstButton);
+  BindTabHighlight(burst, 1, up);
+  auto* bullets = BuildTab(view, 2, "MAGAZINE", "bulletText", up->bulletText, up);
+  MENU_BIND(bullets, up, _BulletButton);
+  BindTabHighlight(bullets, 2, up);
+  auto* range = BuildTab(view, 3, "RANGE", "rangeText", up->rangeText, up);
+  MENU_BIND(range, up, _RangeButton);
+  BindTabHighlight(range, 3, up);
 
   ui::MakeText(view, "priceCaption", ui::TopLeft({16.f, 160.f}, {120.f, 60.f}), "NEXT", 22.f,
                TextAlign::Left, ui::colors::kTextDim);
@@ -194,7 +197,7 @@ void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopMan
 
   const ui::Box action{{1.f, 1.f}, {1.f, 1.f}, {-16.f, -16.f}, {220.f, 68.f}};
   auto* upgrade = ui::MakeButton(view, "upgradeButton", action, "UPGRADE", ui::colors::kButton);
-  ui::Bind(upgrade, "_UpgradeButton", [up] { up->_UpgradeButton(); });
+  MENU_BIND(upgrade, up, _UpgradeButton);
   up->upgradeButton = upgrade->gameObject();
   auto* done = ui::MakePanel(view, "upgradedButton", action, ui::colors::kButtonGrey, "ui/button");
   ui::MakeText(done, "Text", ui::Fill(), "MAXED", 28.f, TextAlign::Center, ui::colors::kGold);
@@ -269,7 +272,7 @@ void BuildWeaponPanel(GameObject* weaponSelectionPanel, GameObject* levelSelecti
   auto* back = ui::MakeButton(panel, "backButton",
                               ui::Box{{0.f, 1.f}, {0.f, 1.f}, {20.f, -14.f}, {200.f, 62.f}}, "BACK",
                               ui::colors::kButtonGrey);
-  ui::Bind(back, "_BackToLevelSelectionButton", [shop] { shop->_BackToLevelSelectionButton(); });
+  MENU_BIND(back, shop, _BackToLevelSelectionButton);
   auto* start = ui::MakeButton(panel, "startButton",
                                ui::Box{{1.f, 1.f}, {1.f, 1.f}, {-20.f, -14.f}, {260.f, 66.f}}, "",
                                ui::colors::kButton);
@@ -280,7 +283,7 @@ void BuildWeaponPanel(GameObject* weaponSelectionPanel, GameObject* levelSelecti
   ui::MakeText(start->gameObject(), "startCost",
                ui::Box{{1.f, 0.5f}, {1.f, 0.5f}, {-12.f, 0.f}, {30.f, 40.f}}, "5", 26.f,
                TextAlign::Right);
-  ui::Bind(start, "_StartButton", [shop] { shop->_StartButton(); });
+  MENU_BIND(start, shop, _StartButton);
   shop->energyAnim = BuildEnergyAnim(panel);
 }
 

@@ -1,0 +1,61 @@
+// The settings panel's controls beyond music, sound and quality (which the main menu keeps):
+// look sensitivity, invert look, volumes and the touch controls. Its buttons call the handlers
+// below; each change is applied at once and saved to the settings file.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "menus/menu_settings.h"
+
+namespace menus {
+
+class SettingsPanelManager : public engine::Component {
+ public:
+  engine::Text* lookHorizontalText = nullptr;
+  engine::Text* lookVerticalText = nullptr;
+  engine::Text* aimSensitivityText = nullptr;
+  engine::Text* musicVolumeText = nullptr;
+  engine::Text* effectsVolumeText = nullptr;
+  engine::Toggle* invertLookToggle = nullptr;
+  // One toggle per TouchControls value, in its order (auto, on, off).
+  std::vector<engine::Toggle*> touchControlsToggles;
+  engine::Button* touchLayoutButton = nullptr;
+
+  // Opens the touch layout editor; the button stays greyed out while none is installed.
+  static std::function<void()> openTouchLayoutEditor;
+
+  // Steppers: `step` is +1 or -1 (one notch up or down), clamped to the setting's range.
+  void _LookHorizontalButton(int step);
+  void _LookVerticalButton(int step);
+  void _AimSensitivityButton(int step);
+  void _MusicVolumeButton(int step);
+  void _EffectsVolumeButton(int step);
+  // Follows the invert-look toggle's new state.
+  void _InvertLookButton();
+  // Chooses the touch controls by TouchControls index (0 auto, 1 on, 2 off).
+  void _TouchControlsButton(int mode);
+  // Opens the touch layout editor, when one is installed.
+  void _TouchLayoutButton();
+  // Puts every setting of this panel back to its default (the links are kept).
+  void _ResetSettingsButton();
+
+  // Shows the settings in use on the labels and toggles, without running their handlers.
+  void Refresh();
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  void Change(const std::function<void(Settings&)>& edit);
+};
+
+// Sets the menu music's and the sound effects' volumes from the settings in use.
+void ApplySoundVolumes();
+
+// Text of a sensitivity ("2", "2.25") and of a volume or share ("70%").
+std::string SensitivityText(float value);
+std::string PercentText(float value);
+
+}  // namespace menus
