@@ -1,10 +1,11 @@
-// One mission frame on the largest shipped level with 25 live enemies hunting the player:
-// their behaviour (sight rays, A* paths, bursts), the physics world and the level's colliders.
-// The same frame with the behaviour switched off shows what the behaviour itself costs, and a
-// corner-to-corner path on that level's grid what one path costs.
+// One mission frame on the largest shipped level with live enemies hunting the player: their
+// behaviour (sight rays, A* paths, bursts), the physics world and the level's colliders, for
+// 25, 50, 100 and 200 enemies. The same frame with the behaviour switched off shows what the
+// behaviour itself costs, and a corner-to-corner path on that level's grid what one path costs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/object.h"
@@ -23,14 +24,12 @@
 
 namespace {
 
-constexpr int kEnemies = 25;
-
 struct Fight {
   kit::PlayerCharacter* player = nullptr;
   std::vector<kit::ai::EnemyAI*> ais;
 };
 
-Fight Build(bool behaviour) {
+Fight Build(bool behaviour, int enemies = 25) {
   engine::ResetWorld();
   engine::Time::Reset();
   engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
@@ -45,7 +44,24 @@ Fight Build(bool behaviour) {
   f.player->invulnerable = true;
   engine::WakeNewObjects();
   auto* spawner = level->FindChild("EnemySpawner")->GetComponent<kit::ai::WaveSpawner>();
-  spawner->spots.resize(kEnemies);
+  // More enemies than the level has spots: the extra ones stand in rings round the level's
+  // own spots, on the nearest walkable cell.
+  const std::vector<kit::ai::SpawnSpot> own = spawner->spots;
+  const kit::ai::WalkGrid* grid = kit::ai::LevelNavigation::Active()->grid.get();
+  spawner->spots.clear();
+  for (int i = 0; i < enemies; ++i) {
+    kit::ai::SpawnSpot s = own[size_t(i) % own.size()];
+    static const glm::ivec2 kAround[] = {{2, 0}, {-2, 0}, {0, 2},  {0, -2},
+                                         {2, 2}, {-2, 2}, {2, -2}, {-2, -2}};
+    int ring = i / int(own.size());
+    if (ring > 0) {
+      glm::ivec2 at = grid->CellAt(s.position);
+      glm::ivec2 c = at + kAround[(ring - 1) % 8] * (1 + (ring - 1) / 8);
+      if (auto w = grid->NearestWalkable(c, grid->Area(at)); w && *w != at)
+        s.position = grid->Center(*w);
+    }
+    spawner->spots.push_back(s);
+  }
   spawner->SpawnAll();
   for (int i = 0; i < 5; ++i) engine::RunFrame(1.0 / 60);
   for (kit::Enemy* e : spawner->enemies())
@@ -57,8 +73,8 @@ Fight Build(bool behaviour) {
   return f;
 }
 
-void MissionFrame(benchmark::State& state) {
-  Fight f = Build(state.range(0) != 0);
+void MissionFrame(benchmark::State& state, bool behaviour, int enemies) {
+  Fight f = Build(behaviour, enemies);
   int frame = 0;
   for (auto _ : state) {
     // The player runs a loop, so the enemies keep finding new paths.
@@ -69,20 +85,21 @@ void MissionFrame(benchmark::State& state) {
   long long paths = 0, shots = 0;
   for (auto* ai : f.ais) paths += ai->pathsComputed(), shots += ai->shotsFired();
   state.counters["enemies"] = double(f.ais.size());
+  state.counters["cores"] = double(std::thread::hardware_concurrency());
   state.counters["paths/frame"] = double(paths) / double(std::max(frame, 1));
   state.counters["shots/frame"] = double(shots) / double(std::max(frame, 1));
   engine::ResetWorld();
 }
 
-void BM_MissionFrame25EnemiesWithBehaviour(benchmark::State& state) {
-  MissionFrame(state);
+void BM_HuntingEnemies(benchmark::State& state) {
+  MissionFrame(state, true, int(state.range(0)));
 }
-BENCHMARK(BM_MissionFrame25EnemiesWithBehaviour)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HuntingEnemies)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
-void BM_MissionFrame25EnemiesStanding(benchmark::State& state) {
-  MissionFrame(state);
+void BM_StandingEnemies(benchmark::State& state) {
+  MissionFrame(state, false, int(state.range(0)));
 }
-BENCHMARK(BM_MissionFrame25EnemiesStanding)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StandingEnemies)->Arg(25)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void BM_PathAcrossTheLargestLevel(benchmark::State& state) {
   Fight f = Build(false);
