@@ -1,6 +1,7 @@
 // SqlitePrefs: the game's save file. One SQLite database in WAL mode with synchronous=FULL,
 // so a write that returned is on disk even if the process is killed right after.
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cctype>
@@ -90,8 +91,20 @@ bool IsDamage(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// Plain words for why a call failed, for the player and the log.
-std::string Describe(int rc, int sysErrno) {
+// What the file system says when SQLite only knows an I/O error: a read-only or full disk.
+std::string ProbeDisk(const std::string& path) {
+  if (path.empty()) return "";
+  std::string folder = fs::path(path).parent_path().string();
+  struct statvfs v {};
+  if (statvfs(folder.empty() ? "." : folder.c_str(), &v) != 0) return "";
+  if (v.f_flag & ST_RDONLY) return "the disk is read-only";
+  if (v.f_bavail == 0) return "the disk is full";
+  return "";
+}
+
+// Plain words for why a call on the save at `path` failed, for the player and the log.
+std::string Describe(int rc, int sysErrno, const std::string& path) {
+  if (rc == SQLITE_READONLY_DBMOVED) return "the save was moved or deleted while in use";
   switch (rc & 0xff) {
     case SQLITE_FULL:
       return "the disk is full";
@@ -120,14 +133,16 @@ std::string Describe(int rc, int sysErrno) {
     default:
       break;
   }
-  if ((rc & 0xff) == SQLITE_IOERR) return "disk I/O error";
-  if ((rc & 0xff) == SQLITE_CANTOPEN) return "the save cannot be opened";
-  return sqlite3_errstr(rc);
+  int primary = rc & 0xff;
+  if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN) return sqlite3_errstr(rc);
+  if (std::string disk = ProbeDisk(path); !disk.empty()) return disk;
+  return primary == SQLITE_IOERR ? "disk I/O error" : "the save cannot be opened";
 }
 
 // Describe() for the last failure on `db`, with SQLite's own words after it.
 std::string DescribeFailure(sqlite3* db, int rc) {
-  std::string words = Describe(rc, db ? sqlite3_system_errno(db) : 0);
+  const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+  std::string words = Describe(rc, db ? sqlite3_system_errno(db) : 0, name ? name : "");
   std::string detail = ErrorText(db);
   return detail == words ? words : words + " (" + detail + ")";
 }
@@ -234,7 +249,7 @@ Checked CheckExisting(const std::string& path) {
     rc = db ? sqlite3_extended_errcode(db) : rc;
     if (IsDamage(rc)) return finish(Verdict::kBroken, ErrorText(db));
     return finish(Verdict::kFailed, DescribeFailure(db, rc),
-                  Describe(rc, db ? sqlite3_system_errno(db) : 0));
+                  Describe(rc, db ? sqlite3_system_errno(db) : 0, path));
   };
   if (rc != SQLITE_OK) return fail();
   sqlite3_extended_result_codes(db, 1);
@@ -272,7 +287,8 @@ Checked CheckExisting(const std::string& path) {
   }
   // SQLite opens a file it may not write read-only without saying so; every write would fail.
   if (sqlite3_db_readonly(db, "main") == 1)
-    return finish(Verdict::kFailed, Describe(SQLITE_READONLY, 0), Describe(SQLITE_READONLY, 0));
+    return finish(Verdict::kFailed, Describe(SQLITE_READONLY, 0, path),
+                  Describe(SQLITE_READONLY, 0, path));
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   out.verdict = Verdict::kGood;
   out.db = db;
@@ -411,7 +427,7 @@ struct SqlitePrefs::Impl {
       health = {};
       return;
     }
-    health = {false, Describe(rc, sqlite3_system_errno(db)), path};
+    health = {false, Describe(rc, sqlite3_system_errno(db), path), path};
   }
 
   void BindKey(sqlite3_stmt* st, std::string_view key) {
@@ -475,7 +491,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, std::str
   if (!parent.empty()) {
     fs::create_directories(parent, ec);
     if (ec) {
-      std::string words = Describe(SQLITE_CANTOPEN, ec.value());
+      std::string words = Describe(SQLITE_CANTOPEN, ec.value(), path);
       return cannot(words, "cannot create its folder \"" + parent.string() + "\": " + ec.message());
     }
   }
@@ -485,7 +501,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, std::str
   std::string quarantined;
   bool existed = fs::exists(fs::symlink_status(path, ec));
   if (ec && ec != std::errc::no_such_file_or_directory) {
-    std::string words = Describe(SQLITE_CANTOPEN, ec.value());
+    std::string words = Describe(SQLITE_CANTOPEN, ec.value(), path);
     return cannot(words, words + " (" + ec.message() + ")");
   }
   if (existed) {
@@ -523,14 +539,14 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, std::str
                              nullptr);
     if (rc != SQLITE_OK) {
       std::string detail = DescribeFailure(impl->db, rc);
-      std::string words = Describe(rc, impl->db ? sqlite3_system_errno(impl->db) : 0);
+      std::string words = Describe(rc, impl->db ? sqlite3_system_errno(impl->db) : 0, path);
       undoCreation();
       return cannot(words, detail);
     }
   }
   std::string detail;
   if (int rc = impl->Prepare(&detail); rc != SQLITE_OK) {
-    std::string words = Describe(rc, sqlite3_system_errno(impl->db));
+    std::string words = Describe(rc, sqlite3_system_errno(impl->db), path);
     undoCreation();
     return cannot(words, detail);
   }
@@ -545,7 +561,7 @@ std::optional<std::vector<PrefEntry>> SqlitePrefs::ReadWithoutWriting(const std:
   std::error_code ec;
   bool exists = fs::exists(fs::status(path, ec));
   if (ec && ec != std::errc::no_such_file_or_directory) {
-    *why = Describe(SQLITE_CANTOPEN, ec.value()) + " (" + ec.message() + ")";
+    *why = Describe(SQLITE_CANTOPEN, ec.value(), path) + " (" + ec.message() + ")";
     return std::nullopt;
   }
   std::vector<PrefEntry> rows;

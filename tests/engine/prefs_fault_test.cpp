@@ -1,0 +1,287 @@
+// The save store under failing disks: a fault-injecting VFS shows that only damage moves a
+// save aside, that a failed write is reported and clears once writes work, and that a write
+// the store acknowledged survives a power cut.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/prefs.h"
+#include "tests/support/fault_vfs.h"
+
+namespace fs = std::filesystem;
+using engine::SqlitePrefs;
+using test_support::FaultVfs;
+using test_support::VfsFault;
+using test_support::VfsFile;
+using test_support::VfsOp;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::path(testing::TempDir()) / "prefs-fault-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    path_ = mkdtemp(buf.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // Every file in the folder with its bytes.
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> out;
+    for (auto& e : fs::directory_iterator(path_)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// A good save, closed cleanly, holding CASH=1234 and a name.
+void MakeGoodSave(const std::string& path) {
+  auto s = SqlitePrefs::Open(path);
+  ASSERT_NE(s, nullptr);
+  s->SetInt("CASH", 1234);
+  s->SetString("PLAYERNAME", "kept");
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::optional<int32_t> IntOf(const std::vector<engine::PrefEntry>& rows, const std::string& key) {
+  for (const auto& e : rows)
+    if (e.key == key)
+      if (auto* i = std::get_if<int32_t>(&e.value)) return *i;
+  return std::nullopt;
+}
+
+// A fault met while opening a good save, the words the player is told, and whether the save
+// can still be read without writing.
+struct OpenCase {
+  const char* name;
+  std::vector<VfsFault> faults;
+  bool readOnlyMain;
+  const char* words;
+  bool readable;
+};
+
+const OpenCase kOpenCases[] = {
+    {"PermissionDenied",
+     {{VfsOp::kOpen, VfsFile::kMain, SQLITE_CANTOPEN, EACCES}},
+     false,
+     "permission denied",
+     false},
+    {"ReadError",
+     {{VfsOp::kRead, VfsFile::kMain, SQLITE_IOERR_READ, EIO}},
+     false,
+     "disk I/O error",
+     false},
+    {"FullDiskForTheSharedMemory",
+     {{VfsOp::kShmMap, VfsFile::kShm, SQLITE_IOERR_SHMSIZE, ENOSPC}},
+     false,
+     "the disk is full",
+     true},
+    {"FullDiskForTheWal",
+     {{VfsOp::kOpen, VfsFile::kWal, SQLITE_CANTOPEN, ENOSPC}},
+     false,
+     "the disk is full",
+     true},
+    {"ReadOnlyFile", {}, true, "read-only", true},
+    {"LockedByAnotherProgram",
+     {{VfsOp::kLock, VfsFile::kMain, SQLITE_BUSY, 0}},
+     false,
+     "another program",
+     true},
+};
+
+class PrefsOpenFault : public testing::TestWithParam<size_t> {};
+
+TEST_P(PrefsOpenFault, LeavesTheSaveExactlyAsItIsAndSaysWhy) {
+  const OpenCase& c = kOpenCases[GetParam()];
+  TempDir dir;
+  std::string path = dir.File("prefs.sqlite");
+  MakeGoodSave(path);
+  auto before = dir.Snapshot();
+
+  FaultVfs vfs;
+  for (const VfsFault& f : c.faults) vfs.Fail(f);
+  vfs.readOnlyMain = c.readOnlyMain;
+  std::string why;
+  testing::internal::CaptureStderr();
+  auto s = SqlitePrefs::Open(path, &why);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(s, nullptr);
+  EXPECT_TRUE(Has(why, c.words)) << why;
+  EXPECT_TRUE(Has(err, c.words) && Has(err, path)) << err;
+  for (const char* wrong : {"damaged", "unreadable", "moved", "not a readable"})
+    EXPECT_FALSE(Has(err, wrong)) << err;
+
+  // Nothing renamed, removed or changed; at most SQLite's shared memory or an empty side file.
+  auto after = dir.Snapshot();
+  for (auto& [name, bytes] : before) {
+    ASSERT_TRUE(after.count(name)) << name << " is gone";
+    EXPECT_EQ(after[name], bytes) << name;
+  }
+  for (auto& [name, bytes] : after)
+    if (!before.count(name))
+      EXPECT_TRUE(bytes.empty() || name == "prefs.sqlite-shm") << name << " appeared";
+
+  auto rows = SqlitePrefs::ReadWithoutWriting(path, &why);
+  ASSERT_EQ(rows.has_value(), c.readable) << why;
+  if (rows) {
+    EXPECT_EQ(IntOf(*rows, "CASH"), 1234);
+    EXPECT_EQ(rows->size(), 2u);
+  }
+  EXPECT_EQ(dir.Snapshot().at("prefs.sqlite"), before.at("prefs.sqlite"));
+
+  // Once the fault is gone the same save opens with everything in it.
+  vfs.Clear();
+  vfs.readOnlyMain = false;
+  s = SqlitePrefs::Open(path);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetInt("CASH"), 1234);
+  EXPECT_EQ(s->quarantinedPath(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PrefsOpenFault, testing::Range<size_t>(0, std::size(kOpenCases)),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                           return std::string(kOpenCases[info.param].name);
+                         });
+
+TEST(PrefsFault, AFreshStoreThatCannotBeCreatedLeavesNothingBehind) {
+  TempDir dir;
+  std::string path = dir.File("prefs.sqlite");
+  FaultVfs vfs;
+  vfs.Fail({VfsOp::kWrite, VfsFile::kAny, SQLITE_FULL, ENOSPC});
+  std::string why;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SqlitePrefs::Open(path, &why), nullptr);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(why, "the disk is full");
+  EXPECT_TRUE(dir.Snapshot().empty()) << "no empty store is left to pass for a save";
+}
+
+// A write failure during play, and the words the player is told.
+struct WriteCase {
+  const char* name;
+  VfsFault fault;
+  const char* words;
+};
+
+const WriteCase kWriteCases[] = {
+    {"FullDisk", {VfsOp::kWrite, VfsFile::kWal, SQLITE_FULL, ENOSPC}, "the disk is full"},
+    {"SyncFails", {VfsOp::kSync, VfsFile::kWal, SQLITE_IOERR_FSYNC, EIO}, "disk I/O error"},
+    {"WriteRefused", {VfsOp::kWrite, VfsFile::kWal, SQLITE_READONLY, 0}, "read-only"},
+};
+
+class PrefsWriteFault : public testing::TestWithParam<size_t> {};
+
+TEST_P(PrefsWriteFault, IsReportedUntilWritesWorkAgain) {
+  const WriteCase& c = kWriteCases[GetParam()];
+  TempDir dir;
+  std::string path = dir.File("prefs.sqlite");
+  MakeGoodSave(path);
+  FaultVfs vfs;
+  auto previous = engine::Prefs::Install(SqlitePrefs::Open(path));
+  EXPECT_TRUE(engine::Prefs::Health().saving);
+
+  // A single write, then a transaction's commit.
+  for (bool grouped : {false, true}) {
+    vfs.Fail(c.fault);
+    testing::internal::CaptureStderr();
+    if (grouped) {
+      engine::PrefsTransaction tx;
+      engine::Prefs::SetInt("GOLD", 7);
+      engine::Prefs::SetInt("ENERGY", 5);
+    } else {
+      engine::Prefs::SetInt("CASH", 99);
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    engine::WriteHealth h = engine::Prefs::Health();
+    EXPECT_FALSE(h.saving) << grouped;
+    EXPECT_TRUE(Has(h.reason, c.words)) << h.reason;
+    EXPECT_EQ(h.path, path);
+    EXPECT_TRUE(Has(err, c.words) && Has(err, path)) << err;
+    EXPECT_GT(vfs.failures(), 0);
+
+    vfs.Clear();
+    testing::internal::CaptureStderr();
+    engine::Prefs::SetInt("KILLS", grouped ? 2 : 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(engine::Prefs::Health().saving) << "the notice goes once a write lands";
+  }
+  engine::Prefs::Install(std::move(previous));
+  auto s = SqlitePrefs::Open(path);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetInt("KILLS"), 2);
+  EXPECT_EQ(s->GetString("PLAYERNAME"), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PrefsWriteFault, testing::Range<size_t>(0, std::size(kWriteCases)),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                           return std::string(kWriteCases[info.param].name);
+                         });
+
+TEST(PrefsFault, AnAcknowledgedWriteSurvivesAPowerCut) {
+  TempDir dir;
+  std::string path = dir.File("prefs.sqlite");
+  FaultVfs vfs;
+  {
+    auto s = SqlitePrefs::Open(path);
+    ASSERT_NE(s, nullptr);
+    s->SetInt("CASH", 1);
+    // A writer that never syncs: what it wrote is lost in the cut, which shows the cut bites.
+    sqlite3* loose = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &loose), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(loose, "PRAGMA synchronous=OFF; UPDATE prefs SET ival = 2 WHERE key = 'CASH'",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    EXPECT_EQ(s->GetInt("CASH"), 2);
+    vfs.CutPower();
+    sqlite3_close(loose);
+  }
+  vfs.RestorePower();
+  {
+    auto s = SqlitePrefs::Open(path);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetInt("CASH"), 1) << "the unsynced write was not dropped: the cut is not real";
+
+    s->SetInt("CASH", 3);
+    s->BeginTransaction();
+    s->SetInt("GOLD", 4);
+    s->SetString("PLAYERNAME", "cut");
+    s->CommitTransaction();
+    s->BeginTransaction();
+    s->SetInt("ENERGY", 9);  // never committed: gone with the power
+    vfs.CutPower();
+  }
+  vfs.RestorePower();
+  auto s = SqlitePrefs::Open(path);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->quarantinedPath(), "");
+  EXPECT_EQ(s->GetInt("CASH"), 3);
+  EXPECT_EQ(s->GetInt("GOLD"), 4);
+  EXPECT_EQ(s->GetString("PLAYERNAME"), "cut");
+  EXPECT_FALSE(s->HasKey("ENERGY"));
+}
+
+}  // namespace
