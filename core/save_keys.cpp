@@ -81,6 +81,11 @@ bool RunSpinWheelFirstUseIfNeeded() {
   return true;
 }
 
+std::string MissionRangeText(int mode) {
+  return "missions " + std::to_string(FirstMissionOfMode(mode)) + "-" +
+         std::to_string(LastMissionOfMode(mode));
+}
+
 int PositionInMode(int mission) {
   int r = (mission - 1) % kMissionsPerMode;
   if (r < 0) r += kMissionsPerMode;

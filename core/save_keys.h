@@ -90,9 +90,21 @@ bool RunDailyRewardFirstUseIfNeeded();
 // "FIRSTTIMESPIN" reads exactly 0. Returns true if it wrote them.
 bool RunSpinWheelFirstUseIfNeeded();
 
-// Missions: 1..30; mode m holds 10(m-1)+1 .. 10m.
-inline constexpr int kMissionCount = 30;
+// Missions: 1..30 in three modes of ten; mode m holds 10(m-1)+1 .. 10m. Every other count
+// and first mission is derived from these.
+inline constexpr int kModeCount = 3;
 inline constexpr int kMissionsPerMode = 10;
+inline constexpr int kMissionCount = kModeCount * kMissionsPerMode;
+// The number of the first mission of mode `mode` (1..3): 1, 11, 21.
+constexpr int FirstMissionOfMode(int mode) {
+  return (mode - 1) * kMissionsPerMode + 1;
+}
+// The number of the last mission of mode `mode` (1..3): 10, 20, 30.
+constexpr int LastMissionOfMode(int mode) {
+  return mode * kMissionsPerMode;
+}
+// "missions 1-10" for mode 1, and so on: the range a mode card names.
+std::string MissionRangeText(int mode);
 // Position of a mission within its mode, 1..10 (for numbers outside 1..30 too).
 int PositionInMode(int mission);
 

@@ -7,28 +7,24 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "menus/music_controller.h"
+#include "mission/mission_tables.h"
 
 namespace menus {
 
 using core::SetShown;
 
 namespace {
-// Briefings by position within the mode; the number is the mission's enemy target.
-constexpr std::array<std::string_view, 10> kBriefings = {
-    "3个敌人正在接近你，小心。",  "6个敌人正在接近你，小心。",  "10个敌人正在接近你，小心。",
-    "12个敌人正在接近你，小心。", "14个敌人正在接近你，小心。", "16个敌人正在接近你，小心。",
-    "18个敌人正在接近你，小心。", "20个敌人正在接近你，小心。", "23个敌人正在接近你，小心。",
-    "25个敌人正在接近你，小心。",
-};
+// The briefing after the mission's enemy target, the same words for every mission.
+constexpr std::string_view kBriefingWords = "个敌人正在接近你，小心。";
 
 // Opening the level panel unlocks every mission below this one.
 constexpr int kAlwaysOpenBelow = 22;
 
 }  // namespace
 
-std::string_view MissionBriefing(int position) {
-  if (position < 1 || position > int(kBriefings.size())) return {};
-  return kBriefings[position - 1];
+std::string MissionBriefing(int position) {
+  if (position < 1 || position > core::kMissionsPerMode) return {};
+  return std::to_string(*mission::KillTargetFor(position)) + std::string(kBriefingWords);
 }
 
 void LevelSelectionManager::OnEnable() {
@@ -44,7 +40,7 @@ void LevelSelectionManager::InitLevels() {
   }
   engine::Prefs::SetInt(core::LevelKey(1), 1);
   int mode = engine::Prefs::GetInt(core::keys::kSelectedModeIndex);
-  if (mode >= 1 && mode <= 3) {
+  if (mode >= 1 && mode <= core::kModeCount) {
     SetShown(level1_10Panel, mode == 1);
     SetShown(level11_20Panel, mode == 2);
     SetShown(level21_30Panel, mode == 3);
@@ -66,7 +62,7 @@ void LevelSelectionManager::_LevelButton(int index) {
   if (textTyper) textTyper->SetEnabled(false);
   SetShown(missionInfoText, true);
   if (textTyper && index >= 1 && index <= core::kMissionCount)
-    textTyper->message = std::string(MissionBriefing(core::PositionInMode(index)));
+    textTyper->message = MissionBriefing(core::PositionInMode(index));
   // Enabling again restarts the typing from an empty line.
   if (textTyper) textTyper->SetEnabled(true);
   SetShown(nextButton, true);

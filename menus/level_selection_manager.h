@@ -1,7 +1,7 @@
 // The level panel's controller: the engine runs InitLevels on each showing; the mission
 // buttons call _LevelButton, Next opens the weapon panel.
 #pragma once
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "engine/object.h"
@@ -10,7 +10,7 @@
 namespace menus {
 
 // The briefing of a mission position 1..10 within its mode; empty outside that range.
-std::string_view MissionBriefing(int position);
+std::string MissionBriefing(int position);
 
 class LevelSelectionManager : public engine::Component {
  public:

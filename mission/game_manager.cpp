@@ -101,8 +101,10 @@ engine::Sequence GameManager::ShowLevelComplete() {
   // Widened so that the largest saved number still names a next mission.
   const int64_t next = int64_t{Prefs::GetInt(keys::kSelectedLevelIndex)} + 1;
   Prefs::SetInt("LEVEL-" + std::to_string(next), 1);
-  if (Prefs::GetInt(core::LevelKey(11)) == 1) Prefs::SetInt(core::ModeKey(2), 1);
-  if (Prefs::GetInt(core::LevelKey(21)) == 1) Prefs::SetInt(core::ModeKey(3), 1);
+  // A mode opens once its first mission is open, whichever mission was just played.
+  for (int mode = 2; mode <= core::kModeCount; ++mode)
+    if (Prefs::GetInt(core::LevelKey(core::FirstMissionOfMode(mode))) == 1)
+      Prefs::SetInt(core::ModeKey(mode), 1);
 
   co_await engine::Wait(2.0);
   Prefs::AddInt(keys::kTotalHeadshots, headShots);

@@ -1,7 +1,5 @@
 #include "mission/level_loading_manager.h"
 
-#include <array>
-
 #include "core/save_keys.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -13,17 +11,12 @@ namespace mission {
 using engine::Prefs;
 namespace keys = core::keys;
 
-namespace {
-// Mission number of the first mission of modes 1, 2 and 3.
-constexpr std::array<int64_t, 3> kFirstMissionOfMode = {1, 11, 21};
-}  // namespace
-
 std::optional<size_t> ChosenLevelIndex(size_t levelCount) {
   const int32_t mode = Prefs::GetInt(keys::kSelectedModeIndex);
-  if (mode < 1 || mode > 3) return std::nullopt;
+  if (mode < 1 || mode > core::kModeCount) return std::nullopt;
   // Widened: inconsistent saved data must neither overflow nor index outside the list.
   const int64_t index =
-      int64_t{Prefs::GetInt(keys::kSelectedLevelIndex)} - kFirstMissionOfMode[mode - 1];
+      int64_t{Prefs::GetInt(keys::kSelectedLevelIndex)} - core::FirstMissionOfMode(mode);
   if (index < 0 || index >= static_cast<int64_t>(levelCount)) return std::nullopt;
   return static_cast<size_t>(index);
 }

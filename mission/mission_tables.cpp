@@ -4,7 +4,7 @@
 
 namespace mission {
 
-const std::array<MissionReward, 30> kMissionRewards = {{
+const std::array<MissionReward, core::kMissionCount> kMissionRewards = {{
     {150, 5},  {170, 7},  {150, 10}, {170, 12}, {200, 14},  // 1-5
     {210, 16}, {220, 18}, {230, 20}, {240, 21}, {250, 22},  // 6-10
     {260, 24}, {270, 26}, {280, 28}, {290, 30}, {300, 32},  // 11-15
@@ -13,7 +13,8 @@ const std::array<MissionReward, 30> kMissionRewards = {{
     {410, 54}, {420, 56}, {430, 58}, {450, 60}, {500, 70},  // 26-30
 }};
 
-const std::array<int32_t, 10> kKillTargets = {3, 6, 10, 12, 14, 16, 18, 20, 23, 25};
+const std::array<int32_t, core::kMissionsPerMode> kKillTargets = {3,  6,  10, 12, 14,
+                                                                  16, 18, 20, 23, 25};
 
 std::optional<MissionReward> RewardFor(int mission) {
   if (mission < 1 || mission > core::kMissionCount) return std::nullopt;

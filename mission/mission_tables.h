@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/save_keys.h"
+
 namespace mission {
 
 // Cash and gold a completed mission pays before the headshot bonus.
@@ -14,13 +16,13 @@ struct MissionReward {
 };
 
 // Rewards of missions 1..30, entry mission - 1.
-extern const std::array<MissionReward, 30> kMissionRewards;
+extern const std::array<MissionReward, core::kMissionCount> kMissionRewards;
 // Bonus per headshot of the mission, on top of the table.
 inline constexpr int32_t kHeadshotCash = 25;
 inline constexpr int32_t kHeadshotGold = 2;
 
 // Kill targets by position within a mode (1..10), entry position - 1; the same in every mode.
-extern const std::array<int32_t, 10> kKillTargets;
+extern const std::array<int32_t, core::kMissionsPerMode> kKillTargets;
 
 // The table reward of a mission, or none outside 1..30.
 std::optional<MissionReward> RewardFor(int mission);

@@ -77,6 +77,48 @@ TEST_F(SaveKeys, FirstRunWritesExactlyTheFiftySevenKeysInOrder) {
   EXPECT_EQ(store->order.size(), 57u);
 }
 
+TEST_F(SaveKeys, FirstRunValuesOfAllFiftySevenKeys) {
+  ASSERT_TRUE(core::RunFirstRunIfNeeded());
+  const std::pair<const char*, int> fixed[] = {
+      {"FIRSTTIME", 1},     {"MUSIC", 1},          {"SOUND", 1},     {"QUALITY", 0},
+      {"M1911Equipped", 1}, {"SELECTEDWEAPON", 1}, {"1Equipped", 1}, {"SHIELDCOUNT", 1}};
+  for (auto [key, value] : fixed) EXPECT_EQ(Prefs::GetInt(key), value) << key;
+  EXPECT_EQ(Prefs::GetString("SELECTEDWEAPONFORUPGRADE"), "M1911");
+  struct Levels {
+    const char* weapon;
+    int damage, burst, bullets, range;
+  };
+  const Levels levels[] = {
+      {"M1911", 1, 0, 1, 1}, {"Shotgun", 1, 0, 1, 1},  {"MP5", 1, 0, 1, 1},
+      {"AK47", 1, 0, 1, 1},  {"M4", 1, 0, 1, 1},       {"C46", 1, 0, 1, 1},
+      {"MK16", 1, 0, 1, 1},  {"AS50", 1, 1, 1, 1},     {"S32A", 1, 1, 1, 1},
+      {"KSR29", 1, 1, 1, 1}, {"DragonOv", 1, 1, 1, 1}, {"MSR", 1, 1, 1, 1},
+  };
+  for (const Levels& l : levels) {
+    SCOPED_TRACE(l.weapon);
+    EXPECT_EQ(Prefs::GetInt(std::string(l.weapon) + "DAMAGELEVEL"), l.damage);
+    EXPECT_EQ(Prefs::GetInt(std::string(l.weapon) + "BURSTLEVEL"), l.burst);
+    EXPECT_EQ(Prefs::GetInt(std::string(l.weapon) + "BULLETSLEVEL"), l.bullets);
+    EXPECT_EQ(Prefs::GetInt(std::string(l.weapon) + "RANGELEVEL"), l.range);
+  }
+}
+
+TEST_F(SaveKeys, ModesHoldTenMissionsEach) {
+  struct Mode {
+    int mode, first, last;
+    const char* range;
+  };
+  for (Mode m : {Mode{1, 1, 10, "missions 1-10"}, Mode{2, 11, 20, "missions 11-20"},
+                 Mode{3, 21, 30, "missions 21-30"}}) {
+    EXPECT_EQ(core::FirstMissionOfMode(m.mode), m.first);
+    EXPECT_EQ(core::LastMissionOfMode(m.mode), m.last);
+    EXPECT_EQ(core::MissionRangeText(m.mode), m.range);
+    EXPECT_EQ(core::PositionInMode(m.first), 1);
+    EXPECT_EQ(core::PositionInMode(m.last), 10);
+  }
+  EXPECT_EQ(core::kMissionCount, 30);
+}
+
 TEST_F(SaveKeys, OnlyExactlyZeroCountsAsNotDone) {
   Prefs::SetInt("FIRSTTIME", 2);
   Prefs::SetInt("FIRSTTIMEREWARD", -1);
