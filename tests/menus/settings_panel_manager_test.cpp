@@ -1,0 +1,167 @@
+// The settings panel's own controls: steppers stay in range on round values, every change is
+// applied and saved at once, the choices act as one, and reset keeps the links.
+#include "menus/settings_panel_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "menu_fixture.h"
+
+namespace menus_test {
+namespace {
+
+using menus::Settings;
+using menus::SettingsPanelManager;
+
+class SettingsPanelTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    Prefs::SetInt("SOUND", 1);
+    AddMusicController();
+    music = GameObject::Create("BackgroundMusic")->AddComponent<engine::AudioSource>();
+    auto* obj = GameObject::Create("settingPanel");
+    obj->SetActive(false);
+    panel = obj->AddComponent<SettingsPanelManager>();
+    auto label = [&](const char* name) {
+      return GameObject::Create(name, obj)->AddComponent<engine::Text>();
+    };
+    panel->musicVolumeText = label("musicVolumeText");
+    panel->effectsVolumeText = label("effectsVolumeText");
+    panel->lookHorizontalText = label("lookHorizontalText");
+    panel->lookVerticalText = label("lookVerticalText");
+    panel->aimSensitivityText = label("aimSensitivityText");
+    panel->invertLookToggle = GameObject::Create("invert", obj)->AddComponent<engine::Toggle>();
+    for (const char* name : {"touchAuto", "touchOn", "touchOff"})
+      panel->touchControlsToggles.push_back(
+          GameObject::Create(name, obj)->AddComponent<engine::Toggle>());
+    panel->touchLayoutButton = GameObject::Create("layout", obj)->AddComponent<engine::Button>();
+    menus::SetCurrentSettings({});
+    menus::SetSettingsSaver([this](const Settings& s) {
+      saved = s;
+      return true;
+    });
+    Frames(1);
+  }
+  void TearDown() override {
+    menus::SetSettingsSaver(nullptr);
+    menus::SetCurrentSettings({});
+    SettingsPanelManager::openTouchLayoutEditor = nullptr;
+    MenuTest::TearDown();
+  }
+  void Show() { panel->gameObject()->SetActive(true); }
+
+  engine::AudioSource* music = nullptr;
+  SettingsPanelManager* panel = nullptr;
+  std::optional<Settings> saved;
+};
+
+TEST_F(SettingsPanelTest, SteppersMoveByOneNotchOnRoundValuesWithinTheirRange) {
+  struct Case {
+    float Settings::*member;
+    float start;
+    void (SettingsPanelManager::*handler)(int);
+    int step;
+    float want;
+    engine::Text* SettingsPanelManager::*label;
+    const char* text;
+  };
+  const Case cases[] = {
+      {&Settings::musicVolume, 0.3f, &SettingsPanelManager::_MusicVolumeButton, 1, 0.4f,
+       &SettingsPanelManager::musicVolumeText, "40%"},
+      {&Settings::musicVolume, 0.95f, &SettingsPanelManager::_MusicVolumeButton, 1, 1.f,
+       &SettingsPanelManager::musicVolumeText, "100%"},
+      {&Settings::effectsVolume, 0.f, &SettingsPanelManager::_EffectsVolumeButton, -1, 0.f,
+       &SettingsPanelManager::effectsVolumeText, "0%"},
+      {&Settings::lookSensitivity, 19.9f, &SettingsPanelManager::_LookHorizontalButton, 1, 20.f,
+       &SettingsPanelManager::lookHorizontalText, "20"},
+      {&Settings::lookSensitivityVertical, 0.2f, &SettingsPanelManager::_LookVerticalButton, -1,
+       0.1f, &SettingsPanelManager::lookVerticalText, "0.1"},
+      {&Settings::lookSensitivityVertical, 2.f, &SettingsPanelManager::_LookVerticalButton, 1,
+       2.25f, &SettingsPanelManager::lookVerticalText, "2.25"},
+      {&Settings::aimSensitivity, 1.f, &SettingsPanelManager::_AimSensitivityButton, -1, 0.95f,
+       &SettingsPanelManager::aimSensitivityText, "95%"},
+  };
+  Show();
+  for (const Case& c : cases) {
+    Settings s;
+    s.*c.member = c.start;
+    menus::SetCurrentSettings(s);
+    saved.reset();
+    (panel->*c.handler)(c.step);
+    EXPECT_FLOAT_EQ(menus::CurrentSettings().*c.member, c.want) << c.text;
+    ASSERT_TRUE(saved) << c.text;
+    EXPECT_FLOAT_EQ((*saved).*c.member, c.want) << c.text;
+    EXPECT_EQ((panel->*c.label)->text, c.text);
+  }
+}
+
+TEST_F(SettingsPanelTest, VolumesApplyAtOnceAndEveryChangeClicks) {
+  Show();
+  panel->_MusicVolumeButton(-1);
+  panel->_EffectsVolumeButton(-1);
+  panel->_EffectsVolumeButton(-1);
+  EXPECT_FLOAT_EQ(music->volume(), 0.9f);
+  auto* effects =
+      menus::MusicController::Instance->gameObject()->GetComponent<engine::AudioSource>();
+  EXPECT_FLOAT_EQ(effects->volume(), 0.8f);
+  EXPECT_EQ(TakePlays("test/click").audible, 3);
+}
+
+TEST_F(SettingsPanelTest, ShowingReadsTheSettingsWithoutSavingAndChoicesActAsOne) {
+  Settings s;
+  s.invertLook = true;
+  s.touchControls = menus::TouchControls::Off;
+  menus::SetCurrentSettings(s);
+  Show();
+  EXPECT_FALSE(saved) << "showing the panel saves nothing";
+  EXPECT_TRUE(panel->invertLookToggle->isOn());
+  EXPECT_TRUE(panel->touchControlsToggles[2]->isOn());
+  EXPECT_FALSE(panel->touchControlsToggles[0]->isOn());
+
+  panel->_TouchControlsButton(1);
+  EXPECT_EQ(menus::CurrentSettings().touchControls, menus::TouchControls::On);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(panel->touchControlsToggles[i]->isOn(), i == 1);
+  panel->_TouchControlsButton(7);  // not a choice: nothing changes
+  EXPECT_EQ(menus::CurrentSettings().touchControls, menus::TouchControls::On);
+
+  panel->invertLookToggle->SetIsOnWithoutNotify(false);
+  panel->_InvertLookButton();
+  EXPECT_FALSE(menus::CurrentSettings().invertLook);
+  EXPECT_FALSE(saved->invertLook);
+}
+
+TEST_F(SettingsPanelTest, ResetRestoresTheDefaultsButKeepsTheLinks) {
+  Settings s;
+  s.privacyPolicyUrl = "https://mine.example/p";
+  s.lookSensitivity = 7.f;
+  s.musicVolume = 0.2f;
+  s.invertLook = true;
+  s.touchControls = menus::TouchControls::On;
+  menus::SetCurrentSettings(s);
+  Show();
+  panel->_ResetSettingsButton();
+  const Settings& now = menus::CurrentSettings();
+  EXPECT_EQ(now.privacyPolicyUrl, "https://mine.example/p");
+  EXPECT_FLOAT_EQ(now.lookSensitivity, Settings{}.lookSensitivity);
+  EXPECT_FLOAT_EQ(now.musicVolume, 1.f);
+  EXPECT_FALSE(now.invertLook);
+  EXPECT_EQ(now.touchControls, menus::TouchControls::Auto);
+  EXPECT_FLOAT_EQ(music->volume(), 1.f);
+  EXPECT_EQ(panel->lookHorizontalText->text, "2");
+}
+
+TEST_F(SettingsPanelTest, TheLayoutButtonWorksOnlyWithAnEditorInstalled) {
+  Show();
+  EXPECT_FALSE(panel->touchLayoutButton->interactable);
+  int opened = 0;
+  SettingsPanelManager::openTouchLayoutEditor = [&] { ++opened; };
+  panel->Refresh();
+  EXPECT_TRUE(panel->touchLayoutButton->interactable);
+  panel->_TouchLayoutButton();
+  EXPECT_EQ(opened, 1);
+}
+
+}  // namespace
+}  // namespace menus_test
