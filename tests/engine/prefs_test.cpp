@@ -397,6 +397,39 @@ INSTANTIATE_TEST_SUITE_P(Files, SqlitePrefsBroken,
                            return std::string(kBrokenFiles[info.param].name);
                          });
 
+TEST(SqlitePrefs, ARowOfAnUnknownKindReadsAsNeverWrittenByEveryReader) {
+  TempDir dir;
+  std::string path = dir.File("prefs.db");
+  {
+    auto s = SqlitePrefs::Open(path);
+    ASSERT_NE(s, nullptr);
+    s->SetInt("CASH", 500);
+    s->SetString("PLAYERNAME", "p");
+  }
+  RunSql(path, "UPDATE prefs SET kind = 7 WHERE key = 'CASH'");
+  auto s = SqlitePrefs::Open(path);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetInt("CASH"), 0);
+  EXPECT_EQ(s->GetString("CASH"), "");
+  EXPECT_FALSE(s->HasKey("CASH"));
+  // The listing behind --dump-prefs, and the read-only one, follow the same rule and say so.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Keys(*s), std::vector<std::string>{"PLAYERNAME"});
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("\"CASH\""), std::string::npos) << err;
+  std::string why;
+  testing::internal::CaptureStderr();
+  auto rows = SqlitePrefs::ReadWithoutWriting(path, &why);
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(rows.has_value()) << why;
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ((*rows)[0].key, "PLAYERNAME");
+  // Writing the key again gives it a kind the game reads.
+  s->SetInt("CASH", 9);
+  EXPECT_EQ(s->GetInt("CASH"), 9);
+  EXPECT_TRUE(s->HasKey("CASH"));
+}
+
 TEST(SqlitePrefs, SecondBrokenFileNeverReplacesTheFirstAside) {
   TempDir dir;
   std::string path = dir.File("prefs.db");
