@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <map>
 
 #include "engine/log.h"
 #include "engine/time.h"
@@ -74,6 +75,10 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<Collider*> colliders;
+  // Joined colliders that follow their objects (neither static nor rigid), and how many of
+  // them each group has: a query syncs only these, and none when its groups have none.
+  std::vector<Collider*> moving;
+  std::map<int, int> movingPerGroup;
   struct Joint {
     std::unique_ptr<btTypedConstraint> constraint;
     Collider* a;
@@ -310,6 +315,10 @@ void PhysicsWorld::Add(Collider* c) {
   }
   c->body_ = std::move(body);
   impl_->colliders.push_back(c);
+  if (!c->body_->rigid && c->body_->group != layer::kStatic) {
+    impl_->moving.push_back(c);
+    ++impl_->movingPerGroup[c->body_->group];
+  }
 }
 
 void PhysicsWorld::Remove(Collider* c) {
@@ -328,6 +337,10 @@ void PhysicsWorld::Remove(Collider* c) {
   else
     impl_->world.removeCollisionObject(c->body_->object.get());
   std::erase(impl_->colliders, c);
+  if (!c->body_->rigid && c->body_->group != layer::kStatic) {
+    std::erase(impl_->moving, c);
+    --impl_->movingPerGroup[c->body_->group];
+  }
   auto body = std::move(c->body_);
   // Tell triggers it left, and a trigger's contents that the trigger is gone.
   for (Collider* t : impl_->colliders) {
@@ -343,11 +356,11 @@ void PhysicsWorld::Remove(Collider* c) {
 }
 
 void PhysicsWorld::SyncTransforms(int mask) {
-  for (Collider* c : impl_->colliders) {
-    int group = c->body_->group;
-    if (c->body_->rigid || group == layer::kStatic || (group & mask) == 0) continue;
-    c->SyncTransform();
-  }
+  bool any = false;
+  for (auto& [group, count] : impl_->movingPerGroup) any |= count > 0 && (group & mask) != 0;
+  if (!any) return;
+  for (Collider* c : impl_->moving)
+    if (c->body_->group & mask) c->SyncTransform();
 }
 
 void PhysicsWorld::Update() {
