@@ -8,9 +8,11 @@
 #include "ads/ads.h"
 #include "ads/ads_services.h"
 #include "app/driver.h"
+#include "app/frame_pacer.h"
 #include "app/options.h"
 #include "app/settings.h"
 #include "core/scene_loading.h"
+#include "engine/backend.h"
 #include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -23,9 +25,10 @@
 #include "engine/world.h"
 #include "kit/touch/touch_controls.h"
 #include "platform/headless/headless.h"
-#include "platform/sdl/sdl_platform.h"
 #include "scenes/scenes.h"
-#define OUTPOST_HAS_SDL 1
+#if OUTPOST_WITH_SDL
+#include "platform/sdl/sdl_platform.h"
+#endif
 
 namespace app {
 namespace {
@@ -120,26 +123,74 @@ int DumpPrefs() {
 
 }  // namespace
 
-int Main(int argc, char** argv) {
+// What a run holds between frames. Callbacks capture the App by reference: it never moves.
+struct App {
+  Options options;
+  std::string demoDir;  // a demo's own store, removed at Stop
+  Driver driver;
+  bool scripted = false;
+  std::unique_ptr<engine::Backend> backend;
+  engine::FrameView view;
+  engine::FrameCallbacks callbacks;
+  FramePacer pacer;
+  long frames = 0;
+  long screenshotFrame = -1;
+  int status = 0;
+};
+
+void AppDeleter::operator()(App* app) const {
+  delete app;
+}
+
+namespace {
+
+// The backend is chosen once, here; nothing after Start asks which one it is.
+std::unique_ptr<engine::Backend> MakeBackend(const Options& o) {
+  if (o.headless) return std::make_unique<platform::headless::HeadlessBackend>();
+#if OUTPOST_WITH_SDL
+  return std::make_unique<platform::sdl::SdlPlatform>();
+#else
+  std::fprintf(stderr, "outpost: this build has no window support; running headless\n");
+  return std::make_unique<platform::headless::HeadlessBackend>();
+#endif
+}
+
+void RenderFrame(App& a) {
+  engine::Backend& backend = *a.backend;
+  if (backend.drawsFrames()) {
+    engine::GatherFrame(a.view, engine::Screen::width, engine::Screen::height);
+    AddFrameRate(a.view, a.pacer.framesPerSecond(), engine::Screen::width, engine::Screen::height);
+    backend.renderer().Render(a.view);
+  }
+  backend.EndFrame(engine::Time::unscaledDeltaTime);
+}
+
+}  // namespace
+
+AppHandle Start(int argc, char** argv, int& status) {
+  status = 0;
   std::string error;
   auto parsed = ParseOptions(argc, argv, error);
   if (!parsed) {
     std::fprintf(stderr, "outpost: %s\n", error.c_str());
-    return 2;
+    status = 2;
+    return nullptr;
   }
-  Options o = *parsed;
+  AppHandle app(new App);
+  App& a = *app;
+  a.options = *parsed;
+  Options& o = a.options;
   if (o.help) {
     std::printf("%s", HelpText().c_str());
-    return 0;
+    return nullptr;
   }
   engine::Log::SetEcho(o.verbose);
 
   // The demo tours a fresh store of its own unless told where to play.
-  std::string demoDir;
   if (o.demo && o.dataDir.empty()) {
     char tmpl[] = "/tmp/outpost-demo-XXXXXX";
-    if (char* made = mkdtemp(tmpl)) demoDir = made;
-    o.dataDir = demoDir;
+    if (char* made = mkdtemp(tmpl)) a.demoDir = made;
+    o.dataDir = a.demoDir;
   }
   std::string dataDir = ResolveDataDir(o.dataDir);
   std::error_code ec;
@@ -147,118 +198,105 @@ int Main(int argc, char** argv) {
   auto store = engine::SqlitePrefs::Open(dataDir + "/prefs.sqlite");
   if (!store) {
     std::fprintf(stderr, "outpost: cannot open or create the save in %s\n", dataDir.c_str());
-    return 1;
+    status = 1;
+    return nullptr;
   }
   engine::Prefs::Install(std::move(store));
-  if (o.dumpPrefs) return DumpPrefs();
+  if (o.dumpPrefs) {
+    status = DumpPrefs();
+    return nullptr;
+  }
 
   LoadSettings(dataDir);
   if (o.seed) engine::Random::Seed(*o.seed);
   SetupCulture(o);
-  if (!SetupClock(o)) return 2;
+  if (!SetupClock(o)) {
+    status = 2;
+    return nullptr;
+  }
 
-  Driver driver;
-  RegisterAllCommands(driver);
-  bool scripted = !o.script.empty() || o.demo;
+  RegisterAllCommands(a.driver);
+  a.scripted = !o.script.empty() || o.demo;
   if (o.demo && o.script.empty()) {
     std::string path = (std::filesystem::path(dataDir) / "demo-script.txt").string();
     std::ofstream(path) << kDemoScript;
     o.script = path;
   }
-  if (!o.script.empty() && !driver.Load(o.script)) return 2;
-
-  bool windowed = !o.headless;
-#ifdef OUTPOST_HAS_SDL
-  platform::sdl::SdlPlatform sdl;
-  if (windowed) {
-    platform::sdl::Options so;
-    so.fullscreen = o.fullscreen;
-    so.touch = o.touch;
-    if (!sdl.Open(so)) {
-      std::fprintf(stderr, "outpost: no window could be opened; run with --headless or --demo\n");
-      return 1;
-    }
-    engine::InstallPlatformServices(sdl.MakeServices());
+  if (!o.script.empty() && !a.driver.Load(o.script)) {
+    status = 2;
+    return nullptr;
   }
-#else
-  if (windowed) {
-    std::fprintf(stderr, "outpost: this build has no window support; running headless\n");
-    windowed = false;
-  }
-#endif
-  if (o.touch) engine::Input::SetTouchMode(true);
-  InstallAds(o, windowed);
 
-  platform::headless::NullRenderDevice nullRenderer;
-  engine::RenderDevice* renderer = &nullRenderer;
-#ifdef OUTPOST_HAS_SDL
-  if (windowed) renderer = &sdl.renderer();
-#endif
-  Environment().screenshot = [&](const std::string& path) { return renderer->Screenshot(path); };
+  a.backend = MakeBackend(o);
+  engine::BackendOptions bo;
+  bo.fullscreen = o.fullscreen;
+  bo.touch = o.touch;
+  if (!a.backend->Open(bo)) {
+    std::fprintf(stderr, "outpost: no window could be opened; run with --headless or --demo\n");
+    status = 1;
+    return nullptr;
+  }
+  engine::InstallPlatformServices(a.backend->MakeServices());
+  InstallAds(o, a.backend->drawsFrames());
+
+  Environment().screenshot = [&a](const std::string& path) {
+    return a.backend->renderer().Screenshot(path);
+  };
 
   scenes::RegisterScenes();
   engine::SceneManager::LoadImmediately(core::kBootScene);
 
-  engine::FrameView view;
-  engine::FrameCallbacks cb;
-  cb.pollEvents = [&] {
-#ifdef OUTPOST_HAS_SDL
-    if (windowed) {
-      sdl.PollEvents();
-    } else
-#endif
-    {
-      engine::Input::BeginFrame();
-    }
+  a.callbacks.pollEvents = [&a] {
+    a.backend->PollEvents();
     kit::TouchControls::FeedFrame();
   };
-  if (scripted) cb.automation = [&] { driver.Step(); };
-  cb.render = [&] {
-    if (!windowed) {
-      platform::headless::DiscardAudio(engine::Time::unscaledDeltaTime);
-      return;
-    }
-    engine::GatherFrame(view, engine::Screen::width, engine::Screen::height);
-    renderer->Render(view);
-  };
+  if (a.scripted) a.callbacks.automation = [&a] { a.driver.Step(); };
+  a.callbacks.render = [&a] { RenderFrame(a); };
 
-  long frames = 0;
-  long screenshotFrame = !o.screenshot.empty() ? (o.frames > 0 ? o.frames : 60) : -1;
-  int status = 0;
-  while (true) {
-    // Scripts always see the fixed step, windowed too, so they run the same everywhere.
-    double dt = platform::headless::kFrameStep;
-#ifdef OUTPOST_HAS_SDL
-    if (windowed) {
-      double real = sdl.FrameDelta();
-      if (!scripted) dt = real;
-    }
-#endif
-    engine::RunFrame(dt, cb);
-    ++frames;
-    if (scripted && driver.finished()) {
-      status = driver.exitStatus();
-      break;
-    }
-    if (screenshotFrame > 0 && frames >= screenshotFrame) {
-      if (!renderer->Screenshot(o.screenshot)) status = 1;
-      break;
-    }
-    if (o.frames >= 0 && screenshotFrame < 0 && frames >= o.frames) break;
-    if (engine::Application::isQuitting()) break;
-#ifdef OUTPOST_HAS_SDL
-    if (windowed && sdl.quitRequested()) break;
-#endif
+  a.screenshotFrame = !o.screenshot.empty() ? (o.frames > 0 ? o.frames : 60) : -1;
+  return app;
+}
+
+bool Frame(App& a) {
+  const Options& o = a.options;
+  double real = a.backend->FrameDelta();
+  // Scripts always see the fixed step, windowed too, so they run the same everywhere.
+  double dt = a.scripted ? platform::headless::kFrameStep : real;
+  engine::RunFrame(dt, a.callbacks);
+  ++a.frames;
+  if (a.scripted && a.driver.finished()) {
+    a.status = a.driver.exitStatus();
+    return false;
   }
+  if (a.screenshotFrame > 0 && a.frames >= a.screenshotFrame) {
+    if (!a.backend->renderer().Screenshot(o.screenshot)) a.status = 1;
+    return false;
+  }
+  if (o.frames >= 0 && a.screenshotFrame < 0 && a.frames >= o.frames) return false;
+  if (engine::Application::isQuitting() || a.backend->quitRequested()) return false;
+  // Automation runs as fast as it can; a player's frames wait for the display.
+  if (!a.scripted) a.pacer.EndFrame(a.backend->pacing(), a.backend->refreshRate());
+  return true;
+}
+
+int Stop(App& a) {
   engine::ResetWorld();
-#ifdef OUTPOST_HAS_SDL
-  if (windowed) sdl.Close();
-#endif
-  if (!demoDir.empty()) {
+  a.backend->Close();
+  if (!a.demoDir.empty()) {
     engine::Prefs::Install(nullptr);
-    std::filesystem::remove_all(demoDir, ec);
+    std::error_code ec;
+    std::filesystem::remove_all(a.demoDir, ec);
   }
-  return status;
+  return a.status;
+}
+
+int Main(int argc, char** argv) {
+  int status = 0;
+  AppHandle app = Start(argc, argv, status);
+  if (!app) return status;
+  while (Frame(*app)) {
+  }
+  return Stop(*app);
 }
 
 }  // namespace app

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/services.h"
 
 namespace platform::headless {
 
@@ -25,6 +27,23 @@ void DiscardAudio(double seconds) {
   int whole = int(std::floor(frames));
   carry = frames - whole;
   engine::Audio::Mixer().Discard(whole);
+}
+
+bool HeadlessBackend::Open(const engine::BackendOptions& options) {
+  if (options.touch) engine::Input::SetTouchMode(true);
+  return true;
+}
+
+void HeadlessBackend::PollEvents() {
+  engine::Input::BeginFrame();
+}
+
+std::unique_ptr<engine::PlatformServices> HeadlessBackend::MakeServices() {
+  return std::make_unique<engine::NullPlatformServices>();
+}
+
+bool HeadlessBackend::quitRequested() const {
+  return engine::Application::isQuitting();
 }
 
 }  // namespace platform::headless

@@ -1,6 +1,8 @@
-// Null devices for running without a window, GPU or sound card. The app installs them;
-// the frame step is fixed at 1/60 s.
+// Null devices and the headless backend, for running without a window, GPU or sound card.
+// The app opens a HeadlessBackend and calls it each frame like any backend; the frame step is
+// fixed at 1/60 s and nothing is drawn.
 #pragma once
+#include "engine/backend.h"
 #include "engine/render.h"
 
 namespace platform::headless {
@@ -24,5 +26,25 @@ class NullRenderDevice : public engine::RenderDevice {
 
 // Consumes a frame's worth of audio so voices end as they would with a device.
 void DiscardAudio(double seconds);
+
+// No window: input starts empty each frame, frames take the fixed step, audio is consumed as
+// a device would, and quitting comes only from Application::Quit().
+class HeadlessBackend : public engine::Backend {
+ public:
+  bool Open(const engine::BackendOptions& options) override;
+  void Close() override {}
+  void PollEvents() override;
+  double FrameDelta() override { return kFrameStep; }
+  bool drawsFrames() const override { return false; }
+  engine::RenderDevice& renderer() override { return renderer_; }
+  void EndFrame(double seconds) override { DiscardAudio(seconds); }
+  std::unique_ptr<engine::PlatformServices> MakeServices() override;
+  bool quitRequested() const override;
+  engine::FramePacing pacing() const override { return engine::FramePacing::None; }
+  double refreshRate() const override { return 0; }
+
+ private:
+  NullRenderDevice renderer_;
+};
 
 }  // namespace platform::headless

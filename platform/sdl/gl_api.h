@@ -5,6 +5,7 @@
 #define GL_GLES_PROTOTYPES 0
 #include <GLES3/gl3.h>
 
+#include <functional>
 #include <string>
 
 namespace platform::sdl {
@@ -83,9 +84,9 @@ struct GlApi {
 #define OUTPOST_GL_MEMBER(name, upper) PFNGL##upper##PROC name = nullptr;
   OUTPOST_GL_FUNCTIONS(OUTPOST_GL_MEMBER)
 #undef OUTPOST_GL_MEMBER
-  // Fills every entry from the current context; false (naming the first missing one) if any
-  // is absent.
-  bool Load(std::string& error);
+  // Fills every entry from the current context through `getProc`; false (naming the first
+  // missing one) if any is absent.
+  bool Load(const std::function<void*(const char*)>& getProc, std::string& error);
 };
 
 }  // namespace platform::sdl

@@ -248,11 +248,15 @@ bool GlRenderer::BuildProgram(Program& p, const char* vs, const char* fs, std::s
   return true;
 }
 
-bool GlRenderer::Load(SDL_Window* window, bool gles, std::string& error) {
+bool GlRenderer::Load(const GlSurface& surface, std::string& error) {
   Unload();
-  window_ = window;
-  gles_ = gles;
-  if (!gl_.Load(error)) return false;
+  surface_ = surface;
+  gles_ = surface.gles;
+  if (!surface_.getProcAddress || !surface_.drawableSize || !surface_.present) {
+    error = "the surface lacks a GL loader, a size or a present step";
+    return false;
+  }
+  if (!gl_.Load(surface_.getProcAddress, error)) return false;
   if (!BuildProgram(mesh_, kMeshVs, kMeshFs, error) || !BuildProgram(ui_, kUiVs, kUiFs, error) ||
       !BuildProgram(blit_, kBlitVs, kBlitFs, error))
     return false;
@@ -382,10 +386,15 @@ void GlRenderer::EnsureTarget(Target& t, int w, int h, int samples, bool depth) 
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlRenderer::DrawableSize(int& w, int& h) const {
+  w = h = 0;
+  if (surface_.drawableSize) surface_.drawableSize(w, h);
+}
+
 void GlRenderer::PrepareQuality(int level) {
-  if (!loaded_ || !window_) return;
+  if (!loaded_) return;
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
+  DrawableSize(w, h);
   if (w <= 0 || h <= 0) return;
   QualityProfile q = QualityOf(level);
   EnsureTarget(scene_, std::max(1, int(std::lround(w * q.renderScale))),
@@ -783,7 +792,7 @@ void GlRenderer::Evict() {
 void GlRenderer::Render(const engine::FrameView& view) {
   if (!loaded_) return;
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
+  DrawableSize(w, h);
   if (w <= 0 || h <= 0) return;
   ++frame_;
   stats_ = Stats{};
@@ -812,7 +821,7 @@ void GlRenderer::Render(const engine::FrameView& view) {
       warnedGl_ = true;
     }
   }
-  SDL_GL_SwapWindow(window_);
+  surface_.present();
   ++frames_;
   if (frame_ % kEvictAfterFrames == 0) Evict();
 }

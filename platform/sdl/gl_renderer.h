@@ -3,6 +3,7 @@
 // top, presents, and keeps the frame for screenshots. Same shaders for GL 3.3 core and ES 3.0.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -12,9 +13,16 @@
 #include "platform/sdl/gl_api.h"
 #include "platform/sdl/text.h"
 
-struct SDL_Window;
-
 namespace platform::sdl {
+
+// What the renderer draws on: a default framebuffer whose context is current while the
+// renderer is loaded. The window (or canvas) that makes it outlives the renderer's use of it.
+struct GlSurface {
+  bool gles = false;                                 // OpenGL ES 3.0 (false: GL 3.3 core)
+  std::function<void*(const char*)> getProcAddress;  // a GL entry point by name, or null
+  std::function<void(int& w, int& h)> drawableSize;  // the framebuffer's size in pixels
+  std::function<void()> present;                     // shows the finished frame
+};
 
 // What a quality level does; level 3 or more is treated as 2.
 struct QualityProfile {
@@ -31,9 +39,9 @@ class GlRenderer : public engine::RenderDevice {
   GlRenderer& operator=(const GlRenderer&) = delete;
   ~GlRenderer() override { Unload(); }
 
-  // Loads GL functions, compiles shaders and opens the font, with the window's context current;
-  // false with `error` set on failure. `gles` picks the shader version line.
-  bool Load(SDL_Window* window, bool gles, std::string& error);
+  // Loads GL functions, compiles shaders and opens the font, with the surface's context current;
+  // false with `error` set on failure. The surface's kind picks the shader version line.
+  bool Load(const GlSurface& surface, std::string& error);
   // Frees every GL object while the context is still current; paired with Load.
   void Unload();
 
@@ -111,7 +119,10 @@ class GlRenderer : public engine::RenderDevice {
   void FlushUI();
   void Evict();
 
-  SDL_Window* window_ = nullptr;
+  // Pixels of the surface's framebuffer; 0x0 before Load.
+  void DrawableSize(int& w, int& h) const;
+
+  GlSurface surface_;
   bool loaded_ = false;
   bool gles_ = false;
   GlApi gl_;

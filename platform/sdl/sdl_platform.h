@@ -1,9 +1,11 @@
-// The desktop platform on SDL2: window and GL context, renderer, input, audio and services.
-// The app calls it once per frame (PollEvents, FrameDelta, renderer().Render); it feeds the
-// engine's input and event system and draws what the engine gathers.
+// The desktop backend on SDL2: window and GL context, renderer, input, audio and services.
+// The app calls it through engine::Backend once per frame (PollEvents, FrameDelta,
+// renderer().Render); it feeds the engine's input and event system and draws what the engine
+// gathers.
 #pragma once
 #include <memory>
 
+#include "engine/backend.h"
 #include "engine/render.h"
 #include "engine/services.h"
 
@@ -11,41 +13,43 @@ union SDL_Event;
 
 namespace platform::sdl {
 
-struct Options {
-  int width = 1280, height = 720;  // window size in window coordinates
-  bool fullscreen = false;         // start in desktop fullscreen (F11 toggles)
-  bool touch = false;              // start in touch mode (on-screen controls)
-  bool vsync = true;
-  bool preferGles = false;  // try OpenGL ES 3.0 before GL 3.3 core
-};
+using Options = engine::BackendOptions;
 
 class GlRenderer;
 class InputTranslator;
 class AudioDevice;
 
-class SdlPlatform {
+class SdlPlatform : public engine::Backend {
  public:
   SdlPlatform();
-  ~SdlPlatform();
+  ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   // Opens SDL video+audio+gamecontroller, the window and GL context, the audio device; false
   // with a clear message on stderr. No sound card only means silence.
-  bool Open(const Options& options);
+  bool Open(const Options& options) override;
   // Closes everything Open made; paired with Open, safe to call twice.
-  void Close();
+  void Close() override;
   // Pumps SDL events: starts the input frame, feeds engine::Input and engine::EventSystem,
   // sets Screen::width/height to the drawable size in pixels.
-  void PollEvents();
+  void PollEvents() override;
   // True once the window was closed or engine::Application::Quit() was called.
-  bool quitRequested() const;
+  bool quitRequested() const override;
   // Real seconds since the previous call (or since Open), clamped to 0..0.1.
-  double FrameDelta();
+  double FrameDelta() override;
+  // Always true: the window shows every frame.
+  bool drawsFrames() const override { return true; }
   // The GL renderer; Render() draws a FrameView and presents.
-  engine::RenderDevice& renderer();
+  engine::RenderDevice& renderer() override;
+  // Nothing to do: PollEvents already advances the voices when there is no audio device.
+  void EndFrame(double) override {}
   // Services for engine::InstallPlatformServices: browser, screen saver, quit, quality.
-  std::unique_ptr<engine::PlatformServices> MakeServices();
+  std::unique_ptr<engine::PlatformServices> MakeServices() override;
+  // Display while vsync took, App otherwise (Xvfb and some drivers refuse it).
+  engine::FramePacing pacing() const override;
+  // The refresh rate of the window's display mode; 0 when SDL does not know it.
+  double refreshRate() const override;
 
   // ---- for tests, benchmarks and tools ----
   // Handles one event as PollEvents does (window events here, the rest to the input).

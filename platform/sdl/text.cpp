@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#if OUTPOST_WITH_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +53,7 @@ bool TextRasterizer::FindFont(const std::u32string& chars, const char* lang, std
                               int& index) {
   file.clear();
   index = 0;
+#if OUTPOST_WITH_FONTCONFIG
   if (!FcInit()) return false;
   FcPattern* pattern = FcPatternCreate();
   FcCharSet* set = FcCharSetCreate();
@@ -84,6 +87,11 @@ bool TextRasterizer::FindFont(const std::u32string& chars, const char* lang, std
   FcCharSetDestroy(set);
   FcPatternDestroy(pattern);
   return covers && !file.empty();
+#else
+  // No system font lookup in this build: the font comes with it.
+  (void)chars, (void)lang;
+  return false;
+#endif
 }
 
 bool TextRasterizer::Open() {

@@ -25,6 +25,7 @@ struct SdlPlatform::Impl {
   bool minimized = false, unfocused = false, background = false;
   bool pausePushed = false;
   bool quit = false;
+  bool vsync = false;  // the swap interval took: presenting waits for the display
   uint64_t lastCounter = 0;
   double lastDelta = 1.0 / 60.0;
   double audioCarry = 0;
@@ -35,6 +36,8 @@ struct SdlPlatform::Impl {
 
   // Creates the window and a context of one kind; false (with `error`) if either fails.
   bool TryContext(const Options& o, bool es, std::string& error);
+  // The window's default framebuffer as the renderer sees it.
+  GlSurface Surface(bool es);
   void DestroyWindow();
   void UpdateScreen();
   void UpdatePause();
@@ -76,7 +79,7 @@ bool SdlPlatform::Impl::TryContext(const Options& o, bool es, std::string& error
   SDL_GL_MakeCurrent(window, context);
   gles = es;
   std::string loadError;
-  if (!renderer.Load(window, es, loadError)) {
+  if (!renderer.Load(Surface(es), loadError)) {
     error = std::string(KindName(es)) + " renderer: " + loadError;
     renderer.Unload();
     DestroyWindow();
@@ -84,6 +87,15 @@ bool SdlPlatform::Impl::TryContext(const Options& o, bool es, std::string& error
   }
   fullscreen = o.fullscreen;
   return true;
+}
+
+GlSurface SdlPlatform::Impl::Surface(bool es) {
+  GlSurface s;
+  s.gles = es;
+  s.getProcAddress = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+  s.drawableSize = [this](int& w, int& h) { SDL_GL_GetDrawableSize(window, &w, &h); };
+  s.present = [this] { SDL_GL_SwapWindow(window); };
+  return s;
 }
 
 void SdlPlatform::Impl::DestroyWindow() {
@@ -146,7 +158,8 @@ bool SdlPlatform::Open(const Options& options) {
     Close();
     return false;
   }
-  if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
+  s.vsync = SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) == 0 && options.vsync;
+  if (options.vsync && !s.vsync)
     std::fprintf(stderr, "outpost: vsync unavailable: %s\n", SDL_GetError());
 
   SDL_StopTextInput();  // SDL starts it by default; only a focused input field wants it
@@ -183,6 +196,7 @@ void SdlPlatform::Close() {
     s.renderer.Unload();
   }
   s.DestroyWindow();
+  s.vsync = false;
   s.minimized = s.unfocused = s.background = false;
   s.UpdatePause();
   if (s.sdlStarted) SDL_Quit();
@@ -281,6 +295,18 @@ double SdlPlatform::FrameDelta() {
   s.lastCounter = now;
   s.lastDelta = std::clamp(dt, 0.0, 0.1);
   return s.lastDelta;
+}
+
+engine::FramePacing SdlPlatform::pacing() const {
+  return impl_->vsync ? engine::FramePacing::Display : engine::FramePacing::App;
+}
+
+double SdlPlatform::refreshRate() const {
+  if (!impl_->window) return 0;
+  int display = SDL_GetWindowDisplayIndex(impl_->window);
+  SDL_DisplayMode mode{};
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? double(mode.refresh_rate) : 0;
 }
 
 engine::RenderDevice& SdlPlatform::renderer() {

@@ -1,0 +1,49 @@
+// Frame pacing for the native loop: app::Frame calls FramePacer::EndFrame once per frame
+// after presenting, and the pacer sleeps until the next frame is due when nobody else waits
+// for the display. It never sleeps for a host that paces frames itself (a browser).
+#pragma once
+#include <chrono>
+
+#include "engine/backend.h"
+#include "engine/render.h"
+
+namespace app {
+
+// Seconds between frames for a cap (engine::FrameRate: 30, 60 or kDisplay) and the display's
+// refresh in Hz (0 when unknown, taken as 60). A cap above the refresh gives the refresh.
+double FrameInterval(int cap, double refreshHz);
+
+// When the next frame may start, in seconds on one clock: `interval` after the previous start,
+// or `now` when the frame ran more than an interval late (no burst of frames to catch up).
+double NextFrameStart(double previousStart, double now, double interval);
+
+// Sleeps the thread until `deadline`: most of the gap in the OS sleep, the last ~1 ms spinning,
+// since OS sleeps overshoot by a fraction of a millisecond.
+void SleepUntil(std::chrono::steady_clock::time_point deadline);
+
+class FramePacer {
+ public:
+  // Measures the frame and, unless `pacing` is None or Host, waits until the next frame is
+  // due: always for App; for Display only with a cap below the refresh, or once vsync was seen
+  // not to hold (frames arriving far faster than the display's refresh).
+  void EndFrame(engine::FramePacing pacing, double refreshHz);
+  // Frames per second measured over the last half second or so; 0 before that.
+  double framesPerSecond() const { return fps_; }
+  // True once frames said to wait for vsync came far faster than the display.
+  bool vsyncIgnored() const { return vsyncIgnored_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start_{}, nextStart_{}, windowStart_{}, lastWake_{};
+  bool started_ = false;
+  int windowFrames_ = 0;
+  int fastFrames_ = 0;
+  bool vsyncIgnored_ = false;
+  double fps_ = 0;
+};
+
+// Adds the frame-rate figure to a gathered frame when engine::FrameRate::show is on (nothing
+// before the first measurement).
+void AddFrameRate(engine::FrameView& view, double fps, int screenWidth, int screenHeight);
+
+}  // namespace app

@@ -1,0 +1,194 @@
+// The run as start, one frame, stop: what a browser's main loop sees, and how frames are paced.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/frame_pacer.h"
+#include "engine/frame_rate.h"
+#include "engine/input.h"
+#include "engine/scene.h"
+#include "engine/services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("outpost-loop-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    engine::Application::ResetQuit();
+    engine::FrameRate::Reset();
+    fs::remove_all(dir);
+  }
+  app::AppHandle Start(std::vector<std::string> args, int& status) {
+    args.insert(args.begin(), "outpost");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return app::Start(int(args.size()), argv.data(), status);
+  }
+  std::string Script(const std::string& text) {
+    std::string path = (dir / "script.txt").string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  fs::path dir;
+};
+
+TEST_F(LoopTest, FramesRunOneAtATimeUntilTheLimit) {
+  int status = -1;
+  auto app = Start({"--headless", "--data-dir", dir.string(), "--frames", "5"}, status);
+  ASSERT_TRUE(app);
+  EXPECT_EQ(status, 0);
+  int frames = 1;
+  while (app::Frame(*app)) ++frames;
+  EXPECT_EQ(frames, 5) << "the fifth frame is the last";
+  EXPECT_EQ(app::Stop(*app), 0);
+}
+
+TEST_F(LoopTest, ScriptOutcomeIsTheStopStatus) {
+  struct Case {
+    const char* script;
+    int status;
+  };
+  const Case cases[] = {
+      {"wait 1.2\nexpect-scene MainMenu\nquit\n", 0},
+      {"wait 1.2\nexpect-scene Game\n", 1},
+  };
+  for (const Case& c : cases) {
+    int status = -1;
+    auto app =
+        Start({"--headless", "--data-dir", dir.string(), "--script", Script(c.script)}, status);
+    ASSERT_TRUE(app) << c.script;
+    int frames = 1;
+    while (app::Frame(*app)) ++frames;
+    EXPECT_GT(frames, 60) << "the boot wait ran frame by frame: " << c.script;
+    EXPECT_EQ(app::Stop(*app), c.status) << c.script;
+  }
+}
+
+TEST_F(LoopTest, RunsThatEndAtStartGiveNoAppAndAStatus) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0},
+      {{"--no-such-option"}, 2},
+      {{"--headless", "--data-dir", "DIR", "--dump-prefs"}, 0},
+      {{"--headless", "--data-dir", "DIR", "--clock", "yesterday"}, 2},
+      {{"--headless", "--data-dir", "DIR", "--script", "/no/such/script.txt"}, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+      if (a == "DIR") a = dir.string();
+    int status = -1;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto app = Start(args, status);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(app) << args.front();
+    EXPECT_EQ(status, c.status) << args.front();
+  }
+}
+
+TEST_F(LoopTest, QuitEndsTheRunAfterTheFrame) {
+  int status = -1;
+  auto app = Start({"--headless", "--data-dir", dir.string()}, status);
+  ASSERT_TRUE(app);
+  EXPECT_TRUE(app::Frame(*app));
+  engine::Application::Quit();
+  EXPECT_FALSE(app::Frame(*app));
+  EXPECT_EQ(app::Stop(*app), 0);
+}
+
+TEST(FramePacingTest, IntervalFollowsTheCapAndTheDisplay) {
+  struct Case {
+    int cap;
+    double refreshHz, hz;
+  };
+  const Case cases[] = {
+      {engine::FrameRate::kDisplay, 60, 60},
+      {engine::FrameRate::kDisplay, 0, 60},
+      {engine::FrameRate::kDisplay, 144, 144},
+      {30, 60, 30},
+      {60, 144, 60},
+      {60, 50, 50},
+      {30, 0, 30},
+      {60, 0, 60},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(app::FrameInterval(c.cap, c.refreshHz), 1.0 / c.hz)
+        << "cap " << c.cap << " at " << c.refreshHz << " Hz";
+}
+
+TEST(FramePacingTest, LateFramesKeepTheScheduleUnlessAWholeFrameLate) {
+  const double t = 1.0 / 60;
+  EXPECT_DOUBLE_EQ(app::NextFrameStart(1.0, 1.0 + t / 2, t), 1.0 + t) << "early: wait";
+  EXPECT_DOUBLE_EQ(app::NextFrameStart(1.0, 1.0 + 1.5 * t, t), 1.0 + t)
+      << "a little late: start at once, keep the rhythm";
+  EXPECT_DOUBLE_EQ(app::NextFrameStart(1.0, 1.0 + 3 * t, t), 1.0 + 3 * t)
+      << "a stall: begin afresh rather than rush frames out";
+}
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsFor(int frames, engine::FramePacing pacing, app::FramePacer& pacer) {
+  auto begin = Clock::now();
+  for (int i = 0; i < frames; ++i) pacer.EndFrame(pacing, 60);
+  return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+TEST(FramePacingTest, SelfPacedFramesNeverComeEarly) {
+  engine::FrameRate::Reset();
+  app::FramePacer pacer;
+  pacer.EndFrame(engine::FramePacing::App, 60);  // the first frame sets the schedule
+  EXPECT_GE(SecondsFor(12, engine::FramePacing::App, pacer), 11.0 / 60);
+  engine::FrameRate::cap = 30;
+  EXPECT_GE(SecondsFor(6, engine::FramePacing::App, pacer), 5.0 / 30);
+  engine::FrameRate::Reset();
+}
+
+TEST(FramePacingTest, VsyncThatDoesNotWaitIsPacedAnyway) {
+  engine::FrameRate::Reset();
+  app::FramePacer pacer;
+  // Back-to-back frames claiming vsync: after a short run the pacer stops believing it.
+  for (int i = 0; i < 40 && !pacer.vsyncIgnored(); ++i)
+    pacer.EndFrame(engine::FramePacing::Display, 60);
+  EXPECT_TRUE(pacer.vsyncIgnored());
+  EXPECT_GE(SecondsFor(6, engine::FramePacing::Display, pacer), 5.0 / 60);
+
+  app::FramePacer host;
+  for (int i = 0; i < 40; ++i) host.EndFrame(engine::FramePacing::Host, 60);
+  EXPECT_FALSE(host.vsyncIgnored()) << "a browser paces its own loop: never second-guessed";
+}
+
+TEST(FramePacingTest, FrameRateFigureOnlyWhenAskedFor) {
+  engine::FrameRate::Reset();
+  engine::FrameView view;
+  app::AddFrameRate(view, 59.6, 1280, 720);
+  EXPECT_TRUE(view.ui.empty());
+  engine::FrameRate::show = true;
+  app::AddFrameRate(view, 0, 1280, 720);
+  EXPECT_TRUE(view.ui.empty()) << "nothing before the first measurement";
+  app::AddFrameRate(view, 59.6, 1280, 400);
+  ASSERT_FALSE(view.ui.empty());
+  const engine::UIDrawItem& text = view.ui.back();
+  EXPECT_EQ(text.text, "60 fps");
+  EXPECT_GE(text.fontSize, 14.f) << "readable on a short window";
+  engine::FrameRate::Reset();
+}
+
+}  // namespace
