@@ -16,6 +16,15 @@ const std::array<MissionReward, core::kMissionCount> kMissionRewards = {{
 const std::array<int32_t, core::kMissionsPerMode> kKillTargets = {3,  6,  10, 12, 14,
                                                                   16, 18, 20, 23, 25};
 
+const std::array<MissionPressure, 30> kMissionPressure = {{
+    {2.4f, 0.7f},  {2.2f, 0.75f}, {2.0f, 0.8f}, {1.8f, 0.85f}, {1.6f, 0.9f},  // 1-5
+    {1.4f, 0.95f}, {1.2f, 1.f},   {1.0f, 1.f},  {0.9f, 1.f},   {0.8f, 1.f},   // 6-10
+    {1.2f, 1.f},   {1.1f, 1.f},   {1.0f, 1.f},  {0.9f, 1.f},   {0.8f, 1.f},   // 11-15
+    {0.7f, 1.f},   {0.6f, 1.f},   {0.6f, 1.f},  {0.5f, 1.f},   {0.5f, 1.f},   // 16-20
+    {0.8f, 1.f},   {0.7f, 1.f},   {0.6f, 1.f},  {0.5f, 1.f},   {0.5f, 1.f},   // 21-25
+    {0.4f, 1.f},   {0.4f, 1.f},   {0.3f, 1.f},  {0.3f, 1.f},   {0.3f, 1.f},   // 26-30
+}};
+
 std::optional<MissionReward> RewardFor(int mission) {
   if (mission < 1 || mission > core::kMissionCount) return std::nullopt;
   return kMissionRewards[mission - 1];
@@ -24,6 +33,11 @@ std::optional<MissionReward> RewardFor(int mission) {
 std::optional<int32_t> KillTargetFor(int mission) {
   if (mission < 1 || mission > core::kMissionCount) return std::nullopt;
   return kKillTargets[core::PositionInMode(mission) - 1];
+}
+
+std::optional<MissionPressure> PressureFor(int mission) {
+  if (mission < 1 || mission > core::kMissionCount) return std::nullopt;
+  return kMissionPressure[mission - 1];
 }
 
 }  // namespace mission

@@ -24,9 +24,20 @@ inline constexpr int32_t kHeadshotGold = 2;
 // Kill targets by position within a mode (1..10), entry position - 1; the same in every mode.
 extern const std::array<int32_t, core::kMissionsPerMode> kKillTargets;
 
+// How a mission opens on the player: seconds an enemy aims before its very first shot, and a
+// factor on its accuracy. Mode 1's first missions teach; later ones press.
+struct MissionPressure {
+  float firstShotDelay;
+  float accuracyScale;
+};
+// Pressure of missions 1..30, entry mission - 1.
+extern const std::array<MissionPressure, 30> kMissionPressure;
+
 // The table reward of a mission, or none outside 1..30.
 std::optional<MissionReward> RewardFor(int mission);
 // The kill target of a mission, or none outside 1..30.
 std::optional<int32_t> KillTargetFor(int mission);
+// The opening pressure of a mission, or none outside 1..30.
+std::optional<MissionPressure> PressureFor(int mission);
 
 }  // namespace mission

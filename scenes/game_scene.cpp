@@ -9,6 +9,7 @@
 #include "engine/prefs.h"
 #include "engine/primitives.h"
 #include "engine/render.h"
+#include "kit/ai/wave_spawner.h"
 #include "kit/physics.h"
 #include "kit/player.h"
 #include "kit/touch/touch_controls.h"
@@ -18,6 +19,7 @@
 #include "mission/game_manager.h"
 #include "mission/kit_rules.h"
 #include "mission/level_loading_manager.h"
+#include "mission/mission_tables.h"
 #include "scenes/level_builder.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
@@ -52,6 +54,26 @@ class MissionKeys : public engine::Component {
         gm->_PauseButton();
     }
     if (engine::Input::GetButtonDown("Shield") && shown(gm->uiCanvas)) gm->_ShieldButton();
+  }
+};
+
+// The chosen mission's opening pressure on every wave of the level shown: mission setup has
+// shown it (and so built its spawner) before the first frame, whose Start steps run before
+// the spawner's first wave.
+class OpeningPressure : public engine::Component {
+ public:
+  GameObject* levels = nullptr;
+
+ protected:
+  void Start() override {
+    auto pressure = mission::PressureFor(engine::Prefs::GetInt(core::keys::kSelectedLevelIndex));
+    if (!pressure || !levels) return;
+    std::vector<kit::ai::WaveSpawner*> spawners;
+    levels->GetComponentsInChildren(spawners);
+    for (kit::ai::WaveSpawner* s : spawners) {
+      s->difficulty.firstShotDelay = pressure->firstShotDelay;
+      s->difficulty.accuracy *= pressure->accuracyScale;
+    }
   }
 };
 
@@ -291,6 +313,7 @@ void BuildGameScene(engine::Scene&) {
     }
   BuildInterface(gm);
   gmObject->AddComponent<MissionKeys>()->gm = gm;
+  gmObject->AddComponent<OpeningPressure>()->levels = setupObject;
   mission::InstallKitRules();
 }
 

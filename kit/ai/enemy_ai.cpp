@@ -210,6 +210,11 @@ void EnemyAI::Shoot(float dt, float distance) {
     reaction_ -= dt;
     return;
   }
+  // A fair start: the player gets a moment to see who is there before the first shot.
+  if (shots_ == 0 && aimedFor_ < difficulty.firstShotDelay) {
+    aimedFor_ += dt;
+    return;
+  }
   shotTimer_ -= dt;
   pauseTimer_ -= dt;
   glm::vec3 target = PlayerFeet() + glm::vec3(0.f, 1.1f, 0.f);

@@ -91,6 +91,7 @@ class EnemyAI : public engine::Component {
   // Shooting.
   int burstLeft_ = 0;
   float shotTimer_ = 0.f, pauseTimer_ = 0.f;
+  float aimedFor_ = 0.f;  // seconds spent ready to shoot, until its first shot
   int shots_ = 0, paths_ = 0;
   bool fell_ = false;
 };
