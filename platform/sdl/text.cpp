@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/ui.h"
@@ -33,6 +34,15 @@ struct CodePoint {
   char32_t cp;
   size_t byte;  // offset of its first byte
 };
+
+// Drawn for characters the font lacks (an emoji, say), instead of an empty box.
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr char32_t kReplacementCp = 0xFFFD;
+// Ends a text cut to fit its box.
+constexpr const char* kEllipsis = "\xE2\x80\xA6";  // U+2026
+constexpr char32_t kEllipsisCp = 0x2026;
+// A text that does not fit its box shrinks down to this share of its size before it is cut.
+constexpr float kSmallestFit = 0.6f;
 
 std::vector<CodePoint> Split(const std::string& s, size_t begin, size_t end) {
   std::vector<CodePoint> out;
@@ -153,10 +163,26 @@ _TTF_Font* TextRasterizer::FontOfSize(int pixelSize) {
   return font;
 }
 
+std::string TextRasterizer::Drawable(_TTF_Font* font, const std::string& text, size_t begin,
+                                     size_t end) {
+  std::string out;
+  out.reserve(end > begin ? end - begin : 0);
+  for (const CodePoint& c : Split(text, begin, end)) {
+    size_t next = c.byte;
+    while (++next < end && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
+    }
+    if (c.cp >= 0x20 && !TTF_GlyphIsProvided32(font, c.cp))
+      out += TTF_GlyphIsProvided32(font, kReplacementCp) ? kReplacement : "?";
+    else
+      out.append(text, c.byte, next - c.byte);
+  }
+  return out;
+}
+
 int TextRasterizer::Width(_TTF_Font* font, const std::string& text, size_t begin, size_t end) {
   if (end <= begin) return 0;
   int w = 0, h = 0;
-  std::string part = text.substr(begin, end - begin);
+  std::string part = Drawable(font, text, begin, end);
   if (TTF_SizeUTF8(font, part.c_str(), &w, &h) != 0) return 0;
   return w;
 }
@@ -173,6 +199,7 @@ void TextRasterizer::Wrap(_TTF_Font* font, const std::string& text, int wrapWidt
     while (i < cps.size()) {
       auto byteAt = [&](size_t k) { return k < cps.size() ? cps[k].byte : stop; };
       size_t fit = cps.size();  // code points [i, fit) of the line
+      bool forced = false;      // cut inside a word
       if (wrapWidth > 0 && Width(font, text, byteAt(i), stop) > wrapWidth) {
         // Longest prefix that fits, at least one code point.
         size_t lo = i + 1, hi = cps.size();
@@ -185,12 +212,14 @@ void TextRasterizer::Wrap(_TTF_Font* font, const std::string& text, int wrapWidt
         }
         fit = lo;
         // Back up to a break: after a space, or between wide characters.
+        forced = true;
         for (size_t k = fit; k > i; --k) {
           char32_t before = cps[k - 1].cp;
           char32_t after = cps[k].cp;
           if (after == U' ' || before == U' ' ||
               ((IsWide(before) || IsWide(after)) && !NoBreakBefore(after))) {
             fit = k;
+            forced = false;
             break;
           }
         }
@@ -198,7 +227,7 @@ void TextRasterizer::Wrap(_TTF_Font* font, const std::string& text, int wrapWidt
       size_t end = fit;
       while (end > i && cps[end - 1].cp == U' ') --end;  // no trailing spaces on a wrapped line
       if (fit == cps.size()) end = fit;
-      lines.push_back({byteAt(i), byteAt(end), Width(font, text, byteAt(i), byteAt(end))});
+      lines.push_back({byteAt(i), byteAt(end), Width(font, text, byteAt(i), byteAt(end)), forced});
       i = fit;
       if (i < cps.size())
         while (i < cps.size() && cps[i].cp == U' ') ++i;  // nor leading ones on the next
@@ -210,12 +239,71 @@ void TextRasterizer::Wrap(_TTF_Font* font, const std::string& text, int wrapWidt
 
 bool TextRasterizer::Render(const std::string& utf8, int pixelSize, int wrapWidth, int hAlign,
                             int caretByte, TextBitmap& out) {
+  return Draw(utf8, pixelSize, wrapWidth, 0, false, hAlign, caretByte, out);
+}
+
+bool TextRasterizer::RenderInBox(const std::string& utf8, int pixelSize, int boxWidth,
+                                 int boxHeight, int hAlign, int caretByte, TextBitmap& out) {
+  return Draw(utf8, pixelSize, boxWidth, boxHeight, true, hAlign, caretByte, out);
+}
+
+void TextRasterizer::FitLines(const std::string& text, int pixelSize, int boxWidth, int boxHeight,
+                              bool editing, _TTF_Font*& font, std::vector<Line>& lines) {
+  // Lines that fit the box's height, with a little slack for the font's own leading.
+  auto maxLines = [&](_TTF_Font* f) {
+    if (boxHeight <= 0) return lines.size() + 1;
+    float room = float(boxHeight) * 1.15f - float(TTF_FontHeight(f));
+    return size_t(std::max(1, 1 + int(room / float(std::max(1, TTF_FontLineSkip(f))))));
+  };
+  auto overflows = [&](_TTF_Font* f) {
+    for (const Line& l : lines)
+      if (l.forced) return true;
+    return lines.size() > maxLines(f);
+  };
+  if (boxWidth <= 0 || !overflows(font)) return;
+  const int smallest = std::max(4, int(std::ceil(float(pixelSize) * kSmallestFit)));
+  for (int size = pixelSize - 1; size >= smallest; --size) {
+    _TTF_Font* f = FontOfSize(size);
+    if (!f) break;
+    font = f;
+    lines.clear();
+    Wrap(font, text, boxWidth, lines);
+    if (!overflows(font)) return;
+  }
+  // Still too long at the smallest size: keep what fits and end it with an ellipsis. Not while
+  // the text is being typed, where the end (and the caret) must stay in sight.
+  if (editing) return;
+  size_t keep = std::min(lines.size(), maxLines(font));
+  for (size_t n = 0; n < keep; ++n)
+    if (lines[n].forced) keep = n + 1;
+  if (keep == 0) return;
+  bool cut = keep < lines.size();
+  lines.resize(keep);
+  Line& last = lines.back();
+  if (!cut && !last.forced) return;
+  bool own = TTF_GlyphIsProvided32(font, kEllipsisCp);
+  const std::string mark = own ? kEllipsis : "...";
+  int markWidth = 0, h = 0;
+  TTF_SizeUTF8(font, mark.c_str(), &markWidth, &h);
+  std::vector<CodePoint> cps = Split(text, last.begin, last.end);
+  size_t n = cps.size();
+  auto endAt = [&](size_t k) { return k < cps.size() ? cps[k].byte : last.end; };
+  while (n > 0 && Width(font, text, last.begin, endAt(n)) + markWidth > boxWidth) --n;
+  while (n > 0 && cps[n - 1].cp == U' ') --n;
+  last.end = endAt(n);
+  last.ellipsis = true;
+  last.width = Width(font, text, last.begin, last.end) + markWidth;
+}
+
+bool TextRasterizer::Draw(const std::string& utf8, int pixelSize, int wrapWidth, int boxHeight,
+                          bool fit, int hAlign, int caretByte, TextBitmap& out) {
   out = TextBitmap{};
   TTF_Font* font = FontOfSize(pixelSize);
   if (!font) return false;
-  out.lineHeight = TTF_FontLineSkip(font);
   std::vector<Line> lines;
   Wrap(font, utf8, wrapWidth, lines);
+  if (fit) FitLines(utf8, pixelSize, wrapWidth, boxHeight, caretByte >= 0, font, lines);
+  out.lineHeight = TTF_FontLineSkip(font);
   int width = 0;
   for (auto& l : lines) width = std::max(width, l.width);
   int fontHeight = TTF_FontHeight(font);
@@ -248,8 +336,9 @@ bool TextRasterizer::Render(const std::string& utf8, int pixelSize, int wrapWidt
   SDL_Color white{255, 255, 255, 255};
   for (size_t n = 0; n < lines.size(); ++n) {
     const Line& l = lines[n];
-    if (l.end <= l.begin) continue;
-    std::string part = utf8.substr(l.begin, l.end - l.begin);
+    if (l.end <= l.begin && !l.ellipsis) continue;
+    std::string part = Drawable(font, utf8, l.begin, l.end);
+    if (l.ellipsis) part += TTF_GlyphIsProvided32(font, kEllipsisCp) ? kEllipsis : "...";
     SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, part.c_str(), white);
     if (!glyphs) continue;
     SDL_Surface* abgr = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ABGR8888, 0);

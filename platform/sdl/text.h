@@ -1,6 +1,7 @@
 // Text rasterising for the GL renderer. The renderer asks for the pixels of a laid-out text;
-// this file finds a font that covers Chinese through fontconfig, wraps lines and renders them
-// with SDL_ttf. It knows nothing of GL: the renderer uploads and caches the results.
+// this file finds a font that covers Chinese through fontconfig, wraps lines, fits them to a
+// box and renders them with SDL_ttf. It knows nothing of GL: the renderer uploads and caches the
+// results.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -46,6 +47,12 @@ class TextRasterizer {
   // `caretByte` (or -1) asks for the caret position after that many bytes.
   bool Render(const std::string& utf8, int pixelSize, int wrapWidth, int hAlign, int caretByte,
               TextBitmap& out);
+  // Lays out `utf8` as Render does, to fit a box of `boxWidth` × `boxHeight` pixels (height 0:
+  // any number of lines): a text that would spill out of the box or cut a word shrinks, down
+  // to 60% of `pixelSize`, and past that is cut with an ellipsis ("…"), except while a caret is
+  // asked for. Only the drawing changes; `lines` then covers the bytes shown.
+  bool RenderInBox(const std::string& utf8, int pixelSize, int boxWidth, int boxHeight, int hAlign,
+                   int caretByte, TextBitmap& out);
 
   // Finds the file and face index of a font covering the given characters, preferring `lang`;
   // false when fontconfig has none that covers them all (`file` is then the best partial match).
@@ -57,7 +64,16 @@ class TextRasterizer {
   struct Line {
     size_t begin, end;  // byte range in the source text
     int width;
+    bool forced = false;    // broken inside a word, which had no room on one line
+    bool ellipsis = false;  // cut to fit: drawn with a trailing ellipsis
   };
+  bool Draw(const std::string& utf8, int pixelSize, int wrapWidth, int boxHeight, bool fit,
+            int hAlign, int caretByte, TextBitmap& out);
+  // Shrinks `font` (and re-wraps `lines`) until the text fits the box, then cuts it.
+  void FitLines(const std::string& text, int pixelSize, int boxWidth, int boxHeight, bool editing,
+                _TTF_Font*& font, std::vector<Line>& lines);
+  // The bytes [begin, end) with each character the font lacks replaced by a fallback glyph.
+  static std::string Drawable(_TTF_Font* font, const std::string& text, size_t begin, size_t end);
   void Wrap(_TTF_Font* font, const std::string& text, int wrapWidth, std::vector<Line>& lines);
   int Width(_TTF_Font* font, const std::string& text, size_t begin, size_t end);
 
