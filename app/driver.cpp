@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/number_text.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
@@ -23,6 +25,9 @@ DriverEnvironment& Environment() {
 }
 
 namespace {
+
+// The longest `wait` (a day of frames); `frames` takes as many frames.
+constexpr int kLongestWaitSeconds = 86400;
 
 std::string Trim(const std::string& s) {
   size_t a = s.find_first_not_of(" \t\r");
@@ -136,29 +141,27 @@ engine::Selectable* Driver::FindClickable(const std::string& target) {
 }
 
 bool Driver::ParseInt(const std::string& text, long long& out) {
-  try {
-    size_t used = 0;
-    out = std::stoll(text, &used);
-    if (used == text.size()) return true;
-  } catch (...) {
-  }
+  if (engine::ParseWholeNumber(text, out)) return true;
   Fail("expected an integer, found \"" + text + "\"");
   return false;
 }
 
 bool Driver::ParseFloat(const std::string& text, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(text, &used);
-    if (used == text.size() && std::isfinite(out)) return true;
-  } catch (...) {
-  }
-  Fail("expected a number, found \"" + text + "\"");
+  // Script numbers are seconds, hours, damage and stats: far inside this, and a value beyond
+  // it would overflow whatever it is turned into.
+  constexpr double kLargest = 1e12;
+  if (engine::ParseDecimalNumber(text, out) && std::fabs(out) <= kLargest) return true;
+  Fail("expected a number from -1e12 to 1e12, found \"" + text + "\"");
   return false;
 }
 
 bool Driver::Load(const std::string& path) {
   path_ = path;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    std::fprintf(stderr, "%s: is a folder, not a script\n", path.c_str());
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     std::fprintf(stderr, "%s: cannot read the script\n", path.c_str());
@@ -178,6 +181,10 @@ bool Driver::Load(const std::string& path) {
     std::istringstream ws(c.rest);
     for (std::string w; ws >> w;) c.words.push_back(w);
     lines_.push_back(std::move(c));
+  }
+  if (in.bad()) {
+    std::fprintf(stderr, "%s:%d: cannot read the script any further\n", path.c_str(), n + 1);
+    return false;
   }
   for (auto& c : lines_) {
     if (!commands_.count(c.name)) {
@@ -275,6 +282,10 @@ void RegisterCoreCommands(Driver& d) {
                  if (c.words.size() != 1) dr.Fail("usage: wait SECONDS");
                  return StepResult::Done;
                }
+               if (s < 0 || s > kLongestWaitSeconds) {
+                 dr.Fail("wait takes 0 to 86400 seconds, found " + c.words[0]);
+                 return StepResult::Done;
+               }
                int frames = int(std::lround(s * 60.0));
                return c.framesRun >= frames ? StepResult::Done : StepResult::Again;
              });
@@ -282,6 +293,10 @@ void RegisterCoreCommands(Driver& d) {
     long long n = 0;
     if (c.words.size() != 1 || !dr.ParseInt(c.words[0], n)) {
       if (c.words.size() != 1) dr.Fail("usage: frames N");
+      return StepResult::Done;
+    }
+    if (n < 0 || n > kLongestWaitSeconds * 60) {
+      dr.Fail("frames takes 0 to 5184000 frames, found " + c.words[0]);
       return StepResult::Done;
     }
     return c.framesRun >= n ? StepResult::Done : StepResult::Again;
@@ -443,7 +458,9 @@ void RegisterCoreCommands(Driver& d) {
                  dr.Fail("the clock is not injected");
                  return StepResult::Done;
                }
-               engine::Clock::Move(h * 3600.0);
+               if (!engine::Clock::Move(h * 3600.0))
+                 dr.Fail("clock " + c.rest + " would move the clock from " +
+                         engine::Clock::Now().ToIso() + " outside the years 1 to 9999");
                return StepResult::Done;
              });
   d.Register("load-scene", "load-scene NAME (replacing, at once)", [](Driver& dr, Command& c) {

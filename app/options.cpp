@@ -2,7 +2,14 @@
 
 #include <cstdlib>
 
+#include "engine/number_text.h"
+
 namespace app {
+
+namespace {
+// A billion frames is over six months at 60 a second: more is a typo, not a plan.
+constexpr unsigned long long kMostFrames = 1000000000ULL;
+}  // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   Options o;
@@ -43,18 +50,23 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!value(o.clock)) return std::nullopt;
     } else if (a == "--culture") {
       if (!value(o.culture)) return std::nullopt;
-    } else if (a == "--frames" || a == "--seed") {
+    } else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
-      char* end = nullptr;
-      unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || *end || v[0] == '-') {
-        error = a + " needs a non-negative whole number, got \"" + v + "\"";
+      unsigned long long n = 0;
+      if (!engine::ParseUnsignedNumber(v, n) || n > kMostFrames) {
+        error = "--frames needs a whole number from 0 to " + std::to_string(kMostFrames) +
+                ", got \"" + v + "\"";
         return std::nullopt;
       }
-      if (a == "--frames")
-        o.frames = long(n);
-      else
-        o.seed = n;
+      o.frames = long(n);
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      unsigned long long n = 0;
+      if (!engine::ParseUnsignedNumber(v, n)) {
+        error = "--seed needs a whole number from 0 to 18446744073709551615, got \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.seed = n;
     } else {
       error = "unknown argument \"" + a + "\" (see --help)";
       return std::nullopt;

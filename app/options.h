@@ -17,7 +17,7 @@ struct Options {
   std::string dataDir;  // "" = the XDG default
   std::string script;
   std::string screenshot;  // write a PNG after `frames` frames, then quit
-  long frames = -1;        // stop after this many frames (-1 = no limit)
+  long frames = -1;        // stop after this many frames, 0..1e9 (-1 = no limit)
   std::optional<unsigned long long> seed;
   std::string clock;    // "YYYY-MM-DD HH:MM:SS" start of the injected clock
   std::string culture;  // "en-US", "de_DE", ...

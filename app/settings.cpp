@@ -96,7 +96,9 @@ std::string Number(float v) {
 std::optional<Settings> ParseSettings(const std::string& text, const std::string& fileName,
                                       std::string& error) {
   Settings out;
-  std::istringstream in(text);
+  // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of line 1.
+  const bool bom = text.rfind("\xEF\xBB\xBF", 0) == 0;
+  std::istringstream in(bom ? text.substr(3) : text);
   std::string raw;
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
@@ -174,8 +176,13 @@ std::string DefaultSettingsText() {
 Settings LoadSettings(const std::string& dataDir) {
   std::string path = (std::filesystem::path(dataDir) / kSettingsFileName).string();
   Settings result;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::error_code dirError;
+  const bool folder = std::filesystem::is_directory(path, dirError);
+  std::ifstream in;
+  if (!folder) in.open(path, std::ios::binary);
+  if (folder) {
+    engine::Log::Warning(path + ": is a folder, not a settings file; using the default settings");
+  } else if (!in) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
       std::ofstream outFile(path, std::ios::binary);

@@ -1,6 +1,8 @@
 #include "engine/clock.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -95,11 +97,28 @@ std::string DateTime::ToIso() const {
 }
 
 std::optional<DateTime> DateTime::ParseIso(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  size_t pos = 0;
+  // 1 to `maxDigits` digits; no sign, no blanks.
+  auto number = [&](size_t maxDigits, int& out) {
+    size_t start = pos;
+    out = 0;
+    while (pos < text.size() && pos - start < maxDigits && text[pos] >= '0' && text[pos] <= '9')
+      out = out * 10 + (text[pos++] - '0');
+    return pos > start;
+  };
+  auto literal = [&](char c) { return pos < text.size() && text[pos++] == c; };
   int y, mo, d, h = 0, mi = 0, s = 0;
-  std::string t(text);
-  char tail = 0;
-  int n = std::sscanf(t.c_str(), "%d-%d-%d%*[ T]%d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail);
-  if (n != 3 && n != 6) return std::nullopt;
+  if (!number(4, y) || !literal('-') || !number(2, mo) || !literal('-') || !number(2, d))
+    return std::nullopt;
+  if (pos < text.size()) {
+    size_t gap = pos;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == 'T')) ++pos;
+    if (pos == gap || !number(2, h) || !literal(':') || !number(2, mi) || !literal(':') ||
+        !number(2, s) || pos != text.size())
+      return std::nullopt;
+  }
   if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h < 0 ||
       h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
     return std::nullopt;
@@ -116,9 +135,17 @@ DateTime Clock::Now() {
                              tm.tm_sec);
 }
 
+namespace {
+// The injected clock stays within 0001-01-01 00:00:00 .. 9999-12-31 23:59:59 (and so does
+// every date the game writes from it).
+double ClampToCalendar(double seconds) {
+  return std::clamp(seconds, 0.0, double(DateTime::kLastSecond));
+}
+}  // namespace
+
 void Clock::Inject(DateTime start) {
   CS().injected = true;
-  CS().injectedSeconds = double(start.seconds);
+  CS().injectedSeconds = ClampToCalendar(double(start.seconds));
 }
 void Clock::UseSystem() {
   CS().injected = false;
@@ -126,11 +153,17 @@ void Clock::UseSystem() {
 bool Clock::injected() {
   return CS().injected;
 }
-void Clock::Move(double seconds) {
-  if (CS().injected) CS().injectedSeconds += seconds;
+bool Clock::Move(double seconds) {
+  if (!CS().injected) return true;
+  const double to = CS().injectedSeconds + seconds;
+  if (!std::isfinite(seconds) || to < 0.0 || to >= double(DateTime::kLastSecond) + 1.0)
+    return false;
+  CS().injectedSeconds = to;
+  return true;
 }
 void Clock::AdvanceInjected(double seconds) {
-  Move(seconds);
+  if (CS().injected && std::isfinite(seconds))
+    CS().injectedSeconds = ClampToCalendar(CS().injectedSeconds + seconds);
 }
 
 // ---- Culture ----

@@ -12,6 +12,8 @@ namespace engine {
 // A local date and time to whole seconds, counted from 0001-01-01 00:00:00.
 struct DateTime {
   int64_t seconds = 0;
+  // 9999-12-31 23:59:59, the last second the calendar here writes and reads.
+  static constexpr int64_t kLastSecond = 315537897599;
   static DateTime FromCivil(int year, int month, int day, int hour = 0, int minute = 0,
                             int second = 0);
   int year() const;
@@ -22,6 +24,8 @@ struct DateTime {
   int second() const;
   // "yyyy-MM-dd HH:mm:ss", whatever the culture; for logs and the command line.
   std::string ToIso() const;
+  // Reads "yyyy-M-d" or "yyyy-M-d HH:mm:ss" (a 'T' may stand for the space), years 1..9999;
+  // nothing for any other text or a date that does not exist.
   static std::optional<DateTime> ParseIso(std::string_view text);
   bool operator==(const DateTime&) const = default;
   auto operator<=>(const DateTime&) const = default;
@@ -37,8 +41,10 @@ struct Clock {
   static void UseSystem();
   static bool injected();
   // Moves the injected clock by `seconds` (may be negative); no effect on the system clock.
-  static void Move(double seconds);
-  // Frame loop only: the injected clock follows real frame time.
+  // False, and the clock stays put, when the move is not finite or would leave the years
+  // 1..9999.
+  static bool Move(double seconds);
+  // Frame loop only: the injected clock follows real frame time (stopping at 9999-12-31).
   static void AdvanceInjected(double seconds);
 };
 

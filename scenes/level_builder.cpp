@@ -328,6 +328,7 @@ LevelMap PlainArena(int position, int target) {
   for (int x = 0; x < w; ++x) rows[0][x] = rows[h - 1][x] = '#';
   for (int y = 0; y < h; ++y) rows[y][0] = rows[y][w - 1] = '#';
   rows[h - 3][w / 2] = 'S';
+  target = std::clamp(target, 1, 28);  // what the rows below can hold
   int placed = 0;
   for (int y = 2; y < h / 2 && placed < target; y += 2)
     for (int x = 2; x < w - 2 && placed < target; x += 3, ++placed) rows[y][x] = 'e';
@@ -348,17 +349,20 @@ std::string ShippedLevelPath(int position) {
   return std::string(OUTPOST_ASSETS_DIR) + "/levels/level" + n + ".map";
 }
 
+LevelMap LoadLevelOrArena(const std::string& path, int position) {
+  position = std::clamp(position, 1, kShippedLevelCount);
+  const int killTarget = mission::kKillTargets[size_t(position - 1)];
+  std::string error;
+  auto m = LoadLevelMap(path, error);
+  if (m && CheckKillTarget(*m, killTarget, error)) return std::move(*m);
+  engine::Log::Warning("level map rejected, playing a plain arena instead: " + error);
+  return PlainArena(position, killTarget);
+}
+
 std::vector<LevelMap> LoadShippedLevels() {
   std::vector<LevelMap> out;
-  for (int p = 1; p <= kShippedLevelCount; ++p) {
-    std::string error;
-    if (auto m = LoadLevelMap(ShippedLevelPath(p), error)) {
-      out.push_back(std::move(*m));
-      continue;
-    }
-    engine::Log::Warning("level map rejected, playing a plain arena instead: " + error);
-    out.push_back(PlainArena(p, mission::kKillTargets[size_t(p - 1)]));
-  }
+  for (int p = 1; p <= kShippedLevelCount; ++p)
+    out.push_back(LoadLevelOrArena(ShippedLevelPath(p), p));
   return out;
 }
 

@@ -23,9 +23,13 @@ std::string ShippedLevelPath(int position);
 // logged as a warning (with file, line and column) and replaced by a plain arena with enough
 // spawns for its position's target, so every mission stays playable.
 std::vector<LevelMap> LoadShippedLevels();
+// Reads the map at `path` for mission position `position` (1..10, clamped). A map that cannot
+// be read, is malformed, or cannot supply the position's kill target (CheckKillTarget) is
+// logged as a warning with its file and line and replaced by PlainArena.
+LevelMap LoadLevelOrArena(const std::string& path, int position);
 
 // The plain walled arena played in place of a map that failed to load: `target` first-wave
-// spawns (at most 28), crates for cover and a start point; named after `position`.
+// spawns (1..28, clamped), crates for cover and a start point; named after `position`.
 LevelMap PlainArena(int position, int target);
 
 // Enemy strength for mode 1..3 (values outside are clamped): more hit points, better aim and

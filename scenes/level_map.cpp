@@ -1,28 +1,33 @@
 #include "scenes/level_map.h"
 
 #include <algorithm>
-#include <charconv>
+#include <filesystem>
 #include <fstream>
+#include <locale>
 #include <sstream>
+
+#include "engine/number_text.h"
 
 namespace scenes {
 
 namespace {
 
-// A header key: where its value goes and whether a map must give it.
+// A header key: where its value goes, whether a map must give it, and the range a number
+// must lie in (a cell of 1e-30 or a wall of 3e38 would load and make a level nobody can play).
 enum class Kind { Text, Int, Float, Color, Size };
 struct HeaderKey {
   const char* key;
   Kind kind;
   bool required;
+  double min = 0, max = 0;
 };
 const HeaderKey kHeaderKeys[] = {
     {"name", Kind::Text, true},
     {"size", Kind::Size, true},
-    {"target", Kind::Int, true},
-    {"cell", Kind::Float, true},
-    {"wall_height", Kind::Float, true},
-    {"platform_height", Kind::Float, false},
+    {"target", Kind::Int, true, 1, kMaxSpawns},
+    {"cell", Kind::Float, true, 1, 8},
+    {"wall_height", Kind::Float, true, 1, 20},
+    {"platform_height", Kind::Float, false, 0.3, 10},
     {"wall", Kind::Text, false},
     {"floor", Kind::Text, false},
     {"cover", Kind::Text, false},
@@ -33,8 +38,8 @@ const HeaderKey kHeaderKeys[] = {
     {"cover_color", Kind::Color, false},
     {"tall_cover_color", Kind::Color, false},
     {"platform_color", Kind::Color, false},
-    {"next_wave_at", Kind::Int, false},
-    {"wave_delay", Kind::Float, false},
+    {"next_wave_at", Kind::Int, false, 0, kMaxSpawns},
+    {"wave_delay", Kind::Float, false, 1, 600},
 };
 
 // Where each key's value lands in the map.
@@ -88,13 +93,23 @@ std::vector<std::string_view> Words(std::string_view s) {
 }
 
 bool ParseIntWord(std::string_view w, int& out) {
-  auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-  return ec == std::errc() && p == w.data() + w.size();
+  long long v = 0;
+  if (!engine::ParseWholeNumber(w, v) || v < -1000000000LL || v > 1000000000LL) return false;
+  out = int(v);
+  return true;
 }
 
-bool ParseFloatWord(std::string_view w, float& out) {
-  auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-  return ec == std::errc() && p == w.data() + w.size() && out == out;  // no NaN
+// A finite decimal number; each key's range is checked before it is narrowed to a float.
+bool ParseFloatWord(std::string_view w, double& out) {
+  return engine::ParseDecimalNumber(w, out);
+}
+
+// A number for messages, as short as it reads ("8", "0.3").
+std::string Shown(double v) {
+  std::ostringstream s;
+  s.imbue(std::locale::classic());
+  s << v;
+  return s.str();
 }
 
 class Parser {
@@ -136,28 +151,45 @@ class Parser {
       case Kind::Text:
         *t.text = std::string(value);
         return true;
-      case Kind::Int:
-        if (words.size() != 1 || !ParseIntWord(words[0], *t.integer) || *t.integer < 0)
-          return Fail(line, valueColumn, std::string(key) + " must be a whole number of 0 or more");
+      case Kind::Int: {
+        int v = 0;
+        if (words.size() != 1 || !ParseIntWord(words[0], v) || v < hk->min || v > hk->max)
+          return Fail(line, valueColumn,
+                      std::string(key) + " must be a whole number from " + Shown(hk->min) + " to " +
+                          Shown(hk->max));
+        *t.integer = v;
+        if (key == "target") m.targetLine = line;
         return true;
-      case Kind::Float:
-        if (words.size() != 1 || !ParseFloatWord(words[0], *t.number) || !(*t.number > 0.f))
+      }
+      case Kind::Float: {
+        double v = 0;
+        if (words.size() != 1 || !ParseFloatWord(words[0], v) || !(v > 0))
           return Fail(line, valueColumn, std::string(key) + " must be a number above 0");
+        if (v < hk->min || v > hk->max)
+          return Fail(line, valueColumn,
+                      std::string(key) + " must be from " + Shown(hk->min) + " to " +
+                          Shown(hk->max) + ", found " + std::string(words[0]));
+        *t.number = float(v);
         return true;
+      }
       case Kind::Color: {
-        float c[3];
+        double c[3];
         bool ok = words.size() == 3;
         for (int i = 0; ok && i < 3; ++i)
-          ok = ParseFloatWord(words[i], c[i]) && c[i] >= 0.f && c[i] <= 1.f;
+          ok = ParseFloatWord(words[i], c[i]) && c[i] >= 0 && c[i] <= 1;
         if (!ok) return Fail(line, valueColumn, std::string(key) + " must be three numbers 0..1");
-        *t.color = glm::vec3(c[0], c[1], c[2]);
+        *t.color = glm::vec3(float(c[0]), float(c[1]), float(c[2]));
         return true;
       }
       case Kind::Size:
         if (words.size() != 2 || !ParseIntWord(words[0], m.width) ||
-            !ParseIntWord(words[1], m.height) || m.width < 3 || m.height < 3 || m.width > 256 ||
-            m.height > 256)
-          return Fail(line, valueColumn, "size must be two whole numbers 3..256 (columns rows)");
+            !ParseIntWord(words[1], m.height) || m.width < 3 || m.height < 3 ||
+            m.width > kMaxMapSide || m.height > kMaxMapSide) {
+          m.width = m.height = 0;
+          return Fail(line, valueColumn,
+                      "size must be two whole numbers 3.." + std::to_string(kMaxMapSide) +
+                          " (columns rows)");
+        }
         return true;
     }
     return true;
@@ -259,6 +291,12 @@ class Parser {
           s.y = y;
           s.wave = (c == 'e' || c == 'E') ? 1 : c - '0';
           s.raised = c == 'E';
+          if (int(m.spawns.size()) == kMaxSpawns) {
+            Fail(line, x + 1,
+                 "more than " + std::to_string(kMaxSpawns) +
+                     " enemy spawns (a level holds at most " + std::to_string(kMaxSpawns) + ")");
+            return std::nullopt;
+          }
           m.spawns.push_back(s);
         }
       }
@@ -324,10 +362,33 @@ std::optional<LevelMap> ParseLevelMap(std::string_view text, const std::string& 
   return p.Parse(text);
 }
 
+bool CheckKillTarget(const LevelMap& map, int killTarget, std::string& error) {
+  if (map.target == killTarget && int(map.spawns.size()) >= killTarget) return true;
+  const std::string where = map.file + ":" + std::to_string(map.targetLine) + ":1: ";
+  if (map.target != killTarget)
+    error = where + "target = " + std::to_string(map.target) + ", but the mission asks for " +
+            std::to_string(killTarget) + " kills";
+  else
+    error = where + "too few enemy spawns: " + std::to_string(map.spawns.size()) +
+            " for the mission's " + std::to_string(killTarget) + " kills";
+  return false;
+}
+
 std::optional<LevelMap> LoadLevelMap(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a folder, not a level map";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot read";
+    return std::nullopt;
+  }
+  // The largest grid with its header is well under this; anything bigger is not a map.
+  constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+  if (auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxFileBytes) {
+    error = path + ": " + std::to_string(size) + " bytes is too large for a level map";
     return std::nullopt;
   }
   std::stringstream ss;

@@ -8,11 +8,11 @@
 //
 // Header keys (required: name, size, target, cell, wall_height):
 //   name = Supply Yard          shown in logs
-//   size = 24 18                columns and rows of the grid
-//   target = 3                  kill target of the mission position; spawns must reach it
-//   cell = 2.0                  world units per cell
-//   wall_height = 3.5           height of '#' walls, world units
-//   platform_height = 1.6       height of raised platforms (default 1.6)
+//   size = 24 18                columns and rows of the grid, 3..128 each
+//   target = 3                  kill target of the mission position (1..64); spawns must reach it
+//   cell = 2.0                  world units per cell, 1..8
+//   wall_height = 3.5           height of '#' walls, world units, 1..20
+//   platform_height = 1.6       height of raised platforms, 0.3..10 (default 1.6)
 //   wall = concrete             texture names for walls, floor, crates, tall cover and
 //   floor = sand                platforms (defaults wall/floor/crate/metal/concrete); a
 //   cover = crate               texture nobody registered falls back to the plain colour
@@ -22,9 +22,10 @@
 //   floor_color, cover_color,   missing and as a tint otherwise
 //   tall_cover_color, platform_color
 //   next_wave_at = 1            a later wave arrives once at most this many enemies of the
-//                               waves before it are alive (default 1)
+//                               waves before it are alive (0..64, default 1)
 //   wave_delay = 20             ... or this many seconds after the last wave, whichever
-//                               comes first (default 20)
+//                               comes first (1..600, default 20)
+// Numbers are plain decimals ("2", "1.5"), read the same in every locale.
 //
 // Grid characters:
 //   '#' wall            '.' floor           'c' crate (low cover, can be shot over)
@@ -33,7 +34,7 @@
 //   'e' enemy spawn on the floor, first wave     'E' enemy spawn on a platform, first wave
 //   '1'..'9' enemy spawn on the floor arriving in that wave ('1' is the same as 'e')
 // Every border cell must be a wall, every 'l' must touch a platform side, and there must be
-// at least `target` spawns.
+// at least `target` spawns and at most kMaxSpawns.
 #pragma once
 #include <glm/glm.hpp>
 #include <optional>
@@ -42,6 +43,10 @@
 #include <vector>
 
 namespace scenes {
+
+// The largest grid side, in cells, and the most enemy spawns a map may hold.
+inline constexpr int kMaxMapSide = 128;
+inline constexpr int kMaxSpawns = 64;
 
 // One enemy spawn cell.
 struct SpawnCell {
@@ -56,6 +61,7 @@ struct LevelMap {
   std::string name;
   int width = 0, height = 0;
   int target = 0;
+  int targetLine = 0;  // the header line that gave `target`, for messages
   float cellSize = 2.f;
   float wallHeight = 3.5f;
   float platformHeight = 1.6f;
@@ -80,8 +86,13 @@ struct LevelMap {
 // to "FILE:LINE:COLUMN: what is wrong" (line and column count from 1).
 std::optional<LevelMap> ParseLevelMap(std::string_view text, const std::string& file,
                                       std::string& error);
-// Reads and parses a map file; a file that cannot be read gives "FILE: cannot read".
+// Reads and parses a map file; a file that cannot be read gives "FILE: cannot read", a folder
+// or a file over 1 MiB a message of its own.
 std::optional<LevelMap> LoadLevelMap(const std::string& path, std::string& error);
+// True when `map` can serve a mission whose kill target is `killTarget`: its own target is that
+// number and it has at least that many spawns. Otherwise sets `error` to "FILE:LINE:1: ..."
+// at the map's `target` line.
+bool CheckKillTarget(const LevelMap& map, int killTarget, std::string& error);
 
 // Cell kinds as the builder and the walk grid see them.
 bool IsWalkableFloor(char c);  // the ground cells characters walk on

@@ -40,9 +40,29 @@ Cover WalkGrid::CoverAt(CellIndex c) const {
   return Inside(c) ? cover_[Index(c)] : Cover::None;
 }
 
+namespace {
+
+// Cells this far off the grid are as good as any farther: clamping there keeps the float to int
+// cast and every sum of a cell and a search radius within int.
+constexpr int kFarCells = 1 << 24;
+
+int ClampedCell(float v) {
+  if (!(v == v)) return -kFarCells;  // NaN: nowhere near the grid
+  if (v <= float(-kFarCells)) return -kFarCells;
+  if (v >= float(kFarCells)) return kFarCells;
+  return int(v);
+}
+
+// Distance from `v` to the range lo..hi along one axis (0 inside).
+int64_t AxisGap(int64_t v, int64_t lo, int64_t hi) {
+  return v < lo ? lo - v : (v > hi ? v - hi : 0);
+}
+
+}  // namespace
+
 CellIndex WalkGrid::CellAt(glm::vec3 w) const {
-  return {int(std::floor((w.x - origin_.x) / cellSize_)),
-          int(std::floor((w.z - origin_.z) / cellSize_))};
+  return {ClampedCell(std::floor((w.x - origin_.x) / cellSize_)),
+          ClampedCell(std::floor((w.z - origin_.z) / cellSize_))};
 }
 
 glm::vec3 WalkGrid::Center(CellIndex c) const {
@@ -54,17 +74,35 @@ std::optional<CellIndex> WalkGrid::NearestWalkable(CellIndex from, uint8_t area,
                                                    int maxRadius) const {
   auto ok = [&](CellIndex c) { return Walkable(c) && (area == 0 || Area(c) == area); };
   if (ok(from)) return from;
-  for (int r = 1; r <= maxRadius; ++r) {
+  if (width_ == 0 || height_ == 0) return std::nullopt;
+  // Only rings that cross the grid can hold a cell; 64-bit sums, as `from` may lie anywhere.
+  const int64_t fx = from.x, fy = from.y;
+  const int64_t nearRing = std::max(AxisGap(fx, 0, width_ - 1), AxisGap(fy, 0, height_ - 1));
+  const int64_t farRing =
+      std::max(std::max(fx, int64_t(width_ - 1) - fx), std::max(fy, int64_t(height_ - 1) - fy));
+  const int64_t last = std::min<int64_t>(maxRadius, farRing);
+  for (int64_t r = std::max<int64_t>(1, nearRing); r <= last; ++r) {
     std::optional<CellIndex> best;
-    float bestD = std::numeric_limits<float>::max();
-    for (int dy = -r; dy <= r; ++dy)
-      for (int dx = -r; dx <= r; ++dx) {
-        if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
-        CellIndex c = from + CellIndex(dx, dy);
-        if (!ok(c)) continue;
-        float d = float(dx * dx + dy * dy);
-        if (d < bestD) bestD = d, best = c;
+    int64_t bestD = std::numeric_limits<int64_t>::max();
+    auto consider = [&](int64_t x, int64_t y) {
+      if (x < 0 || x >= width_) return;
+      const CellIndex c{int(x), int(y)};
+      if (!ok(c)) return;
+      const int64_t dx = x - fx, dy = y - fy, d = dx * dx + dy * dy;
+      if (d < bestD) bestD = d, best = c;
+    };
+    // The ring's cells that lie on the grid, row by row: a whole row at its top and bottom,
+    // its two ends in between.
+    const int64_t y0 = std::max<int64_t>(fy - r, 0), y1 = std::min<int64_t>(fy + r, height_ - 1);
+    for (int64_t y = y0; y <= y1; ++y) {
+      if (y == fy - r || y == fy + r) {
+        const int64_t x0 = std::max<int64_t>(fx - r, 0), x1 = std::min<int64_t>(fx + r, width_ - 1);
+        for (int64_t x = x0; x <= x1; ++x) consider(x, y);
+      } else {
+        consider(fx - r, y);
+        consider(fx + r, y);
       }
+    }
     if (best) return best;
   }
   return std::nullopt;
@@ -168,9 +206,15 @@ std::optional<CellIndex> WalkGrid::FindCover(CellIndex from, glm::vec3 threat, i
   std::optional<CellIndex> best;
   float bestD = std::numeric_limits<float>::max();
   static const CellIndex kSides[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-  for (int dy = -maxRange; dy <= maxRange; ++dy)
-    for (int dx = -maxRange; dx <= maxRange; ++dx) {
-      CellIndex c = from + CellIndex(dx, dy);
+  // `from` is on the grid (its area is not 0): look only at cells that are too.
+  const int x0 = std::max(0, from.x - std::min(maxRange, width_)),
+            x1 = std::min(width_ - 1, from.x + std::min(maxRange, width_)),
+            y0 = std::max(0, from.y - std::min(maxRange, height_)),
+            y1 = std::min(height_ - 1, from.y + std::min(maxRange, height_));
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      const int dx = x - from.x, dy = y - from.y;
+      CellIndex c(x, y);
       if (Area(c) != area) continue;
       glm::vec3 centre = Center(c);
       glm::vec2 toThreat(threat.x - centre.x, threat.z - centre.z);

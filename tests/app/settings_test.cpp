@@ -125,4 +125,25 @@ TEST_F(SettingsFile, AMalformedFileFallsBackToTheDefaultsWithAMessage) {
   EXPECT_NE(text.str().find("oops"), std::string::npos);
 }
 
+TEST_F(SettingsFile, AByteOrderMarkIsAcceptedAndLineNumbersStay) {
+  std::ofstream(dir / "settings.toml")
+      << "\xEF\xBB\xBFprivacy_policy_url = \"https://mine.example/p\"\n";
+  EXPECT_EQ(app::LoadSettings(dir.string()).privacyPolicyUrl, "https://mine.example/p");
+  std::string error;
+  EXPECT_FALSE(app::ParseSettings("\xEF\xBB\xBF\noops\n", "cfg.toml", error));
+  EXPECT_EQ(error.rfind("cfg.toml:2:", 0), 0u) << error;
+}
+
+TEST_F(SettingsFile, AFolderInItsPlaceIsNamedAndTheDefaultsAreUsed) {
+  fs::create_directories(dir / "settings.toml");
+  app::Settings s = app::LoadSettings(dir.string());
+  EXPECT_EQ(s.storePageUrl, app::Settings{}.storePageUrl);
+  bool named = false;
+  for (const std::string& line : engine::Log::Lines())
+    if (line.find((dir / "settings.toml").string() + ": is a folder") != std::string::npos)
+      named = true;
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(fs::is_directory(dir / "settings.toml")) << "left as it is";
+}
+
 }  // namespace

@@ -177,4 +177,52 @@ TEST_F(Cli, TheSaveGoesUnderXdgDataHomeElseUnderHome) {
   EXPECT_TRUE(fs::exists(home / ".local" / "share" / "outpost" / "prefs.sqlite"));
 }
 
+TEST_F(Cli, NumbersOutOfRangeAreBadCommandLines) {
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"--frames", "18446744073709551615"},
+           {"--frames", "-1"},
+           {"--frames", "1000000001"},
+           {"--seed", "18446744073709551617"},
+           {"--seed", "-3"},
+           {"--seed", " 5"},
+           {"--clock", "99999-01-01 00:00:00"},
+       }) {
+    args.insert(args.begin(), "--headless");
+    Outcome o = RunGame(args);
+    EXPECT_EQ(o.status, 2) << args[1] << " " << args[2] << "\n" << o.output;
+    EXPECT_NE(o.output.find(args[1]), std::string::npos) << o.output;
+  }
+}
+
+TEST_F(Cli, AFolderGivenAsScriptIsAnError) {
+  Outcome o = Play(dir.string(), dir / "data");
+  EXPECT_EQ(o.status, 2) << o.output;
+  EXPECT_NE(o.output.find(dir.string() + ": is a folder"), std::string::npos) << o.output;
+  EXPECT_EQ(o.output.find("script passed"), std::string::npos) << o.output;
+}
+
+TEST_F(Cli, ScriptNumbersOutOfRangeFailTheirLine) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  for (auto c : std::vector<Case>{
+           {"wait 1e300", "found \"1e300\""},
+           {"wait -1", "wait takes 0 to 86400 seconds"},
+           {"frames 99999999999999999999", "expected an integer"},
+           {"clock +1e300", "expected a number"},
+           {"clock +87600000", "outside the years 1 to 9999"},
+           {"clock -1e8", "outside the years 1 to 9999"},
+       }) {
+    std::string path = Script("bad.txt", std::string("wait 0.1\n") + c.line + "\nquit\n");
+    fs::path data = dir / "data";
+    fs::remove_all(data);
+    Outcome o = RunGame({"--headless", "--clock", "2026-01-01 10:00:00", "--data-dir",
+                         data.string(), "--script", path});
+    EXPECT_EQ(o.status, 1) << c.line << "\n" << o.output;
+    EXPECT_NE(o.output.find(path + ":2: "), std::string::npos) << c.line << "\n" << o.output;
+    EXPECT_NE(o.output.find(c.says), std::string::npos) << c.line << "\n" << o.output;
+  }
+}
+
 }  // namespace

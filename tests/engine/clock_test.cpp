@@ -1,7 +1,10 @@
-// Date-time text in several cultures, and the animation curve.
+// Date-time text in several cultures, the injected clock's bounds, and the animation curve.
 #include "engine/clock.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include "engine/curve.h"
 
@@ -64,6 +67,54 @@ TEST(Clock, InjectedClockMovesOnlyWhenTold) {
   EXPECT_EQ(engine::Clock::Now().seconds - start.seconds, 3601);
   engine::Clock::UseSystem();
   EXPECT_FALSE(engine::Clock::injected());
+}
+
+TEST(Clock, AMoveThatWouldLeaveTheCalendarIsRefusedAndChangesNothing) {
+  DateTime start = DateTime::FromCivil(2026, 3, 4, 5, 6, 7);
+  engine::Clock::Inject(start);
+  for (double s : {1e300 * 3600.0, -1e300, 1e16, -1e12, double(DateTime::kLastSecond),
+                   std::numeric_limits<double>::infinity(), std::nan("")})
+    EXPECT_FALSE(engine::Clock::Move(s)) << s;
+  EXPECT_EQ(engine::Clock::Now(), start);
+  // The edges themselves are dates.
+  ASSERT_TRUE(engine::Clock::Move(double(DateTime::kLastSecond - start.seconds)));
+  EXPECT_EQ(engine::Clock::Now().ToIso(), "9999-12-31 23:59:59");
+  engine::Clock::AdvanceInjected(1e9);  // frame time stops at the last second
+  EXPECT_EQ(engine::Clock::Now().ToIso(), "9999-12-31 23:59:59");
+  ASSERT_TRUE(engine::Clock::Move(-double(DateTime::kLastSecond)));
+  EXPECT_EQ(engine::Clock::Now().ToIso(), "0001-01-01 00:00:00");
+  EXPECT_FALSE(engine::Clock::Move(-1));
+  engine::Clock::UseSystem();
+}
+
+TEST(DateTime, IsoTextIsReadStrictly) {
+  struct Case {
+    const char* text;
+    const char* iso;  // nullptr: rejected
+  } cases[] = {
+      {"2026-01-01T10:00:00", "2026-01-01 10:00:00"},
+      {"2026-1-5 3:04:05", "2026-01-05 03:04:05"},
+      {"2026-02-28", "2026-02-28 00:00:00"},
+      {"9999-12-31 23:59:59", "9999-12-31 23:59:59"},
+      {"2026-01-01x", nullptr},
+      {"2026-02-29", nullptr},
+      {"0000-01-01", nullptr},
+      {"99999999999-01-01", nullptr},
+      {"2026-01-01 99999999999:00:00", nullptr},
+      {"+2026-01-01", nullptr},
+      {"2026-01-01 10:00", nullptr},
+      {"2026-01-01 10:00:00 junk", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    auto t = DateTime::ParseIso(c.text);
+    if (c.iso) {
+      ASSERT_TRUE(t) << c.text;
+      EXPECT_EQ(t->ToIso(), c.iso);
+    } else {
+      EXPECT_FALSE(t) << c.text << " read as " << t->ToIso();
+    }
+  }
 }
 
 TEST(AnimationCurve, RunsFromItsFirstToItsLastValue) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +257,36 @@ TEST_F(LevelBuilderTest, TheBotClearsTheFirstLevel) {
   for (kit::Enemy* e : kit::Enemy::All())
     if (auto* ai = e->GetComponent<kit::ai::EnemyAI>()) aware += ai->aware() ? 1 : 0;
   EXPECT_GT(aware, 0);
+}
+
+TEST(LevelLoading, AMapThatCannotSupplyItsMissionIsPlayedAsThePlainArena) {
+  const std::string dir = ::testing::TempDir();
+  struct Case {
+    const char* what;
+    const char* header;  // lines 1-4 of the map; position 3 asks for 10 kills
+    const char* says;
+  } cases[] = {
+      {"another position's target", "name = X\nsize = 5 4\ntarget = 2\ncell = 2\n",
+       "x.map:3:1: target = 2, but the mission asks for 10 kills"},
+      {"an infinite cell", "name = X\nsize = 5 4\ntarget = 2\ncell = inf\n",
+       "x.map:4:8: cell must be a number above 0"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "/x.map";
+    std::ofstream(path) << c.header << "wall_height = 3\nmap:\n#####\n#Se.#\n#.e.#\n#####\n";
+    engine::Log::Clear();
+    scenes::LevelMap m = scenes::LoadLevelOrArena(path, 3);
+    EXPECT_EQ(m.name, "Arena 3") << c.what;
+    EXPECT_EQ(m.target, 10) << c.what;
+    EXPECT_GE(int(m.spawns.size()), 10) << c.what;
+    bool named = false;
+    for (const std::string& line : engine::Log::Lines())
+      if (line.find(c.says) != std::string::npos) named = true;
+    EXPECT_TRUE(named) << c.what;
+  }
+  std::ofstream(dir + "/x.map") << "name = Fits\nsize = 5 4\ntarget = 3\ncell = 2\n"
+                                   "wall_height = 3\nmap:\n#####\n#See#\n#.e.#\n#####\n";
+  EXPECT_EQ(scenes::LoadLevelOrArena(dir + "/x.map", 1).name, "Fits");
 }
 
 }  // namespace

@@ -151,4 +151,71 @@ TEST(LevelMap, WindowsLineEndingsAndTrailingBlankLinesAreFine) {
   EXPECT_TRUE(m.has_value()) << error;
 }
 
+// Numbers a map may hold but no level can be played with: each is refused at its line and
+// column, with the range it must lie in.
+const Malformed kOutOfRange[] = {
+    {"infinite cell", "cell = inf\n", "1:8: cell must be a number above 0"},
+    {"huge cell", "cell = 3e38\n", "1:8: cell must be from 1 to 8, found 3e38"},
+    {"tiny cell", "cell = 1e-30\n", "1:8: cell must be from 1 to 8, found 1e-30"},
+    {"nan cell", "cell = nan\n", "1:8: cell must be a number above 0"},
+    {"overflowing cell", "cell = 1e999\n", "1:8: cell must be a number above 0"},
+    {"tall walls", "wall_height = 1e9\n", "1:15: wall_height must be from 1 to 20"},
+    {"no wave delay", "wave_delay = 0.001\n", "1:14: wave_delay must be from 1 to 600"},
+    {"zero target", "target = 0\n", "1:10: target must be a whole number from 1 to 64"},
+    {"overflowing target", "target = 99999999999999999999\n", "1:10: target must be a whole"},
+    {"crowd", "next_wave_at = 65\n", "1:16: next_wave_at must be a whole number from 0 to 64"},
+    {"wide", "size = 129 4\n", "1:8: size must be two whole numbers 3..128"},
+    {"huge colour", "wall_color = 1e39 0 0\n", "1:14: wall_color must be three numbers 0..1"},
+};
+
+TEST(LevelMap, RejectsNumbersOutsideTheirRange) {
+  for (const Malformed& c : kOutOfRange) {
+    std::string error;
+    auto m = ParseLevelMap(std::string(c.text) + "#####\n#S.e#\n#...#\n#####\n", "bad.map", error);
+    EXPECT_FALSE(m.has_value()) << c.what;
+    EXPECT_EQ(error.rfind(std::string("bad.map:") + c.error, 0), 0u)
+        << c.what << ": got \"" << error << "\"";
+  }
+}
+
+// A grid of the largest size, walled, with `spawns` cells of 'e' from the top left.
+std::string BigMap(int spawns) {
+  const int side = scenes::kMaxMapSide;
+  std::string text = "name = Big\nsize = " + std::to_string(side) + " " + std::to_string(side) +
+                     "\ntarget = 1\ncell = 2\nwall_height = 3\nmap:\n";
+  for (int y = 0; y < side; ++y) {
+    std::string row(size_t(side), '.');
+    row.front() = row.back() = '#';
+    if (y == 0 || y == side - 1) row.assign(size_t(side), '#');
+    for (int x = 1; x < side - 1 && y > 0 && y < side - 1 && spawns > 0; ++x, --spawns)
+      row[x] = 'e';
+    if (y == side - 2) row[1] = 'S';
+    text += row + "\n";
+  }
+  return text;
+}
+
+TEST(LevelMap, SpawnsAreBoundedAndTheFaultIsPlaced) {
+  std::string error;
+  auto full = ParseLevelMap(BigMap(scenes::kMaxMapSide * scenes::kMaxMapSide), "big.map", error);
+  EXPECT_FALSE(full.has_value());
+  // The 65th spawn is column 66 of the first row inside the wall (line 8).
+  EXPECT_EQ(error.rfind("big.map:8:66: more than 64 enemy spawns", 0), 0u) << error;
+  auto most = ParseLevelMap(BigMap(scenes::kMaxSpawns), "big.map", error);
+  ASSERT_TRUE(most.has_value()) << error;
+  EXPECT_EQ(int(most->spawns.size()), scenes::kMaxSpawns);
+}
+
+TEST(LevelMap, AMapMustSupplyItsMissionsKillTarget) {
+  std::string error;
+  auto m = ParseLevelMap(
+      "# pos 3\nname = X\nsize = 5 4\ncell = 2\ntarget = 2\nwall_height = 3\n"
+      "map:\n#####\n#Se.#\n#.e.#\n#####\n",
+      "three.map", error);
+  ASSERT_TRUE(m.has_value()) << error;
+  EXPECT_TRUE(scenes::CheckKillTarget(*m, 2, error)) << error;
+  EXPECT_FALSE(scenes::CheckKillTarget(*m, 10, error));
+  EXPECT_EQ(error, "three.map:5:1: target = 2, but the mission asks for 10 kills");
+}
+
 }  // namespace

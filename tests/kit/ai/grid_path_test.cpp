@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +137,59 @@ TEST(WalkGrid, CoverHidesFromTheThreatSideOnly) {
   ASSERT_TRUE(fromWest.has_value());
   EXPECT_EQ(*fromWest, CellIndex(6, 2));
   EXPECT_FALSE(g.FindCover({1, 1}, g.Center({9, 2}), 1, 2.f).has_value()) << "out of range";
+}
+
+// The ring search as plainly as it can be written, for comparison.
+std::optional<CellIndex> NearestByBruteForce(const WalkGrid& g, CellIndex from, int maxRadius) {
+  if (g.Walkable(from)) return from;
+  for (int r = 1; r <= maxRadius; ++r) {
+    std::optional<CellIndex> best;
+    int bestD = 1 << 30;
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx)
+        if (std::max(std::abs(dx), std::abs(dy)) == r && g.Walkable(from + CellIndex(dx, dy)) &&
+            dx * dx + dy * dy < bestD)
+          bestD = dx * dx + dy * dy, best = from + CellIndex(dx, dy);
+    if (best) return best;
+  }
+  return std::nullopt;
+}
+
+TEST(WalkGrid, NearestWalkableFindsTheNearestRingFromAnywhere) {
+  WalkGrid g = Grid({
+      "#######",
+      "#.#...#",
+      "###.#.#",
+      "#.....#",
+      "#######",
+  });
+  for (int y = -6; y < 11; ++y)
+    for (int x = -6; x < 13; ++x)
+      for (int r : {0, 1, 3, 8}) {
+        auto got = g.NearestWalkable({x, y}, 0, r);
+        auto want = NearestByBruteForce(g, {x, y}, r);
+        ASSERT_EQ(got.has_value(), want.has_value()) << x << "," << y << " r " << r;
+        if (want) {
+          EXPECT_EQ(*got, *want) << x << "," << y << " r " << r;
+        }
+      }
+  // Far off the grid, with any radius: no overflow, and the answer is still the nearest cell.
+  const int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  EXPECT_FALSE(g.NearestWalkable({kMin, kMin}, 0, 8).has_value());
+  EXPECT_EQ(g.NearestWalkable({kMax, 3}, 0, kMax), CellIndex(5, 3));
+  EXPECT_EQ(g.NearestWalkable({kMin / 2, kMin / 2}, 0, kMax), CellIndex(1, 1));
+  EXPECT_FALSE(g.NearestWalkable({kMax, kMax}, 0, 100).has_value());
+}
+
+TEST(WalkGrid, PointsThatAreNotNumbersOrFarAwayLieOffTheGrid) {
+  WalkGrid g(10, 8, 2.f, {0.f, 0.f, 0.f});
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  for (glm::vec3 p : {glm::vec3(nan, 0.f, 1.f), glm::vec3(inf, 0.f, -inf),
+                      glm::vec3(3e38f, 0.f, 2.f), glm::vec3(-3e38f, 0.f, 1e30f)}) {
+    CellIndex c = g.CellAt(p);
+    EXPECT_FALSE(g.Inside(c)) << c.x << "," << c.y;
+    EXPECT_FALSE(g.NearestWalkable(c, 0, 1000).has_value());
+  }
 }
 
 }  // namespace
