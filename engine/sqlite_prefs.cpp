@@ -2,6 +2,7 @@
 // so a write that returned is on disk even if the process is killed right after.
 #include <sqlite3.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -102,6 +103,22 @@ std::string ProbeDisk(const std::string& path) {
   return "";
 }
 
+// Which permission is missing, when the system said "permission denied" or SQLite found the
+// save read-only.
+std::string NoAccess(const std::string& path, bool readOnly) {
+  std::string folder = fs::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (path.empty()) return readOnly ? "the save is read-only" : "permission denied";
+  if (access(folder.c_str(), X_OK) != 0)
+    return "permission denied: the game may not open the save's folder";
+  if (access(path.c_str(), F_OK) == 0) {
+    if (access(path.c_str(), R_OK) != 0) return "permission denied: the game may not read the save";
+    if (access(path.c_str(), W_OK) != 0) return "the save is read-only";
+  }
+  if (access(folder.c_str(), W_OK) != 0) return "the save's folder is read-only";
+  return readOnly ? "the save is read-only" : "permission denied";
+}
+
 // Plain words for why a call on the save at `path` failed, for the player and the log.
 std::string Describe(int rc, int sysErrno, const std::string& path) {
   if (rc == SQLITE_READONLY_DBMOVED) return "the save was moved or deleted while in use";
@@ -109,7 +126,7 @@ std::string Describe(int rc, int sysErrno, const std::string& path) {
     case SQLITE_FULL:
       return "the disk is full";
     case SQLITE_READONLY:
-      return "the save is read-only";
+      return NoAccess(path, true);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       return "another program is using the save";
@@ -117,14 +134,14 @@ std::string Describe(int rc, int sysErrno, const std::string& path) {
       return "out of memory";
     case SQLITE_PERM:
     case SQLITE_AUTH:
-      return "permission denied";
+      return NoAccess(path, false);
     default:
       break;
   }
   switch (sysErrno) {
     case EACCES:
     case EPERM:
-      return "permission denied";
+      return NoAccess(path, false);
     case EROFS:
       return "the disk is read-only";
     case ENOSPC:

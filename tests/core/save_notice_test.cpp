@@ -1,0 +1,73 @@
+// The save notice follows the store's write health on every frame, over every scene: shown
+// with what is wrong and where while writes fail, gone once they work, one copy only.
+#include "core/save_notice.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/prefs.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "engine/world.h"
+#include "scenes/save_notice_canvas.h"
+
+namespace {
+
+using namespace engine;
+
+class SaveNoticeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetWorld();
+    Time::Reset();
+    previous_ = Prefs::Install(std::make_unique<MemoryPrefs>());
+    SceneManager::Register("Boot", [](Scene&) {
+      GameObject::Create("Splash");
+      scenes::BuildSaveNoticeCanvas();
+    });
+    SceneManager::Register("Game", [](Scene&) { GameObject::Create("Level"); });
+  }
+  void TearDown() override {
+    ResetWorld();
+    Time::Reset();
+    Prefs::Install(std::move(previous_));
+  }
+  static void Frame() { RunFrame(1.0 / 60); }
+  static bool Shown() { return GameObject::Find("saveNotice") != nullptr; }
+  static std::string Text() {
+    auto* t = GameObject::Find("SaveNoticeCanvas/saveNotice/saveNoticeText");
+    return t ? t->GetComponent<engine::Text>()->text : "(no label)";
+  }
+  std::unique_ptr<PrefStore> previous_;
+};
+
+TEST_F(SaveNoticeTest, ShowsWhileWritesFailAndGoesOnceTheyWork) {
+  SceneManager::LoadImmediately("Boot");
+  Frame();
+  EXPECT_FALSE(Shown()) << "nothing to tell while saving";
+
+  Prefs::Install(std::make_unique<MemoryPrefs>(std::vector<PrefEntry>{}, "the disk is full",
+                                               "/data/prefs.sqlite"));
+  Time::timeScale = 0;  // a paused mission still shows it
+  Frame();
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(Text(), "Progress is not being saved: the disk is full.\n/data/prefs.sqlite");
+
+  // Kept over the next scenes; loading the boot scene again makes no second copy.
+  SceneManager::LoadImmediately("Game");
+  Frame();
+  EXPECT_TRUE(Shown());
+  SceneManager::LoadImmediately("Boot");
+  Frame();
+  int copies = 0;
+  for (GameObject* root : SceneManager::RootObjects())
+    if (root->name() == "SaveNoticeCanvas") ++copies;
+  EXPECT_EQ(copies, 1);
+
+  Prefs::Install(std::make_unique<MemoryPrefs>());
+  Frame();
+  EXPECT_FALSE(Shown());
+}
+
+}  // namespace
