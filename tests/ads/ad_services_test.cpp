@@ -9,6 +9,7 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -16,23 +17,16 @@ using engine::GameObject;
 
 class Owner : public engine::Component {};
 
-class AdsTest : public ::testing::Test {
+class AdsTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Application::ResetQuit();
+    FreshProcessTest::SetUp();
     engine::SceneManager::Register("Menu", [](engine::Scene&) { GameObject::Create("Thing"); });
     engine::SceneManager::Register("Other", [](engine::Scene&) { GameObject::Create("Other"); });
     engine::SceneManager::LoadImmediately("Menu");
     owner = GameObject::Create("Owner")->AddComponent<Owner>();
   }
-  void TearDown() override {
-    ads::Ads::Install(nullptr);
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Application::ResetQuit();
-  }
+  void TearDown() override { FreshProcessTest::TearDown(); }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) engine::RunFrame(1.0 / 60.0);
   }

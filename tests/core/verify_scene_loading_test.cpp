@@ -8,16 +8,16 @@
 #include "engine/services.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "tests/support/reset.h"
 
 namespace {
 
 using namespace engine;
 
-class SceneLoadingTest : public ::testing::Test {
+class SceneLoadingTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    ResetWorld();
-    Time::Reset();
+    FreshProcessTest::SetUp();
     SceneManager::Register(
         "Boot", [](Scene& s) { s.CreateObject("Preloader")->AddComponent<core::Preloader>(); });
     SceneManager::Register("MainMenu", [this](Scene& s) {
@@ -26,10 +26,6 @@ class SceneLoadingTest : public ::testing::Test {
       panel->AddComponent<core::LoadingManager>();
     });
     SceneManager::Register("Game", [](Scene& s) { s.CreateObject("GameManager"); });
-  }
-  void TearDown() override {
-    ResetWorld();
-    Time::Reset();
   }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) RunFrame(1.0 / 60);

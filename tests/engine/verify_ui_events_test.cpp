@@ -10,25 +10,22 @@
 #include "engine/services.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "tests/support/reset.h"
 
 namespace {
 
 using namespace engine;
 
-class UiEventsTest : public ::testing::Test {
+class UiEventsTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    ResetWorld();
-    EventSystem::Reset();
+    FreshProcessTest::SetUp();
     Screen::width = 1280;
     Screen::height = 720;
     canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
   }
-  void TearDown() override {
-    EventSystem::Reset();
-    ResetWorld();
-  }
+  void TearDown() override { FreshProcessTest::TearDown(); }
   // A button whose image covers pos..pos+size in canvas units; presses are logged by name.
   Button* AddButton(const std::string& name, glm::vec2 pos, glm::vec2 size) {
     auto* obj = GameObject::Create(name, canvas);

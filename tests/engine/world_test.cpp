@@ -13,6 +13,7 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui.h"
+#include "tests/support/reset.h"
 
 using namespace engine;
 
@@ -65,14 +66,12 @@ class Recorder : public Component {
   }
 };
 
-class WorldTest : public ::testing::Test {
+class WorldTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    ResetWorld();
-    Time::Reset();
+    FreshProcessTest::SetUp();
     calls.clear();
   }
-  void TearDown() override { ResetWorld(); }
   static void Frame() { RunFrame(1.0 / 60); }
   static Recorder* Make(const std::string& name, GameObject* parent = nullptr) {
     return GameObject::Create(name, parent)->AddComponent<Recorder>(name);

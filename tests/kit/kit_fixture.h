@@ -20,6 +20,7 @@
 #include "kit/player.h"
 #include "kit/weapon.h"
 #include "kit/weapon_list.h"
+#include "tests/support/reset.h"
 
 namespace kit_test {
 
@@ -72,21 +73,13 @@ struct CountingHooks : kit::KitHooks {
   int partsAtCreation = -1;
 };
 
-class KitTest : public ::testing::Test {
+class KitTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Input::Reset();
-    engine::Log::Clear();
+    FreshProcessTest::SetUp();
     kit::InstallHooks(&hooks);
   }
-  void TearDown() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Input::Reset();
-    kit::InstallHooks(nullptr);
-  }
+  void TearDown() override { FreshProcessTest::TearDown(); }
 
   kit::PhysicsWorld* MakeWorld() {
     world = GameObject::Create("Physics")->AddComponent<kit::PhysicsWorld>();

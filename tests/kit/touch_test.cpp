@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "kit/touch/touch_controls.h"
+#include "tests/support/reset.h"
 
 using engine::EventSystem;
 using engine::GameObject;
@@ -15,22 +16,16 @@ using engine::Input;
 
 namespace {
 
-class TouchControlsTest : public ::testing::Test {
+class TouchControlsTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    Input::Reset();
-    EventSystem::Reset();
+    FreshProcessTest::SetUp();
     SetScreen(1280, 720);
     Input::SetTouchMode(true);
     canvas = GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
   }
-  void TearDown() override {
-    engine::ResetWorld();
-    Input::Reset();
-    EventSystem::Reset();
-  }
+  void TearDown() override { FreshProcessTest::TearDown(); }
 
   void SetScreen(int w, int h) {
     engine::Screen::width = w;

@@ -15,6 +15,7 @@
 #include "engine/time.h"
 #include "engine/world.h"
 #include "menus/music_controller.h"
+#include "tests/support/reset.h"
 
 namespace menus_test {
 
@@ -51,19 +52,16 @@ inline Plays TakePlays(const std::string& clip) {
   return p;
 }
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Log::Clear();
-    engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+    FreshProcessTest::SetUp();
     auto services = std::make_unique<engine::NullPlatformServices>();
     platform_ = services.get();
     engine::InstallPlatformServices(std::move(services));
     engine::Audio::Mixer().TakePlayLog();
   }
-  void TearDown() override { engine::ResetWorld(); }
+  void TearDown() override { FreshProcessTest::TearDown(); }
 
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) engine::RunFrame(1.0 / 60.0);

@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "menus/daily_reward_manager.h"
 #include "menus/spin_wheel_manager.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -58,12 +59,10 @@ TEST(SpinWheel, PrizeCodesPayTheirTable) {
   EXPECT_EQ(menus::PrizeOf(9).key, nullptr);
 }
 
-class WheelTest : public ::testing::Test {
+class WheelTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+    FreshProcessTest::SetUp();
     engine::Clock::Inject(DateTime::FromCivil(2026, 3, 1, 9, 0, 0));
     auto* obj = engine::GameObject::Create("wheel");
     wheel = obj->AddComponent<menus::SpinWheelManager>();
@@ -73,10 +72,6 @@ class WheelTest : public ::testing::Test {
     reward->SetActive(false);
     wheel->rewardPanel = reward;
     engine::RunFrame(1.0 / 60);
-  }
-  void TearDown() override {
-    engine::ResetWorld();
-    engine::Clock::UseSystem();
   }
   menus::SpinWheelManager* wheel = nullptr;
   engine::GameObject* reward = nullptr;

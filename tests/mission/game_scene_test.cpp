@@ -17,20 +17,17 @@
 #include "menus/menu_settings.h"
 #include "mission/game_manager.h"
 #include "scenes/scenes.h"
+#include "tests/support/reset.h"
 
 namespace {
 
 using engine::GameObject;
 using mission::GameManager;
 
-class GameSceneTest : public ::testing::Test {
+class GameSceneTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Input::Reset();
-    engine::Log::Clear();
-    engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+    FreshProcessTest::SetUp();
     scenes::RegisterScenes();
     engine::Prefs::SetInt("SELECTEDMODEINDEX", 2);
     engine::Prefs::SetInt("SELECTEDLEVELINDEX", 17);
@@ -40,11 +37,6 @@ class GameSceneTest : public ::testing::Test {
     Frame();
     gm = GameManager::Instance.get();
     ASSERT_NE(gm, nullptr);
-  }
-  void TearDown() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Input::Reset();
   }
   // One frame; `button` is held during it when given.
   static void Frame(const char* button = nullptr) {

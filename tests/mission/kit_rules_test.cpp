@@ -25,6 +25,7 @@
 #include "kit/weapon_list.h"
 #include "mission/edge_climb_trigger_activate.h"
 #include "mission/game_manager.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -32,21 +33,12 @@ using engine::GameObject;
 using engine::Prefs;
 using mission::GameManager;
 
-class KitRulesTest : public ::testing::Test {
+class KitRulesTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Input::Reset();
-    engine::Log::Clear();
-    Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+    FreshProcessTest::SetUp();
     engine::SceneManager::Register("Mode-1", [](engine::Scene&) {});
     mission::InstallKitRules();
-  }
-  void TearDown() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    kit::InstallHooks(nullptr);
   }
 
   // A floor, the mission controller (unless withController is false) and the kit's player.

@@ -17,6 +17,7 @@
 #include "engine/world.h"
 #include "mission/game_manager.h"
 #include "mission/level_loading_manager.h"
+#include "tests/support/reset.h"
 
 namespace mission_test {
 
@@ -89,21 +90,14 @@ inline void BuildMissionScene(int levelCount) {
 }
 
 // Fresh store, world and time; "Game" and "Mode-1" are registered as test scenes.
-class MissionTest : public ::testing::Test {
+class MissionTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Log::Clear();
-    engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+    FreshProcessTest::SetUp();
     engine::SceneManager::Register("Game",
                                    [this](engine::Scene&) { BuildMissionScene(levelCount); });
     engine::SceneManager::Register("Mode-1", [](engine::Scene&) {});
     engine::SceneManager::Register("MainMenu", [](engine::Scene&) {});
-  }
-  void TearDown() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
   }
   // Loads "Game" at once (its controller and setup wake) and runs one frame.
   MissionScene& Load() {

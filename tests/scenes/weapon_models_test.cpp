@@ -10,6 +10,7 @@
 #include "engine/services.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -31,11 +32,10 @@ TEST(WeaponModels, TwelveDistinctModelsWithTheirMaterialSlots) {
   EXPECT_EQ(seen.size(), 12u) << "every weapon has a shape of its own";
 }
 
-class Stand : public ::testing::Test {
+class Stand : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
+    FreshProcessTest::SetUp();
     engine::SceneManager::Register("StandTest", [this](engine::Scene&) {
       cam = engine::GameObject::Create("Cam");
       cam->transform().localPosition = {1.f, 2.f, 9.f};
@@ -48,7 +48,6 @@ class Stand : public ::testing::Test {
     engine::SceneManager::LoadImmediately("StandTest");
     engine::RunFrame(1.0 / 60.0);
   }
-  void TearDown() override { engine::ResetWorld(); }
 
   // Where the stand appears on screen, as fractions (0,0 top-left).
   glm::vec2 OnScreen() const {

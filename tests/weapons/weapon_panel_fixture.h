@@ -21,6 +21,7 @@
 #include "menus/music_controller.h"
 #include "scenes/menu_panels.h"
 #include "scenes/ui_kit.h"
+#include "tests/support/reset.h"
 #include "weapons/weapon_shop_manager.h"
 #include "weapons/weapon_upgrade_manager.h"
 
@@ -74,11 +75,10 @@ inline void BuildScene(engine::Scene&) {
 
 // Fresh world and store, first run done, the weapon panel shown as level selection's Next
 // shows it, and the play log emptied.
-class WeaponPanelTest : public ::testing::Test {
+class WeaponPanelTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
+    FreshProcessTest::SetUp();
     auto store = std::make_unique<engine::MemoryPrefs>();
     prefs = store.get();
     Prefs::Install(std::move(store));
@@ -90,7 +90,7 @@ class WeaponPanelTest : public ::testing::Test {
     Frame();
     engine::Audio::Mixer().TakePlayLog();
   }
-  void TearDown() override { engine::ResetWorld(); }
+  void TearDown() override { FreshProcessTest::TearDown(); }
 
   static void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) engine::RunFrame(1.0 / 60.0);

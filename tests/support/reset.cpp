@@ -1,0 +1,54 @@
+#include "tests/support/reset.h"
+
+#include <memory>
+
+#include "engine/audio.h"
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/services.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#if OUTPOST_TEST_WITH_KIT
+#include "kit/hooks.h"
+#endif
+#if OUTPOST_TEST_WITH_GAME
+#include "ads/ads.h"
+#include "menus/menu_settings.h"
+#endif
+
+namespace test_support {
+
+void ResetForTests() {
+  // The world first: destroying objects may still write to the store or the log.
+  engine::ResetWorld();
+  engine::Time::Reset();
+  engine::Input::Reset();
+  engine::EventSystem::Reset();
+  engine::Log::Clear();
+  engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+  engine::InstallPlatformServices(std::make_unique<engine::NullPlatformServices>());
+  static const int screenWidth = engine::Screen::width, screenHeight = engine::Screen::height;
+  engine::Screen::width = screenWidth;
+  engine::Screen::height = screenHeight;
+  engine::Screen::SetSleepTimeout(engine::Screen::SystemSetting);
+  engine::QualitySettings::SetQualityLevel(0);
+  engine::Application::ResetQuit();
+  engine::Clock::UseSystem();
+  engine::Culture::SetCurrent(engine::Culture::All().front().name);
+  engine::Random::Seed(kTestSeed);
+  engine::Audio::Mixer().TakePlayLog();
+#if OUTPOST_TEST_WITH_KIT
+  kit::InstallHooks(nullptr);
+#endif
+#if OUTPOST_TEST_WITH_GAME
+  ads::Ads::Install(nullptr);
+  menus::SetCurrentSettings(menus::Settings{});
+  menus::SetSettingsSaver(nullptr);
+#endif
+}
+
+}  // namespace test_support
