@@ -1,10 +1,11 @@
 // Timed sequences: C++20 coroutines owned by a component. Game code writes them with
 // co_await Wait(s) / NextFrame(); the engine resumes each due sequence once per frame.
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "engine/coroutine_compat.h"
 
 namespace engine {
 

@@ -13,11 +13,16 @@ namespace {
 // Runs `f` on a helper thread, or later on this one where no thread can be started.
 template <class F>
 auto Background(F f) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A build without threads cannot even try: the attempt would abort, not throw.
+  return std::async(std::launch::deferred, f);
+#else
   try {
     return std::async(std::launch::async, f);
   } catch (const std::system_error&) {
     return std::async(std::launch::deferred, f);
   }
+#endif
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Completes a web build after the link: copies the page, writes the service worker with the
+build's file list and a build id made from their contents.
+
+Usage: finish_build.py OUTDIR PAGEDIR SCRIPTSDIR
+"""
+import hashlib
+import json
+import os
+import shutil
+import sys
+
+PAGE_FILES = ('index.html', 'page.js', 'manifest.webmanifest')
+GAME_FILES = ('outpost.js', 'outpost.wasm', 'outpost.data')
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    out, page, scripts = sys.argv[1:]
+    for name in PAGE_FILES:
+        shutil.copyfile(os.path.join(page, name), os.path.join(out, name))
+    # The driver scripts, so a served build can run them with ?script=scripts/NAME.txt; they
+    # are not part of the offline copy.
+    os.makedirs(os.path.join(out, 'scripts'), exist_ok=True)
+    for name in os.listdir(scripts):
+        if name.endswith('.txt'):
+            shutil.copyfile(os.path.join(scripts, name), os.path.join(out, 'scripts', name))
+
+    files = list(PAGE_FILES) + list(GAME_FILES)
+    for folder in ('icons', 'fonts'):
+        for name in sorted(os.listdir(os.path.join(out, folder))):
+            files.append(folder + '/' + name)
+    digest = hashlib.sha256()
+    for name in files:
+        with open(os.path.join(out, name), 'rb') as f:
+            digest.update(name.encode() + b'\0' + f.read())
+    build_id = digest.hexdigest()[:16]
+
+    with open(os.path.join(page, 'sw.js'), encoding='utf-8') as f:
+        worker = f.read()
+    worker = worker.replace('__BUILD_ID__', build_id).replace('__FILES__', json.dumps(files))
+    with open(os.path.join(out, 'sw.js'), 'w', encoding='utf-8') as f:
+        f.write(worker)
+    with open(os.path.join(out, 'build-id.txt'), 'w', encoding='utf-8') as f:
+        f.write(build_id + '\n')
+
+
+if __name__ == '__main__':
+    main()

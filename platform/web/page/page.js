@@ -1,0 +1,273 @@
+// The page around the game: checks WebGL 2, shows the loading bar, reads ?script= and ?save=,
+// mounts the save folder from IndexedDB before the game starts, keeps it synced, and offers
+// fullscreen. The game calls back through window.outpostPage (see platform/web/).
+'use strict';
+(function () {
+  const canvas = document.getElementById('canvas');
+  const loading = document.getElementById('loading');
+  const bar = document.getElementById('bar');
+  const statusLine = document.getElementById('status');
+  const fullscreenButton = document.getElementById('fullscreen');
+
+  function showMessage(text) {
+    document.getElementById('message-text').textContent = text;
+    document.getElementById('message').style.display = 'flex';
+    loading.style.display = 'none';
+  }
+
+  const params = new URLSearchParams(location.search);
+  const saveName = params.get('save') || 'default';
+  const scriptParam = params.get('script');
+  window.outpostStatus = 'loading';
+
+  function fail(text) {
+    window.outpostStatus = text;
+    console.error(text);
+    showMessage(text);
+  }
+
+  // A save name becomes a folder name: letters, digits, '-' and '_' only, so it cannot
+  // reach outside the save folder.
+  if (!/^[A-Za-z0-9_-]{1,64}$/.test(saveName)) {
+    fail('page: save= takes 1 to 64 letters, digits, "-" or "_"');
+    return;
+  }
+  // Scripts come from this site only.
+  let scriptUrl = null;
+  if (scriptParam !== null) {
+    try {
+      scriptUrl = new URL(scriptParam, location.href);
+    } catch (e) {
+      scriptUrl = null;
+    }
+    if (!scriptUrl || scriptUrl.origin !== location.origin) {
+      fail('page: script= must name a file on this site');
+      return;
+    }
+  }
+
+  const probe = document.createElement('canvas').getContext('webgl2');
+  if (!probe) {
+    showMessage(
+      'outpost needs WebGL 2, which this browser does not offer or has turned off. ' +
+      'Try an up-to-date Chrome, Firefox or Safari, and check that hardware acceleration is on.');
+    window.outpostStatus = 'no WebGL 2';
+    return;
+  }
+
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('page: no offline copy:', e));
+  }
+
+  const saveDir = '/saves/' + saveName;
+  // The script keeps its path relative to the page, so its failure lines read as natively.
+  let scriptPath = '';
+  if (scriptUrl) {
+    const pageDir = location.pathname.slice(0, location.pathname.lastIndexOf('/') + 1);
+    const path = decodeURIComponent(scriptUrl.pathname);
+    const rel = path.startsWith(pageDir) ? path.slice(pageDir.length) : path.split('/').pop();
+    scriptPath = rel.split('/').filter((part) => part && part !== '.' && part !== '..').join('/') || 'script.txt';
+  }
+  const args = ['--data-dir', saveDir];
+  if (scriptUrl) args.push('--script', scriptPath);
+  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) args.push('--touch');
+
+  // Save folder sync: the file system marks writes under /saves; the game asks once per
+  // frame to push them, and one push runs at a time so they reach IndexedDB in order.
+  const saves = { dirty: false, busy: false, again: false };
+  function pushSaves() {
+    if (!saves.dirty) return;
+    if (saves.busy) {
+      saves.again = true;
+      return;
+    }
+    saves.dirty = false;
+    saves.busy = true;
+    Module.FS.syncfs(false, (err) => {
+      saves.busy = false;
+      if (err) {
+        console.error('page: saving to IndexedDB failed:', err);
+        saves.dirty = true;
+      }
+      if (saves.again) {
+        saves.again = false;
+        pushSaves();
+      }
+    });
+  }
+  function watchSaveWrites(FS) {
+    const under = (path) => typeof path === 'string' && path.startsWith('/saves/');
+    const mark = (path) => {
+      if (under(path)) saves.dirty = true;
+    };
+    for (const name of ['write', 'truncate', 'ftruncate', 'unlink', 'rename', 'rmdir', 'mkdir']) {
+      const original = FS[name];
+      FS[name] = function (a) {
+        const result = original.apply(this, arguments);
+        if (name === 'write') mark(a && a.path);
+        else if (name === 'ftruncate') mark((FS.getStream(a) || {}).path);
+        else mark(a);
+        if (name === 'rename') mark(arguments[1]);
+        return result;
+      };
+    }
+  }
+
+  const errorLines = [];
+  let mainMenuSeen = false;
+  window.outpostPage = {
+    // Called by the game at the end of every frame.
+    frameDone(sceneName) {
+      pushSaves();
+      if (!mainMenuSeen && sceneName === 'MainMenu') {
+        mainMenuSeen = true;
+        window.outpostMainMenuAt = performance.now();
+        loadFullFont();
+      }
+    },
+    // Called once when the game has its window and first frame.
+    started() {
+      loading.style.display = 'none';
+      if (window.outpostStatus === 'loading') window.outpostStatus = 'running';
+      fullscreenButton.hidden = !document.fullscreenEnabled;
+    },
+    // Called when a script ends: "passed" or the failure line.
+    finished(status) {
+      window.outpostStatus = status;
+      pushSaves();
+      if (!scriptUrl) showMessage('The game has ended. Reload the page to play again.');
+    },
+    // True while save writes wait for or are on their way to IndexedDB.
+    savesPending() {
+      return saves.dirty || saves.busy || saves.again;
+    },
+    // The last stderr line starting with `prefix`, or ''.
+    lastErrorLine(prefix) {
+      for (let i = errorLines.length - 1; i >= 0; i--) if (errorLines[i].startsWith(prefix)) return errorLines[i];
+      return '';
+    },
+    // Opens a link in a new tab, with no way back to this page.
+    openLink(url) {
+      let parsed;
+      try {
+        parsed = new URL(url);
+      } catch (e) {
+        return false;
+      }
+      if (parsed.protocol !== 'https:' && parsed.protocol !== 'http:') return false;
+      window.open(parsed.href, '_blank', 'noopener,noreferrer');
+      return true;
+    },
+  };
+
+  // The whole font (every script a player may type) arrives after the menu is up; the
+  // game starts with a subset that covers its own texts.
+  function loadFullFont() {
+    fetch('fonts/full.ttf')
+      .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
+      .then((buffer) => {
+        Module.FS.writeFile('/fonts/full.ttf', new Uint8Array(buffer));
+        Module.ccall('outpost_use_font', null, ['string'], ['/fonts/full.ttf']);
+      })
+      .catch((e) => console.warn('page: full font not loaded:', e));
+  }
+
+  function flush() {
+    if (Module.FS && saves.dirty) pushSaves();
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') flush();
+  });
+  window.addEventListener('pagehide', flush);
+
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
+
+  fullscreenButton.addEventListener('click', () => {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+      return;
+    }
+    document.documentElement
+      .requestFullscreen({ navigationUI: 'hide' })
+      .then(() => {
+        // Only some browsers allow the lock, and only in fullscreen.
+        if (screen.orientation && screen.orientation.lock)
+          return screen.orientation.lock('landscape').catch(() => {});
+      })
+      .catch(() => {})
+      .finally(() => canvas.focus());
+  });
+
+  function progress(text) {
+    const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+    if (m && Number(m[2]) > 0) bar.style.width = Math.min(100, (100 * Number(m[1])) / Number(m[2])) + '%';
+    if (text) statusLine.textContent = text.replace(/\s*\(.*\)$/, '…');
+  }
+
+  window.outpost = {
+    // The CSS-pixel rectangle of the first active widget matching NAME as the driver's
+    // `click` matches it, or null.
+    widgetRect(name) {
+      if (!Module.calledRun) return null;
+      const json = Module.ccall('outpost_widget_rect', 'string', ['string'], [String(name)]);
+      return json ? JSON.parse(json) : null;
+    },
+  };
+
+  var Module = (window.Module = {
+    canvas,
+    arguments: args,
+    print: (text) => console.log(text),
+    printErr: (text) => {
+      errorLines.push(text);
+      if (errorLines.length > 100) errorLines.shift();
+      console.error(text);
+    },
+    setStatus: progress,
+    preRun: [
+      () => {
+        const FS = Module.FS;
+        FS.mkdirTree('/run');
+        FS.chdir('/run');
+        FS.mkdir('/saves');
+        FS.mount(FS.filesystems.IDBFS, {}, '/saves');
+        Module.addRunDependency('saves');
+        // Read what earlier visits saved before the store is opened.
+        FS.syncfs(true, (err) => {
+          if (err) console.error('page: reading saves from IndexedDB failed:', err);
+          try {
+            FS.mkdir(saveDir);
+          } catch (e) {
+            // already there
+          }
+          watchSaveWrites(FS);
+          Module.removeRunDependency('saves');
+        });
+        if (scriptUrl) {
+          Module.addRunDependency('script');
+          fetch(scriptUrl.href, { cache: 'no-store' })
+            .then((r) => (r.ok ? r.text() : Promise.reject(new Error('HTTP ' + r.status))))
+            .then((text) => {
+              const dir = scriptPath.split('/').slice(0, -1).join('/');
+              FS.mkdirTree('/run/' + dir);
+              FS.writeFile('/run/' + scriptPath, text);
+              Module.removeRunDependency('script');
+            })
+            .catch((e) => fail('page: cannot fetch the script ' + scriptUrl.pathname + ': ' + e.message));
+        }
+      },
+    ],
+    onAbort: (what) => {
+      if (window.outpostStatus === 'running' || window.outpostStatus === 'loading')
+        window.outpostStatus = 'aborted: ' + what;
+      showMessage('The game stopped because of an error. Reload the page to try again.');
+    },
+  });
+
+  const script = document.createElement('script');
+  script.src = 'outpost.js';
+  script.async = true;
+  script.onerror = () => showMessage('The game could not be loaded. Check the connection and reload.');
+  document.body.appendChild(script);
+})();

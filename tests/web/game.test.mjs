@@ -1,0 +1,194 @@
+// The web build in headless Chromium: it boots to the main menu, plays by touch into a
+// mission, keeps its save across reloads and offline, and runs driver scripts.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+  canvasVariety,
+  frames,
+  labelText,
+  launchBrowser,
+  openPage,
+  savedInt,
+  serveBuild,
+  tap,
+  waitForStatus,
+  waitForWidget,
+} from './support.mjs';
+
+let browser;
+let server;
+before(async () => {
+  server = await serveBuild();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Waits until the page has pushed every save write to IndexedDB.
+async function savesSettled(page) {
+  await page.waitForFunction(() => window.outpostPage && !window.outpostPage.savesPending(), {
+    timeout: 20000,
+    polling: 50,
+  });
+}
+
+describe('start', () => {
+  test('boots to the main menu with a drawn canvas, installable', async () => {
+    const page = await openPage(browser, server.url + 'index.html?save=boot');
+    try {
+      await waitForWidget(page, '_CollectFirstTimeRewardButton');
+      assert.equal(await page.evaluate(() => window.outpostStatus), 'running');
+      assert.ok((await canvasVariety(page)) > 0.2, 'the canvas shows the menu');
+      assert.equal(await page.$eval('#loading', (e) => getComputedStyle(e).display), 'none');
+      const canvas = await page.$eval('#canvas', (c) => [c.width, c.height]);
+      assert.deepEqual(canvas, [1280, 720]);
+
+      const manifest = await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
+      assert.equal(manifest.display, 'fullscreen');
+      assert.equal(manifest.orientation, 'landscape');
+      for (const icon of manifest.icons) {
+        const type = await page.evaluate((src) => fetch(src).then((r) => r.ok && r.headers.get('content-type')), icon.src);
+        assert.equal(type, 'image/png', icon.src);
+      }
+      const worker = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => !!r.active));
+      assert.ok(worker, 'a service worker is active');
+      const fullscreen = await page.$eval('#fullscreen', (b) => !b.hidden);
+      assert.ok(fullscreen, 'the fullscreen button is offered');
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('follows the window size and caps the pixel ratio', async () => {
+    const page = await openPage(browser);
+    try {
+      await page.setViewport({ width: 900, height: 500, deviceScaleFactor: 3 });
+      await page.goto(server.url + 'index.html?save=resize');
+      await waitForWidget(page, '_CollectFirstTimeRewardButton');
+      assert.deepEqual(await page.$eval('#canvas', (c) => [c.width, c.height]), [1800, 1000]);
+      // Rotation: the layout follows, and widgets stay inside the new window.
+      await page.setViewport({ width: 500, height: 900, deviceScaleFactor: 1 });
+      await frames(page, 5);
+      assert.deepEqual(await page.$eval('#canvas', (c) => [c.width, c.height]), [500, 900]);
+      const r = await waitForWidget(page, '_CollectFirstTimeRewardButton');
+      assert.ok(r.x >= 0 && r.y >= 0 && r.x + r.width <= 500 && r.y + r.height <= 900, JSON.stringify(r));
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('says so where WebGL 2 is missing', async () => {
+    const page = await openPage(browser);
+    try {
+      await page.evaluateOnNewDocument(() => {
+        const original = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === 'webgl2' ? null : original.call(this, kind, ...rest);
+        };
+      });
+      await page.goto(server.url + 'index.html?save=nogl');
+      assert.equal(await page.evaluate(() => window.outpostStatus), 'no WebGL 2');
+      const message = await page.$eval('#message', (e) => [getComputedStyle(e).display, e.textContent]);
+      assert.equal(message[0], 'flex');
+      assert.match(message[1], /WebGL 2/);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('touch play and the save', () => {
+  let page;
+  before(async () => {
+    page = await openPage(browser, server.url + 'index.html?save=touch');
+  });
+  after(async () => page?.close());
+
+  test('taps collect the reward and go through the menus into mission 1, where fire fires', async () => {
+    await tap(page, '_CollectFirstTimeRewardButton');
+    await page.waitForFunction(() => Module.ccall('outpost_saved_int', 'number', ['string'], ['CASH']) === 250);
+    for (const name of ['_PlayButton', '_ModeButton(1)', '_LevelButton(1)', '_NextButton', '_StartButton'])
+      await tap(page, name);
+    await waitForWidget(page, 'touchFire', 60000);
+    assert.equal(await savedInt(page, 'ENERGY'), 45, 'the start paid its energy');
+    const before = await labelText(page, 'AmmoText');
+    assert.match(before, /\d/);
+    await tap(page, 'touchFire');
+    await page.waitForFunction((b) => Module.ccall('outpost_label_text', 'string', ['string'], ['AmmoText']) !== b, {
+      timeout: 10000,
+    }, before);
+  });
+
+  test('a reload keeps the balances', async () => {
+    await savesSettled(page);
+    await page.reload({ waitUntil: 'load' });
+    await waitForWidget(page, '_PlayButton');
+    assert.deepEqual(
+      [await savedInt(page, 'CASH'), await savedInt(page, 'GOLD'), await savedInt(page, 'ENERGY')],
+      [250, 30, 45],
+    );
+  });
+
+  test('an offline reload still starts the game', async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller);
+    const port = Number(new URL(server.url).port);
+    await server.close();
+    try {
+      await page.reload({ waitUntil: 'load' });
+      await waitForWidget(page, '_PlayButton');
+      assert.equal(await savedInt(page, 'CASH'), 250);
+      assert.ok((await canvasVariety(page)) > 0.2);
+    } finally {
+      server = await serveBuild(undefined, port);
+    }
+  });
+});
+
+describe('driver scripts through ?script=', () => {
+  async function run(script, save) {
+    const page = await openPage(browser, `${server.url}index.html?script=${script}&save=${save}`);
+    try {
+      const status = await waitForStatus(page);
+      await savesSettled(page);
+      return { status, lines: page.lines };
+    } finally {
+      await page.close();
+    }
+  }
+
+  test('an existing driver script passes', async () => {
+    const { status } = await run('scripts/menu-welcome.txt', 'welcome');
+    assert.equal(status, 'passed');
+  });
+
+  test('a failing line reads FILE:LINE and the driver lines reach the console', async () => {
+    const { status, lines } = await run('fixtures/fail.txt', 'fail');
+    assert.match(status, /^fixtures\/fail\.txt:3: /);
+    assert.ok(lines.includes(status), 'the failure line is on the console');
+    const echoed = await run('fixtures/write-save.txt', 'echo');
+    assert.ok(echoed.lines.includes('writing the save'), echoed.lines.join('\n'));
+  });
+
+  test('a second page load with the same save reads what the first wrote; another save does not', async () => {
+    for (const [script, save] of [
+      ['fixtures/write-save.txt', 'shared'],
+      ['fixtures/read-save.txt', 'shared'],
+      ['fixtures/other-save.txt', 'other'],
+    ])
+      assert.equal((await run(script, save)).status, 'passed', `${script} with save=${save}`);
+  });
+
+  test('refuses a script from another site and a save name that is not a plain name', async () => {
+    for (const query of ['script=http://example.invalid/x.txt', 'save=../escape']) {
+      const page = await openPage(browser, `${server.url}index.html?${query}`);
+      try {
+        assert.match(await page.evaluate(() => window.outpostStatus), /^page: /);
+      } finally {
+        await page.close();
+      }
+    }
+  });
+});

@@ -1,0 +1,147 @@
+// Shared set-up of the browser tests: a server for the web build on 127.0.0.1, Debian's
+// chromium rendering WebGL 2 through SwiftShader, and helpers that wait on the page and tap
+// widgets where a person would.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { startServer } from '../../platform/web/serve.mjs';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+export const buildDir = resolve(process.env.OUTPOST_WEB_BUILD || join(here, '../../build-web'));
+const chromium = process.env.OUTPOST_CHROMIUM || '/usr/bin/chromium';
+
+// A browser with its own fresh profile; close() also removes the profile.
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'outpost-chromium-'));
+  const args = [
+    '--headless=new',
+    '--use-angle=swiftshader',
+    '--enable-unsafe-swiftshader',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+    '--no-default-browser-check',
+    '--autoplay-policy=no-user-gesture-required',
+    '--window-size=1280,720',
+    `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args,
+    defaultViewport: { width: 1280, height: 720, deviceScaleFactor: 1 },
+    protocolTimeout: 240000,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close().catch(() => {});
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// Serves the build folder, with this folder's fixtures under fixtures/; the tests read `url`
+// and call close().
+export async function serveBuild(root = buildDir, port = 0) {
+  const server = await startServer(root, port, { 'fixtures/': join(here, 'fixtures') });
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((ok) => server.close(() => ok())),
+    server,
+  };
+}
+
+// A page that records its console lines (`page.lines`) and its uncaught errors.
+export async function openPage(browser, url) {
+  const page = await browser.newPage();
+  page.lines = [];
+  page.on('console', (m) => page.lines.push(m.text()));
+  page.on('pageerror', (e) => page.lines.push('pageerror: ' + e.message));
+  if (url) await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+// Waits until window.outpostStatus is no longer "loading"/"running" (or `until` holds).
+export async function waitForStatus(page, timeout = 300000) {
+  await page.waitForFunction(
+    () => window.outpostStatus && !['loading', 'running'].includes(window.outpostStatus),
+    { timeout, polling: 250 },
+  );
+  return page.evaluate(() => window.outpostStatus);
+}
+
+// Waits until a widget matching `name` is on screen and returns its CSS rectangle.
+export async function waitForWidget(page, name, timeout = 60000) {
+  const handle = await page.waitForFunction(
+    (n) => window.outpost && window.outpost.widgetRect(n),
+    { timeout, polling: 100 },
+    name,
+  );
+  return handle.jsonValue();
+}
+
+// A real touch: a finger down and up at the centre of the widget, through the DevTools
+// protocol, as a phone would send it.
+export async function tap(page, name, timeout) {
+  const r = await waitForWidget(page, name, timeout);
+  await tapAt(page, r.x + r.width / 2, r.y + r.height / 2);
+  return r;
+}
+
+export async function tapAt(page, x, y, holdMs = 80) {
+  const cdp = await page.createCDPSession();
+  const point = [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+  await new Promise((ok) => setTimeout(ok, holdMs));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+// Lets the game run a number of its frames.
+export async function frames(page, n) {
+  await page.evaluate(
+    (count) =>
+      new Promise((ok) => {
+        let left = count;
+        const step = () => (--left <= 0 ? ok() : requestAnimationFrame(step));
+        requestAnimationFrame(step);
+      }),
+    n,
+  );
+}
+
+// Share of canvas pixels that differ from the first one: 0 for a blank canvas.
+export async function canvasVariety(page) {
+  return page.evaluate(
+    () =>
+      new Promise((ok) => {
+        requestAnimationFrame(() => {
+          const c = document.getElementById('canvas');
+          const copy = document.createElement('canvas');
+          copy.width = 160;
+          copy.height = 90;
+          const g = copy.getContext('2d');
+          g.drawImage(c, 0, 0, copy.width, copy.height);
+          const d = g.getImageData(0, 0, copy.width, copy.height).data;
+          let differ = 0;
+          for (let i = 4; i < d.length; i += 4)
+            if (Math.abs(d[i] - d[0]) + Math.abs(d[i + 1] - d[1]) + Math.abs(d[i + 2] - d[2]) > 24) differ++;
+          ok(differ / (d.length / 4));
+        });
+      }),
+  );
+}
+
+// The text of the first active label matching `name` ("" when there is none).
+export async function labelText(page, name) {
+  return page.evaluate((n) => Module.ccall('outpost_label_text', 'string', ['string'], [n]), name);
+}
+
+// Reads a saved integer through the game's own store (0 when never written).
+export async function savedInt(page, key) {
+  return page.evaluate((k) => Module.ccall('outpost_saved_int', 'number', ['string'], [k]), key);
+}
