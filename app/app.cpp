@@ -10,6 +10,7 @@
 #include "app/driver.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
+#include "app/save_store.h"
 #include "app/settings.h"
 #include "core/scene_loading.h"
 #include "engine/backend.h"
@@ -111,16 +112,6 @@ void InstallAds(const Options& o, bool windowed) {
     ads::Ads::Install(ads::MakeNoAds());
 }
 
-int DumpPrefs() {
-  for (auto& e : engine::Prefs::Store().All()) {
-    if (auto* i = std::get_if<int32_t>(&e.value))
-      std::printf("%s=%d\n", e.key.c_str(), *i);
-    else
-      std::printf("%s=\"%s\"\n", e.key.c_str(), std::get<std::string>(e.value).c_str());
-  }
-  return 0;
-}
-
 }  // namespace
 
 // What a run holds between frames. Callbacks capture the App by reference: it never moves.
@@ -193,17 +184,9 @@ AppHandle Start(int argc, char** argv, int& status) {
     o.dataDir = a.demoDir;
   }
   std::string dataDir = ResolveDataDir(o.dataDir);
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  auto store = engine::SqlitePrefs::Open(dataDir + "/prefs.sqlite");
-  if (!store) {
-    std::fprintf(stderr, "outpost: cannot open or create the save in %s\n", dataDir.c_str());
-    status = 1;
-    return nullptr;
-  }
-  engine::Prefs::Install(std::move(store));
+  SaveStore save = OpenSaveStore(dataDir);
   if (o.dumpPrefs) {
-    status = DumpPrefs();
+    status = DumpPrefs(save);
     return nullptr;
   }
 
