@@ -157,9 +157,11 @@ void InputTranslator::MouseButton(const SDL_MouseButtonEvent& b, bool down) {
       bool taken = engine::EventSystem::PointerDown(kMousePointerId, pos);
       mousePointerDown_ = true;
       if (!taken) {
-        fireHeld_ = true;
-        Press("Fire1");
-        if (CaptureWanted()) Capture(true);
+        // The click that takes the mouse only takes it: the player has not aimed yet.
+        if (CaptureWanted())
+          Capture(true);
+        else
+          fireHeld_ = true, Press("Fire1");
       }
     } else if (!engine::EventSystem::IsPointerOverUI(pos)) {
       if (b.button == SDL_BUTTON_RIGHT) zoomHeld_ = true, Press("Zoom");

@@ -4,8 +4,8 @@
 //
 // Desktop mouse rule: while game code turns a view with "Mouse X"/"Mouse Y" (a player in a
 // mission) and the game's time runs, a left click on the 3D view (no widget and no touch
-// control under it) captures the mouse (relative mode): moves then turn the view and the left
-// button fires. Escape, losing focus, stopped time (pause or result panels), nobody looking
+// control under it) captures the mouse (relative mode) and fires nothing; moves then turn the
+// view and the left button fires. Escape, losing focus, stopped time (pause or result panels), nobody looking
 // any more, typing or touch mode release it. Uncaptured, the mouse is pointer 0 of the UI, so
 // menus and on-screen controls work with it, and a click on the bare view still fires.
 #pragma once

@@ -281,7 +281,9 @@ TEST_F(InputTest, MouseCaptureFollowsPlay) {
 
   Frame({Mouse(SDL_BUTTON_LEFT, true, 900, 600)});
   EXPECT_TRUE(in->mouseCaptured());
-  EXPECT_TRUE(Input::GetButton("Fire1"));
+  EXPECT_FALSE(Input::GetButton("Fire1")) << "the capturing click is not a shot";
+  Frame();
+  EXPECT_FALSE(Input::GetButton("Fire1")) << "nor is the button held after it";
   Frame({Mouse(SDL_BUTTON_LEFT, false, 900, 600), Key(SDL_SCANCODE_ESCAPE, true)});
   EXPECT_FALSE(in->mouseCaptured()) << "escape lets go";
   EXPECT_TRUE(Input::GetButtonDown("Pause"));
