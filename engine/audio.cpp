@@ -1,6 +1,7 @@
 #include "engine/audio.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -84,7 +85,27 @@ void AudioMixer::Mix(float* out, int frames) {
     }
   }
   std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.pos >= v.clip->samples.size(); });
-  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+  limiter_.Apply(out, frames);
+}
+
+void MasterLimiter::Apply(float* out, int frames) {
+  // The envelope jumps to every new peak and falls back slowly, so the gain never lets a
+  // peak through and eases back without pumping on every cycle of the wave.
+  static const float release = std::exp(-1.f / (kReleaseSeconds * float(kAudioRate)));
+  for (int i = 0; i < frames; ++i) {
+    float& l = out[2 * i];
+    float& r = out[2 * i + 1];
+    if (!std::isfinite(l)) l = 0.f;
+    if (!std::isfinite(r)) r = 0.f;
+    envelope_ = std::max({std::abs(l), std::abs(r), envelope_ * release});
+    if (envelope_ <= kThreshold) continue;
+    // Above the threshold the ceiling bends softly toward kCeiling without passing it.
+    float room = kCeiling - kThreshold;
+    float ceiling = kThreshold + room * std::tanh((envelope_ - kThreshold) / room);
+    float gain = ceiling / envelope_;
+    l *= gain;
+    r *= gain;
+  }
 }
 
 void AudioMixer::Discard(int frames) {

@@ -20,7 +20,22 @@ struct AudioClip {
   double length() const { return double(samples.size()) / kAudioRate; }
 };
 
-// Mixes voices of all sources to stereo; safe to call from the audio thread.
+// The master bus's peak limiter: samples below kThreshold pass untouched; louder sums are
+// turned down smoothly (both channels alike) so that no sample passes kCeiling.
+class MasterLimiter {
+ public:
+  static constexpr float kThreshold = 0.8f;
+  static constexpr float kCeiling = 0.98f;
+  static constexpr float kReleaseSeconds = 0.12f;
+  // Limits `frames` interleaved stereo frames in place; not-a-number samples become silence.
+  void Apply(float* out, int frames);
+
+ private:
+  float envelope_ = 0.f;
+};
+
+// Mixes voices of all sources to stereo through the master limiter; safe to call from the
+// audio thread.
 class AudioMixer {
  public:
   using SourceId = uint32_t;
@@ -78,6 +93,7 @@ class AudioMixer {
   std::vector<Voice> voices_;
   std::vector<PlayRecord> log_;
   SourceId next_ = 1;
+  MasterLimiter limiter_;
 };
 
 struct Audio {

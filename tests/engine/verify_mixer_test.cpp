@@ -2,6 +2,8 @@
 // looping source starts over, volumes scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -72,12 +74,49 @@ TEST(MixerSamples, AMutedSourceIsSilentWhileAnotherSounds) {
   EXPECT_FALSE(log[0].audible);
 }
 
-TEST(MixerSamples, LoudSumsAreClippedNotWrapped) {
+TEST(MixerSamples, LoudSumsAreLimitedNotWrapped) {
   AudioMixer mixer;
   auto source = mixer.AddSource();
   for (int i = 0; i < 4; ++i) mixer.Play(source, Constant("loud", 0.9f, 10), 1.f, false);
   auto out = Left(mixer, 10);
-  EXPECT_FLOAT_EQ(out[0], 1.f);
+  EXPECT_GT(out[0], engine::MasterLimiter::kThreshold);
+  EXPECT_LE(out[0], engine::MasterLimiter::kCeiling + 1e-5f);
+}
+
+// Shots overlapping in a fight: decaying bursts far louder together than full scale.
+TEST(MixerSamples, OverlappingShotsStaySmoothAndNeverPinAtFullScale) {
+  AudioMixer mixer;
+  auto source = mixer.AddSource();
+  auto shot = std::make_shared<AudioClip>();
+  shot->name = "shot";
+  for (int i = 0; i < 4200; ++i)  // in phase with the next shot, 700 frames later
+    shot->samples.push_back(0.9f * std::exp(-i / 3000.f) * std::sin(i * 6.2831853f / 100.f));
+  std::vector<float> in, out;
+  for (int n = 0; n < 6; ++n) {
+    mixer.Play(source, shot, 1.f, false);
+    for (float x : Left(mixer, 700)) out.push_back(x);
+  }
+  // The same sum without the mixer, to compare the steps against.
+  for (size_t i = 0; i < out.size(); ++i) {
+    float sum = 0.f;
+    for (size_t start = 0; start <= i; start += 700)
+      if (i - start < shot->samples.size()) sum += shot->samples[i - start];
+    in.push_back(sum);
+  }
+  float peakIn = 0.f, peakOut = 0.f, stepIn = 0.f, stepOut = 0.f;
+  int pinned = 0;
+  for (size_t i = 1; i < out.size(); ++i) {
+    peakIn = std::max(peakIn, std::abs(in[i]));
+    peakOut = std::max(peakOut, std::abs(out[i]));
+    stepIn = std::max(stepIn, std::abs(in[i] - in[i - 1]));
+    stepOut = std::max(stepOut, std::abs(out[i] - out[i - 1]));
+    if (std::abs(out[i]) >= 0.999f) ++pinned;
+  }
+  ASSERT_GT(peakIn, 2.f) << "the overlap is loud enough to clip";
+  EXPECT_EQ(pinned, 0);
+  EXPECT_LE(peakOut, engine::MasterLimiter::kCeiling + 1e-5f);
+  EXPECT_GT(peakOut, 0.8f) << "loud stays loud";
+  EXPECT_LE(stepOut, stepIn) << "no step sharper than the sound's own";
 }
 
 }  // namespace
