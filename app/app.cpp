@@ -7,6 +7,7 @@
 
 #include "ads/ads.h"
 #include "ads/ads_services.h"
+#include "app/assets_dir.h"
 #include "app/driver.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
@@ -26,6 +27,10 @@
 #include "engine/world.h"
 #include "kit/touch/touch_controls.h"
 #include "platform/headless/headless.h"
+#if OUTPOST_WITH_WEB
+#include "platform/web/web_backend.h"
+#endif
+#include "scenes/level_builder.h"
 #include "scenes/scenes.h"
 #if OUTPOST_WITH_SDL
 #include "platform/sdl/sdl_platform.h"
@@ -209,6 +214,13 @@ AppHandle Start(int argc, char** argv, int& status) {
     status = 2;
     return nullptr;
   }
+  std::string assetsDir = FindAssetsDir(o.assets, ExecutableDir(argv[0]), error);
+  if (assetsDir.empty()) {
+    std::fprintf(stderr, "outpost: %s\n", error.c_str());
+    status = 1;
+    return nullptr;
+  }
+  scenes::SetAssetsDir(assetsDir);
 
   a.backend = MakeBackend(o);
   engine::BackendOptions bo;

@@ -42,11 +42,17 @@ std::string FindAssetsDir(const std::string& override, const std::string& execut
 }
 
 std::string ExecutableDir(const char* argv0) {
+#ifdef __EMSCRIPTEN__
+  // The browser build lays its files out as an installed tree in its virtual file system.
+  (void)argv0;
+  return "/bin";
+#else
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec && argv0 && *argv0) exe = fs::absolute(argv0, ec);
   if (ec || exe.empty()) return {};
   return exe.parent_path().string();
+#endif
 }
 
 }  // namespace app

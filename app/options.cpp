@@ -42,6 +42,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.help = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--assets") {
+      if (!value(o.assets)) return std::nullopt;
     } else if (a == "--script") {
       if (!value(o.script)) return std::nullopt;
     } else if (a == "--screenshot") {
@@ -82,6 +84,8 @@ std::string HelpText() {
          "  --script FILE         run an automation script (see README)\n"
          "  --data-dir DIR        where the save and settings live\n"
          "                        (default $XDG_DATA_HOME/outpost or ~/.local/share/outpost)\n"
+         "  --assets DIR          where the level maps are (default ../share/outpost beside\n"
+         "                        the binary, or the source tree of a build)\n"
          "  --dump-prefs          print every saved key, sorted, and exit\n"
          "  --seed N              seed the random numbers\n"
          "  --clock 'Y-M-D H:M:S' start an injected clock there (moves with frame time)\n"

@@ -15,6 +15,7 @@ struct Options {
   bool verbose = false;  // echo the engine log to stderr
   bool help = false;
   std::string dataDir;  // "" = the XDG default
+  std::string assets;   // --assets DIR; "" = beside the binary or the source tree
   std::string script;
   std::string screenshot;  // write a PNG after `frames` frames, then quit
   long frames = -1;        // stop after this many frames, 0..1e9 (-1 = no limit)
