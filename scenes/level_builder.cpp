@@ -343,10 +343,21 @@ LevelMap PlainArena(int position, int target) {
   return map ? *map : LevelMap{};
 }
 
+namespace {
+std::string& AssetsDirSetting() {
+  static std::string dir = OUTPOST_ASSETS_DIR;
+  return dir;
+}
+}  // namespace
+
+void SetAssetsDir(const std::string& dir) {
+  AssetsDirSetting() = dir;
+}
+
 std::string ShippedLevelPath(int position) {
   std::string n = std::to_string(position);
   if (n.size() < 2) n = "0" + n;
-  return std::string(OUTPOST_ASSETS_DIR) + "/levels/level" + n + ".map";
+  return AssetsDirSetting() + "/levels/level" + n + ".map";
 }
 
 LevelMap LoadLevelOrArena(const std::string& path, int position) {

@@ -17,7 +17,10 @@ namespace scenes {
 // One shipped map per mission position, level01.map .. level10.map.
 inline constexpr int kShippedLevelCount = 10;
 
-// The path of shipped map `position` (1..10) under OUTPOST_ASSETS_DIR/levels.
+// Sets the folder the shipped maps are read from (its levels/ subfolder); until it is set,
+// the source tree's assets folder the build was made from.
+void SetAssetsDir(const std::string& dir);
+// The path of shipped map `position` (1..10) under the assets folder's levels/.
 std::string ShippedLevelPath(int position);
 // Reads the ten shipped maps, position 1 first. A map that cannot be read or is malformed is
 // logged as a warning (with file, line and column) and replaced by a plain arena with enough
