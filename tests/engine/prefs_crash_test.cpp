@@ -68,7 +68,6 @@ TEST(PrefsCrash, EveryKillLeavesASoundSaveWithTheLastAcknowledgedValue) {
   std::string path = (dir / "prefs.sqlite").string();
   std::mt19937 random(12345);
   int32_t acknowledged = 0;
-  int killedMidWrite = 0;
   const int rounds = Rounds();
   for (int round = 0; round < rounds; ++round) {
     int fds[2];
@@ -80,16 +79,17 @@ TEST(PrefsCrash, EveryKillLeavesASoundSaveWithTheLastAcknowledgedValue) {
       WriteUntilKilled(path, acknowledged + 1, fds[1]);
     }
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 40000));
+    // Kill only once writing is under way, at a random moment within the next writes.
+    int32_t value = 0;
+    ASSERT_EQ(read(fds[0], &value, sizeof value), ssize_t(sizeof value)) << "round " << round;
+    acknowledged = value;
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 15000));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << WEXITSTATUS(status);
-    int32_t value;
-    int32_t before = acknowledged;
     while (read(fds[0], &value, sizeof value) == sizeof value) acknowledged = value;
     close(fds[0]);
-    if (acknowledged > before) ++killedMidWrite;
 
     ASSERT_EQ(IntegrityCheck(path), "ok") << "round " << round;
     auto store = engine::SqlitePrefs::Open(path);
@@ -100,11 +100,11 @@ TEST(PrefsCrash, EveryKillLeavesASoundSaveWithTheLastAcknowledgedValue) {
     EXPECT_GE(counter, acknowledged) << "round " << round;
     EXPECT_LE(counter, acknowledged + 1) << "round " << round;
     EXPECT_EQ(store->GetInt("PAIR-A"), store->GetInt("PAIR-B")) << "a transaction was split";
-    if (store->HasKey("PAIR-A"))
+    if (store->HasKey("PAIR-A")) {
       EXPECT_EQ(store->GetString("NOTE"), "round " + std::to_string(store->GetInt("PAIR-A")));
+    }
     acknowledged = std::max(acknowledged, counter);
   }
-  EXPECT_GT(killedMidWrite, rounds / 2) << "most kills should land while writes are going on";
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
