@@ -502,12 +502,14 @@ GlRenderer::TextureEntry* GlRenderer::TextureOf(const engine::Texture* tex) {
 GlRenderer::TextEntry& GlRenderer::TextOf(const engine::UIDrawItem& item, int hAlign) {
   int px = std::clamp(int(std::lround(item.fontSize)), 1, 400);
   int wrap = item.rect.w >= 1.f ? int(std::ceil(item.rect.w)) : 0;
-  auto key = std::make_tuple(item.text, px, wrap, hAlign, item.caretIndex);
+  int boxHeight = item.rect.h >= 1.f ? int(std::ceil(item.rect.h)) : 0;
+  auto key = std::make_tuple(item.text, px, wrap, boxHeight, hAlign, item.caretIndex);
   TextEntry& e = texts_[key];
   bool fresh = e.lastFrame == 0;
   e.lastFrame = frame_;
   if (!fresh) return e;
-  text_.Render(item.text, px, wrap, hAlign, item.caretIndex, e.layout);
+  // Fitted to the label's box: what would spill out shrinks or ends in an ellipsis.
+  text_.RenderInBox(item.text, px, wrap, boxHeight, hAlign, item.caretIndex, e.layout);
   if (!e.layout.rgba.empty()) {
     gl_.GenTextures(1, &e.id);
     gl_.BindTexture(GL_TEXTURE_2D, e.id);

@@ -133,7 +133,7 @@ class GlRenderer : public engine::RenderDevice {
   Target scene_, final_;
   std::map<uint64_t, MeshEntry> meshes_;
   std::map<const engine::Texture*, TextureEntry> textures_;
-  std::map<std::tuple<std::string, int, int, int, int>, TextEntry> texts_;
+  std::map<std::tuple<std::string, int, int, int, int, int>, TextEntry> texts_;
   TextRasterizer text_;
   // UI batch being built: same texture and clip.
   std::vector<UIVertex> batch_;
