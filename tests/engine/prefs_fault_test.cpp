@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -141,8 +142,9 @@ TEST_P(PrefsOpenFault, LeavesTheSaveExactlyAsItIsAndSaysWhy) {
     EXPECT_EQ(after[name], bytes) << name;
   }
   for (auto& [name, bytes] : after)
-    if (!before.count(name))
+    if (!before.count(name)) {
       EXPECT_TRUE(bytes.empty() || name == "prefs.sqlite-shm") << name << " appeared";
+    }
 
   auto rows = SqlitePrefs::ReadWithoutWriting(path, &why);
   ASSERT_EQ(rows.has_value(), c.readable) << why;
@@ -165,6 +167,33 @@ INSTANTIATE_TEST_SUITE_P(Faults, PrefsOpenFault, testing::Range<size_t>(0, std::
                          [](const testing::TestParamInfo<size_t>& info) {
                            return std::string(kOpenCases[info.param].name);
                          });
+
+TEST(PrefsFault, ASaveHeldByAnotherProgramIsWaitedForThenReportedNotMoved) {
+  TempDir dir;
+  std::string path = dir.File("prefs.sqlite");
+  MakeGoodSave(path);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                         "UPDATE prefs SET ival = 1 WHERE key = 'CASH'",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::string why;
+  testing::internal::CaptureStderr();
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(SqlitePrefs::Open(path, &why), nullptr);
+  auto waited = std::chrono::steady_clock::now() - started;
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(why, "another program is using the save") << err;
+  EXPECT_GE(waited, std::chrono::seconds(1)) << "a lock is waited for before it is reported";
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  auto s = SqlitePrefs::Open(path);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetInt("CASH"), 1234);
+  EXPECT_EQ(s->quarantinedPath(), "");
+}
 
 TEST(PrefsFault, AFreshStoreThatCannotBeCreatedLeavesNothingBehind) {
   TempDir dir;
