@@ -19,6 +19,7 @@
 #include "scenes/content/content.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_panels.h"
+#include "scenes/menu_shapes.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
 
@@ -234,6 +235,7 @@ void BuildMainMenuScene(engine::Scene&) {
 
   BuildWeaponPanel(mm->weaponSelectionPanel, mm->levelSelectionPanel, loading);
   Hidden(mm->weaponSelectionPanel);
+  menu::SharpenRoundedCorners(build.canvas);
   // Links to panels built after the one that holds them.
   build.modeManager->levelSelectionPanel = mm->levelSelectionPanel;
   build.levelManager->weaponSelectionPanel = mm->weaponSelectionPanel;

@@ -14,7 +14,9 @@
 #include "menus/player_profile.h"
 #include "menus/settings_panel_manager.h"
 #include "menus/text_typer.h"
+#include "scenes/menu_feedback.h"
 #include "scenes/menu_kit.h"
+#include "scenes/menu_shapes.h"
 #include "scenes/ui_kit.h"
 
 namespace scenes {
@@ -52,12 +54,39 @@ const std::array<ModeCard, core::kModeCount> kModeCards = {{
 
 }  // namespace
 
+namespace {
+
+// A first-aid box: a white case with a red cross, drawn from plain shapes.
+void HealthKitIcon(GameObject* parent, const ui::Box& box) {
+  auto* icon = ui::MakeImage(parent, "GiftIcon", box, vec4(0.94f, 0.94f, 0.92f, 1.f), "ui/button");
+  icon->raycastTarget = false;
+  const vec4 red(0.82f, 0.16f, 0.16f, 1.f);
+  for (vec2 bar : {vec2(30, 10), vec2(10, 30)})
+    ui::MakeImage(icon->gameObject(), "Cross", ui::Centre({0, 0}, bar), red, "ui/white")
+        ->raycastTarget = false;
+}
+
+// The line a locked card's press shows, under the balances bar on the right; hidden until then.
+menu::LockedHint* AddLockedHint(GameObject* panel) {
+  auto* hint = panel->AddComponent<menu::LockedHint>();
+  hint->lockedClip = menu::LockedClip();
+  hint->hint = ui::MakeText(panel, "lockedHint", ui::Corner({1, 0}, {-40, 96}, {760, 44}), "", 28.f,
+                            engine::TextAlign::Right, colors::kGold);
+  hint->hint->gameObject()->SetActive(false);
+  return hint;
+}
+
+}  // namespace
+
 GameObject* BuildMainMenuPanel(MenuBuild& build) {
   menus::MainMenuManager* mm = build.menu;
   auto* mainMenu = ui::MakeGroup(build.canvas, "mainMenuPanel", ui::Fill());
-  // A darker column keeps the title and buttons readable over the bright outpost.
-  ui::MakeImage(mainMenu, "MenuShade", ui::TopLeft({0, 0}, {540, 720}), vec4(0.f, 0.f, 0.f, 0.35f))
-      ->raycastTarget = false;
+  // A darker column keeps the title and buttons readable over the bright outpost; it fades out
+  // towards the middle instead of ending in a hard edge.
+  auto* shade = ui::MakeImage(mainMenu, "MenuShade", ui::TopLeft({0, 0}, {640, 720}),
+                              vec4(0.f, 0.f, 0.f, 0.4f));
+  shade->texture = menu::FadeToRight({640, 720}, 0.6f);
+  shade->raycastTarget = false;
   ui::MakeText(mainMenu, "GameTitle", ui::TopLeft({60, 110}, {700, 110}), "OUTPOST", 104.f,
                engine::TextAlign::Left, colors::kGold);
   ui::MakeText(mainMenu, "Tagline", ui::TopLeft({64, 215}, {700, 40}), "Hold the line, soldier.",
@@ -99,6 +128,7 @@ GameObject* BuildModeSelectionPanel(MenuBuild& build) {
   auto* modePanel =
       Hidden(ui::MakePanel(build.canvas, "modeSelectionPanel", ui::Fill(), colors::kShade));
   PanelTitle(modePanel, "SELECT MODE");
+  auto* modeHint = AddLockedHint(modePanel);
   auto* modeManager = modePanel->AddComponent<menus::ModeSelectionManager>();
   for (int k = 0; k < core::kModeCount; ++k) {
     auto* b = ui::MakeButton(modePanel, "modes" + std::to_string(k),
@@ -111,7 +141,13 @@ GameObject* BuildModeSelectionPanel(MenuBuild& build) {
     ui::MakeText(b->gameObject(), "ModeSubtitle", ui::Centre({0, 40}, {330, 90}),
                  std::string(kModeCards[k].place) + "\n" + core::MissionRangeText(k + 1), 26.f);
     MENU_BIND_ARG(b, modeManager, _ModeButton, k + 1);
-    if (k > 0) menu::AddLock(b->gameObject(), ui::Centre({0, 125}, {80, 80}));
+    if (k > 0) {
+      menu::AddLock(b->gameObject(), ui::Centre({0, 125}, {80, 80}));
+      // Scene wiring: a locked card says what unlocks it.
+      const std::string line = "Complete a mission to unlock mode " + std::to_string(k + 1) + ".";
+      ui::Bind(b, menu::BindingText("ShowLockedHint", k + 1),
+               [hint = modeHint, card = b->gameObject(), line] { hint->Pressed(card, line); });
+    }
     modeManager->modes.push_back(b->gameObject());
   }
   MENU_BIND(menu::BackButton(modePanel), mm, _BackToMainMenu);
@@ -127,6 +163,7 @@ GameObject* BuildLevelSelectionPanel(MenuBuild& build) {
   auto* levelPanel =
       Hidden(ui::MakePanel(build.canvas, "levelSelectionPanel", ui::Fill(), colors::kShade));
   PanelTitle(levelPanel, "SELECT MISSION");
+  auto* levelHint = AddLockedHint(levelPanel);
   auto* levelManager = levelPanel->AddComponent<menus::LevelSelectionManager>();
   std::array<GameObject*, 3> groups{};
   const std::array<const char*, 3> groupNames = {"level1_10Panel", "level11_20Panel",
@@ -141,7 +178,13 @@ GameObject* BuildLevelSelectionPanel(MenuBuild& build) {
                                ui::Centre({x, y}, {160, 130}), std::to_string(mission),
                                colors::kButton, 48.f);
       MENU_BIND_ARG(b, levelManager, _LevelButton, mission);
-      if (mission > 1) menu::AddLock(b->gameObject(), ui::Corner({1, 1}, {-8, -8}, {44, 44}));
+      if (mission > 1) {
+        menu::AddLock(b->gameObject(), ui::Corner({1, 1}, {-8, -8}, {44, 44}));
+        const std::string line = "Complete mission " + std::to_string(mission - 1) +
+                                 " to unlock mission " + std::to_string(mission) + ".";
+        ui::Bind(b, menu::BindingText("ShowLockedHint", mission),
+                 [levelHint, card = b->gameObject(), line] { levelHint->Pressed(card, line); });
+      }
       levelManager->levels.push_back(b->gameObject());
     }
   }
@@ -391,6 +434,8 @@ GameObject* BuildFirstTimePanel(MenuBuild& build) {
     if (*gifts[i].icon)
       ui::MakeImage(welcomeBox, "GiftIcon", ui::TopLeft({x, y}, {52, 52}), vec4(1.f), gifts[i].icon)
           ->raycastTarget = false;
+    else
+      HealthKitIcon(welcomeBox, ui::TopLeft({x, y}, {52, 52}));
     ui::MakeText(welcomeBox, "GiftText", ui::TopLeft({x + 62, y}, {160, 52}), gifts[i].text, 28.f,
                  engine::TextAlign::Left);
   }

@@ -5,6 +5,7 @@
 #include "menus/daily_reward_manager.h"
 #include "menus/main_menu_manager.h"
 #include "menus/spin_wheel_manager.h"
+#include "scenes/menu_feedback.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_panels.h"
 #include "scenes/ui_kit.h"
@@ -60,11 +61,16 @@ engine::GameObject* BuildDailyRewardPanel(MenuBuild& build) {
                                   ui::colors::kButtonGreen, 26.f);
     MENU_BIND(button, mgr, _ReceiveDailyRewardButton);
     button->gameObject()->SetActive(false);
+    // The claimed mark: the card's own rounded shape, and a plate that covers the claim button
+    // whole (a day claimed in this visit still has it shown underneath).
     auto* mark = ui::MakePanel(card, std::string("day") + id + "Received", ui::Fill(),
-                               glm::vec4(0.f, 0.f, 0.f, 0.55f));
-    ui::MakeImage(mark, "Check", ui::Centre({0, 0}, {110, 110}), ui::colors::kButtonGreen,
+                               glm::vec4(0.f, 0.f, 0.f, 0.6f), "ui/panel");
+    ui::MakeImage(mark, "Check", ui::Centre({0, -10}, {110, 110}), ui::colors::kButtonGreen,
                   "ui/check");
-    ui::MakeText(mark, "Label", ui::Corner({0.5f, 1.f}, {0, -20}, {180, 40}), "RECEIVED", 26.f);
+    auto* plate = ui::MakePanel(mark, "Plate", ui::Corner({0.5f, 1.f}, {0, -14}, {164, 58}),
+                                ui::colors::kPanel, "ui/button");
+    ui::MakeText(plate, "Label", ui::Fill(), "RECEIVED", 26.f, TextAlign::Center,
+                 ui::colors::kButtonGreen + glm::vec4(0.2f, 0.2f, 0.2f, 0.f));
     mark->SetActive(false);
     *marks[d - 1] = mark;
     *buttons[d - 1] = button->gameObject();
@@ -77,8 +83,9 @@ engine::GameObject* BuildDailyRewardPanel(MenuBuild& build) {
 
 engine::GameObject* BuildSpinWheelPanel(MenuBuild& build) {
   auto* panel = ui::MakePanel(build.canvas, "spinWheelPanel", ui::Fill(), ui::colors::kShade);
-  ui::MakeText(panel, "Title", ui::Corner({0.5f, 0.f}, {-230, 30}, {600, 60}), "SPIN THE WHEEL",
-               46.f, TextAlign::Center, ui::colors::kGold);
+  // Under the balances bar, above the buttons, clear of the wheel's pointer.
+  ui::MakeText(panel, "Title", ui::Corner({1.f, 0.f}, {-60, 96}, {420, 60}), "SPIN THE WHEEL", 46.f,
+               TextAlign::Center, ui::colors::kGold);
   // The wheel: a disc that turns, with its slots as children around the centre.
   auto* wheelImg = ui::MakeImage(panel, "wheel", ui::Centre({-230, 40}, {460, 460}),
                                  glm::vec4(0.95f, 0.9f, 0.8f, 1.f), "ui/circle");
@@ -96,7 +103,8 @@ engine::GameObject* BuildSpinWheelPanel(MenuBuild& build) {
     glm::vec2 pos{160.f * std::sin(a), -160.f * std::cos(a)};
     menus::SpinPrize p = menus::PrizeOf(kWheelSlots[i]);
     auto* slot = ui::MakeGroup(wheel, "slot" + std::to_string(i), ui::Centre(pos, {110, 110}));
-    slot->transform().SetLocalEulerAngles({0, 0, -360.f * i / slots});
+    // Labels read upright wherever the wheel has turned them.
+    slot->AddComponent<menu::KeepUpright>();
     auto* dot = ui::MakeImage(slot, "Back", ui::Fill(),
                               i % 2 ? ui::colors::kButtonBlue : ui::colors::kButton, "ui/circle");
     dot->circle = true;
@@ -107,14 +115,21 @@ engine::GameObject* BuildSpinWheelPanel(MenuBuild& build) {
   auto* hub =
       ui::MakeImage(wheel, "Hub", ui::Centre({0, 0}, {70, 70}), ui::colors::kPanel, "ui/circle");
   hub->circle = true;
-  ui::MakeImage(panel, "Pointer", ui::Centre({-230, -200}, {40, 50}), ui::colors::kButtonRed,
-                "ui/white");
+  // The pointer: a red pin over the top of the wheel, its tip on the slot that wins.
+  auto* pointer = ui::MakeImage(panel, "Pointer", ui::Centre({-230, -196}, {36, 36}),
+                                ui::colors::kButtonRed, "ui/white");
+  pointer->transform().SetLocalEulerAngles({0, 0, 45.f});
+  ui::MakeImage(panel, "PointerHead", ui::Centre({-230, -214}, {44, 30}), ui::colors::kButtonRed,
+                "ui/button");
 
   auto* side = ui::MakeGroup(panel, "SpinButtons", ui::Corner({1.f, 0.5f}, {-60, 40}, {420, 460}));
-  ui::MakeText(side, "NextFreeLabel", ui::Corner({0.5f, 0.f}, {0, 0}, {420, 34}),
-               "Next free spin in", 24.f, TextAlign::Center, ui::colors::kTextDim);
+  auto* nextFree = ui::MakeText(side, "NextFreeLabel", ui::Corner({0.5f, 0.f}, {0, 0}, {420, 34}),
+                                "Next free spin in", 24.f, TextAlign::Center, ui::colors::kTextDim);
   mgr->timeText =
       ui::MakeText(side, "timeText", ui::Corner({0.5f, 0.f}, {0, 36}, {420, 60}), "00:00:00", 48.f);
+  auto* ready = side->AddComponent<menu::FreeSpinReadyLine>();
+  ready->countdown = mgr->timeText;
+  ready->caption = nextFree;
   MENU_BIND(ui::MakeButton(side, "_FreeButton", ui::Corner({0.5f, 0.f}, {0, 120}, {380, 80}),
                            "FREE SPIN", ui::colors::kButtonGreen),
             mgr, _FreeButton);
@@ -129,11 +144,13 @@ engine::GameObject* BuildSpinWheelPanel(MenuBuild& build) {
                            "BACK", ui::colors::kButtonGrey),
             build.menu, _BackToMainMenu);
 
-  // The prize card, shown when the wheel stops.
-  auto* reward = ui::MakePanel(panel, "rewardPanel", ui::Fill(), ui::colors::kShade);
-  auto* card = ui::MakePanel(reward, "Card", ui::Centre({0, 0}, {520, 420}),
+  // The prize card, shown when the wheel stops: over the buttons, so the wheel and its pointer
+  // stay in sight and the player sees where it stopped. The light shade still takes every
+  // press until the prize is collected.
+  auto* reward = ui::MakePanel(panel, "rewardPanel", ui::Fill(), glm::vec4(0.f, 0.f, 0.f, 0.2f));
+  auto* card = ui::MakePanel(reward, "Card", ui::Corner({1.f, 0.5f}, {-40, 110}, {460, 380}),
                              ui::colors::kPanelLight, "ui/panel");
-  ui::MakeText(card, "Title", ui::Corner({0.5f, 0.f}, {0, 24}, {480, 50}), "YOU WON", 42.f,
+  ui::MakeText(card, "Title", ui::Corner({0.5f, 0.f}, {0, 24}, {420, 50}), "YOU WON", 42.f,
                TextAlign::Center, ui::colors::kGold);
   struct Picture {
     engine::GameObject** field;
@@ -146,9 +163,9 @@ engine::GameObject* BuildSpinWheelPanel(MenuBuild& build) {
                               {&mgr->goldPanel, "goldPanel", "ui/icon_gold", "5 gold"},
                               {&mgr->energyPanel, "energyPanel", "ui/icon_energy", "10 energy"}};
   for (const auto& pic : pictures) {
-    auto* g = ui::MakeGroup(card, pic.name, ui::Centre({0, -10}, {480, 220}));
+    auto* g = ui::MakeGroup(card, pic.name, ui::Centre({0, -10}, {440, 220}));
     ui::MakeImage(g, "Icon", ui::Centre({0, -30}, {130, 130}), glm::vec4(1.f), pic.icon);
-    ui::MakeText(g, "Amount", ui::Centre({0, 75}, {480, 46}), pic.text, 36.f);
+    ui::MakeText(g, "Amount", ui::Centre({0, 75}, {440, 46}), pic.text, 36.f);
     g->SetActive(false);
     *pic.field = g;
   }

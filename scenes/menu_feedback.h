@@ -1,0 +1,73 @@
+// Small moving parts of the menu's looks: the shake and line a locked card answers a press
+// with, slot labels that stay upright on the turning wheel, and the free-spin line. They only
+// change what is drawn; the controllers' state and labels stay as they set them.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+
+namespace scenes::menu {
+
+// Shakes its object sideways for a moment when Start is called (real time, so it also runs
+// while a mission's pause stopped the clock).
+class Shake : public engine::Component {
+ public:
+  float seconds = 0.35f;
+  float amplitude = 12.f;  // canvas units
+  // Starts (or restarts) the shake.
+  void Begin();
+
+ protected:
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  float left_ = 0.f;
+  float offset_ = 0.f;
+};
+
+// On a panel of locked cards: a press on a card whose "LockImage" shows shakes the card,
+// plays the locked sound and shows `hint` with what unlocks it, for a few seconds.
+class LockedHint : public engine::Component {
+ public:
+  engine::Text* hint = nullptr;
+  std::shared_ptr<const engine::AudioClip> lockedClip;
+  float showSeconds = 2.5f;
+  // Answers a press on `card`; nothing when its lock is not showing.
+  void Pressed(engine::GameObject* card, const std::string& line);
+
+ protected:
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  float left_ = 0.f;
+};
+
+// Keeps its object upright while its parent turns (a wheel slot's icon and amount).
+class KeepUpright : public engine::Component {
+ protected:
+  void Update() override;
+};
+
+// Says "ready" in place of a countdown at 00:00:00: the countdown label keeps its text and
+// is only not drawn, and `caption` reads `readyText` instead of `waitingText`.
+class FreeSpinReadyLine : public engine::Component {
+ public:
+  engine::Text* countdown = nullptr;
+  engine::Text* caption = nullptr;
+  std::string waitingText = "Next free spin in";
+  std::string readyText = "FREE SPIN READY!";
+
+ protected:
+  void Update() override;
+};
+
+// The locked sound: a short low double knock, made once and kept in Resources as
+// "sfx/locked".
+std::shared_ptr<engine::AudioClip> LockedClip();
+
+}  // namespace scenes::menu
