@@ -259,7 +259,18 @@ TEST_F(SaveStore, ASaveInAReadOnlyFolderIsPlayedOnAndLeftAsItIs) {
                           "expect-int CASH 1234\n"
                           "expect-string PLAYERNAME kept\n"
                           "set-int CASH 1300\n"
-                          "expect-int CASH 1300\n"),
+                          "expect-int CASH 1300\n"
+                          // A mission from memory, the notice over it too.
+                          "click _CollectFirstTimeRewardButton\n"
+                          "click _PlayButton\n"
+                          "click _ModeButton(1)\n"
+                          "click _LevelButton(1)\n"
+                          "wait 2\n"
+                          "click _NextButton\n"
+                          "click _StartButton\n"
+                          "wait 2\n"
+                          "expect-scene Game\n"
+                          "expect-shown saveNotice\n"),
                    kNobody);
   EXPECT_EQ(o.status, 0) << o.output;
   ExpectKeptAndTold(o, before, "read-only");
