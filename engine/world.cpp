@@ -70,22 +70,34 @@ class World {
     return activeScene;
   }
 
+  // The lifecycle rule, written once. A component is shown while its object is active in the
+  // hierarchy and not destroyed. Awake runs once, the first time it is shown; OnEnable and
+  // OnDisable run only on a real change of "enabled and shown". A step may show, hide or
+  // destroy objects, so the state is read again after each.
+  static void Sync(Component* c) {
+    GameObject* o = c->owner_;
+    auto shown = [o] { return !o->destroyed_ && o->activeInHierarchy(); };
+    if (!c->awoken_ && shown()) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    const bool want = c->awoken_ && c->enabled_ && shown();
+    if (want && !c->live_) {
+      c->live_ = true;
+      c->OnEnable();
+    } else if (!want && c->live_) {
+      c->live_ = false;
+      c->OnDisable();
+    }
+  }
+
   static void Activate(GameObject* obj) {
     // Pre-order over the subtree; children that are hidden themselves stay asleep.
     if (!obj->active_ || obj->destroyed_) return;
     std::vector<Component*> comps;
     for (auto& c : obj->components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-      if (c->pendingWake_ || obj->destroyed_ || !obj->activeInHierarchy()) continue;
-      if (!c->awoken_) {
-        c->awoken_ = true;
-        c->Awake();
-      }
-      if (c->enabled_ && !c->live_ && obj->activeInHierarchy() && !obj->destroyed_) {
-        c->live_ = true;
-        c->OnEnable();
-      }
-    }
+    for (Component* c : comps)
+      if (!c->pendingWake_) Sync(c);  // added this frame: wakes in creation order instead
     auto kids = obj->children_;
     for (GameObject* ch : kids)
       if (Get().liveObjects.count(ch) && ch->parent_ == obj) Activate(ch);
@@ -96,10 +108,7 @@ class World {
     for (auto& c : obj->components_) comps.push_back(c.get());
     for (Component* c : comps) {
       if (stopSequences) Get().StopSequencesOf(c);
-      if (c->live_) {
-        c->live_ = false;
-        c->OnDisable();
-      }
+      Sync(c);
     }
     auto kids = obj->children_;
     for (GameObject* ch : kids)
@@ -177,16 +186,7 @@ class World {
       });
       for (Component* c : batch) {
         c->pendingWake_ = false;
-        GameObject* o = c->owner_;
-        if (o->destroyed_ || !o->activeInHierarchy()) continue;
-        if (!c->awoken_) {
-          c->awoken_ = true;
-          c->Awake();
-        }
-        if (c->enabled_ && !c->live_ && !o->destroyed_ && o->activeInHierarchy()) {
-          c->live_ = true;
-          c->OnEnable();
-        }
+        Sync(c);
       }
     }
   }
@@ -210,6 +210,10 @@ class World {
     }
   }
 
+  // Destruction has three stages. Mark, at Destroy: the subtree's references read as none,
+  // queued callbacks are dropped and no further steps run. Teardown, at the end of the frame:
+  // sequences stop, then OnDisable, then OnDestroy of components that woke. Free: the objects
+  // are forgotten and deleted.
   void MarkDestroyed(GameObject* o) {
     o->destroyed_ = true;
     // From the mark on, references read as none and queued callbacks are dropped.
@@ -222,10 +226,7 @@ class World {
     for (auto& c : o->components_) comps.push_back(c.get());
     for (Component* c : comps) {
       StopSequencesOf(c);
-      if (c->live_) {
-        c->live_ = false;
-        c->OnDisable();
-      }
+      Sync(c);  // marked destroyed: counts as hidden
     }
     for (Component* c : comps) {
       if (c->awoken_) c->OnDestroy();
@@ -234,6 +235,19 @@ class World {
     }
     auto kids = o->children_;
     for (GameObject* ch : kids) Teardown(ch);
+  }
+
+  // The object and everything under it.
+  static std::unordered_set<GameObject*> Subtree(GameObject* root) {
+    std::unordered_set<GameObject*> out;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      out.insert(g);
+      for (GameObject* ch : g->children_) stack.push_back(ch);
+    }
+    return out;
   }
 
   void Forget(GameObject* o) {
@@ -255,15 +269,7 @@ class World {
       std::erase(s->roots_, o);
     }
     // Children belong to the same scene's object list; free the subtree.
-    std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{o};
-    while (!stack.empty()) {
-      GameObject* g = stack.back();
-      stack.pop_back();
-      subtree.push_back(g);
-      for (GameObject* ch : g->children_) stack.push_back(ch);
-    }
-    std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
+    const std::unordered_set<GameObject*> doomed = Subtree(o);
     std::erase_if(s->objects_,
                   [&](const std::unique_ptr<GameObject>& p) { return doomed.count(p.get()) > 0; });
   }
@@ -483,15 +489,9 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::SetEnabled(bool on) {
   enabled_ = on;
+  // Not woken yet: the wake step applies it. Destroyed: the teardown does.
   if (pendingWake_ || !awoken_ || owner_->destroyed()) return;
-  bool want = on && owner_->activeInHierarchy();
-  if (want && !live_) {
-    live_ = true;
-    OnEnable();
-  } else if (!want && live_) {
-    live_ = false;
-    OnDisable();
-  }
+  World::Sync(this);
 }
 
 SequenceId Component::StartSequence(Sequence seq) {
@@ -573,15 +573,7 @@ void GameObject::DontDestroyOnLoad(GameObject* obj) {
   Scene* from = obj->scene_;
   if (from == w.keepScene.get()) return;
   // Move the subtree's ownership into the keep scene.
-  std::vector<GameObject*> subtree;
-  std::vector<GameObject*> stack{obj};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    subtree.push_back(g);
-    for (GameObject* ch : g->children_) stack.push_back(ch);
-  }
-  std::unordered_set<GameObject*> moving(subtree.begin(), subtree.end());
+  const std::unordered_set<GameObject*> moving = World::Subtree(obj);
   std::vector<std::unique_ptr<GameObject>> keep;
   for (auto& p : from->objects_)
     if (moving.count(p.get())) keep.push_back(std::move(p));
