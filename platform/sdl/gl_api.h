@@ -41,7 +41,9 @@ namespace platform::sdl {
   X(DepthMask, DEPTHMASK)                                           \
   X(Disable, DISABLE)                                               \
   X(DrawArrays, DRAWARRAYS)                                         \
+  X(DrawArraysInstanced, DRAWARRAYSINSTANCED)                       \
   X(DrawElements, DRAWELEMENTS)                                     \
+  X(DrawElementsInstanced, DRAWELEMENTSINSTANCED)                   \
   X(Enable, ENABLE)                                                 \
   X(EnableVertexAttribArray, ENABLEVERTEXATTRIBARRAY)               \
   X(FramebufferRenderbuffer, FRAMEBUFFERRENDERBUFFER)               \
@@ -77,6 +79,7 @@ namespace platform::sdl {
   X(UniformMatrix3fv, UNIFORMMATRIX3FV)                             \
   X(UniformMatrix4fv, UNIFORMMATRIX4FV)                             \
   X(UseProgram, USEPROGRAM)                                         \
+  X(VertexAttribDivisor, VERTEXATTRIBDIVISOR)                       \
   X(VertexAttribPointer, VERTEXATTRIBPOINTER)                       \
   X(Viewport, VIEWPORT)
 

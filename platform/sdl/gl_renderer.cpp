@@ -3,13 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/primitives.h"
+#include "engine/resources.h"
 #include "platform/sdl/screenshot.h"
 
 namespace platform::sdl {
@@ -22,17 +26,16 @@ const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;  // per instance (locations 3 to 6)
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;  // offset xy, scale zw
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
   vUv = aUv * uUvTransform.zw + uUvTransform.xy;
   gl_Position = uViewProj * world;
 }
@@ -76,12 +79,12 @@ layout(location = 0) in vec2 aPosition;  // screen pixels, top-left origin
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;     // 0..1 across the element
 layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec2 aParams;    // fill amount, circle
+layout(location = 4) in vec3 aParams;    // fill amount, circle, coverage-only texture
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec2 vLocal;
 out vec4 vColor;
-out vec2 vParams;
+out vec3 vParams;
 void main() {
   vUv = aUv;
   vLocal = aLocal;
@@ -96,12 +99,15 @@ const char* kUiFs = R"(
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
-in vec2 vParams;
+in vec3 vParams;
 uniform sampler2D uTexture;
 layout(location = 0) out vec4 fragColor;
 void main() {
   if (vLocal.x > vParams.x) discard;
-  vec4 c = vColor * texture(uTexture, vUv);
+  vec4 t = texture(uTexture, vUv);
+  // Text is one channel of coverage: white, with that as alpha.
+  if (vParams.z > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+  vec4 c = vColor * t;
   if (vParams.y > 0.5) {
     float r = length(vLocal - vec2(0.5)) * 2.0;
     float aa = max(fwidth(r), 0.0001);
@@ -237,9 +243,9 @@ bool GlRenderer::BuildProgram(Program& p, const char* vs, const char* fs, std::s
     error = std::string("shader link failed: ") + log;
     return false;
   }
-  for (const char* name : {"uModel", "uViewProj", "uNormalMatrix", "uUvTransform", "uTexture",
-                           "uColor", "uUnlit", "uEmission", "uLightDir", "uLightColor", "uAmbient",
-                           "uCameraPos", "uFogColor", "uFog", "uScreen"}) {
+  for (const char* name :
+       {"uViewProj", "uUvTransform", "uTexture", "uColor", "uUnlit", "uEmission", "uLightDir",
+        "uLightColor", "uAmbient", "uCameraPos", "uFogColor", "uFog", "uScreen"}) {
     GLint loc = gl_.GetUniformLocation(p.id, name);
     if (loc >= 0) p.uniforms[name] = loc;
   }
@@ -263,6 +269,7 @@ bool GlRenderer::Load(const GlSurface& surface, std::string& error) {
   gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 
   gl_.GenVertexArrays(1, &emptyVao_);
+  gl_.GenBuffers(1, &instanceVbo_);
   gl_.GenVertexArrays(1, &uiVao_);
   gl_.GenBuffers(1, &uiVbo_);
   gl_.BindVertexArray(uiVao_);
@@ -277,7 +284,7 @@ bool GlRenderer::Load(const GlSurface& surface, std::string& error) {
   attrib(1, 2, offsetof(UIVertex, u));
   attrib(2, 2, offsetof(UIVertex, lx));
   attrib(3, 4, offsetof(UIVertex, r));
-  attrib(4, 2, offsetof(UIVertex, fill));
+  attrib(4, 3, offsetof(UIVertex, fill));
   gl_.BindVertexArray(0);
 
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -326,6 +333,11 @@ void GlRenderer::Unload() {
   texts_.clear();
   gl_.DeleteTextures(1, &white_);
   gl_.DeleteBuffers(1, &uiVbo_);
+  gl_.DeleteBuffers(1, &instanceVbo_);
+  instanceVbo_ = 0;
+  instanceCapacity_ = uiCapacity_ = 0;
+  instancesUploaded_.clear();
+  uiUploaded_.clear();
   gl_.DeleteVertexArrays(1, &uiVao_);
   gl_.DeleteVertexArrays(1, &emptyVao_);
   for (Program* p : {&mesh_, &ui_, &blit_}) {
@@ -335,6 +347,9 @@ void GlRenderer::Unload() {
   text_.Close();
   loaded_ = false;
   frames_ = 0;
+  prepareStep_ = 0;
+  prepareIndex_ = 0;
+  prepared_.clear();
 }
 
 void GlRenderer::EnsureTarget(Target& t, int w, int h, int samples, bool depth) {
@@ -440,6 +455,12 @@ GlRenderer::MeshEntry& GlRenderer::MeshOf(const engine::Mesh& mesh) {
   gl_.EnableVertexAttribArray(2);
   gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(engine::Vertex, uv)));
+  // The model matrix comes per instance from the frame's instance buffer (pointed at per draw).
+  for (GLuint col = 0; col < 4; ++col) {
+    gl_.EnableVertexAttribArray(3 + col);
+    gl_.VertexAttribDivisor(3 + col, 1);
+  }
+  ++stats_.bufferUploads;
   if (!mesh.indices.empty()) {
     if (!e.ibo) gl_.GenBuffers(1, &e.ibo);
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
@@ -461,6 +482,30 @@ GlRenderer::MeshEntry& GlRenderer::MeshOf(const engine::Mesh& mesh) {
   return e;
 }
 
+void GlRenderer::UploadMipChain(const uint8_t* rgba, int w, int h) {
+  // Made here rather than by the driver: on a software driver its mipmap pass builds code of
+  // its own for each new texture shape, tens of milliseconds each.
+  std::vector<uint8_t> level(rgba, rgba + size_t(w) * h * 4), next;
+  for (int mip = 1; w > 1 || h > 1; ++mip) {
+    int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    next.assign(size_t(nw) * nh * 4, 0);
+    for (int y = 0; y < nh; ++y)
+      for (int x = 0; x < nw; ++x) {
+        int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int c = 0; c < 4; ++c) {
+          int sum = level[(size_t(y0) * w + x0) * 4 + c] + level[(size_t(y0) * w + x1) * 4 + c] +
+                    level[(size_t(y1) * w + x0) * 4 + c] + level[(size_t(y1) * w + x1) * 4 + c];
+          next[(size_t(y) * nw + x) * 4 + c] = uint8_t((sum + 2) / 4);
+        }
+      }
+    gl_.TexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+    level.swap(next);
+    w = nw;
+    h = nh;
+  }
+}
+
 GlRenderer::TextureEntry* GlRenderer::TextureOf(const engine::Texture* tex) {
   if (!tex || tex->width <= 0 || tex->height <= 0 ||
       tex->rgba.size() < size_t(tex->width) * tex->height * 4)
@@ -473,10 +518,11 @@ GlRenderer::TextureEntry* GlRenderer::TextureOf(const engine::Texture* tex) {
   if (!e.id) gl_.GenTextures(1, &e.id);
   gl_.BindTexture(GL_TEXTURE_2D, e.id);
   if (fresh) {
+    ++stats_.textureUploads;
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA,
                    GL_UNSIGNED_BYTE, tex->rgba.data());
-    if (tex->smooth) gl_.GenerateMipmap(GL_TEXTURE_2D);
+    if (tex->smooth) UploadMipChain(tex->rgba.data(), tex->width, tex->height);
     e.translucent = false;
     for (size_t i = 3; i < tex->rgba.size() && !e.translucent; i += 4)
       e.translucent = tex->rgba[i] < 250;
@@ -486,7 +532,8 @@ GlRenderer::TextureEntry* GlRenderer::TextureOf(const engine::Texture* tex) {
     e.fingerprint = fp;
   }
   if (fresh || e.repeat != tex->repeat || e.smooth != tex->smooth) {
-    if (!fresh && tex->smooth && !e.smooth) gl_.GenerateMipmap(GL_TEXTURE_2D);
+    if (!fresh && tex->smooth && !e.smooth)
+      UploadMipChain(tex->rgba.data(), tex->width, tex->height);
     GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -511,11 +558,14 @@ GlRenderer::TextEntry& GlRenderer::TextOf(const engine::UIDrawItem& item, int hA
   // Fitted to the label's box: what would spill out shrinks or ends in an ellipsis.
   text_.RenderInBox(item.text, px, wrap, boxHeight, hAlign, item.caretIndex, e.layout);
   if (!e.layout.rgba.empty()) {
+    // Glyphs are white: only their coverage is kept, a quarter of the RGBA size.
+    std::vector<uint8_t> coverage(e.layout.rgba.size() / 4);
+    for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = e.layout.rgba[i * 4 + 3];
     gl_.GenTextures(1, &e.id);
     gl_.BindTexture(GL_TEXTURE_2D, e.id);
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.layout.width, e.layout.height, 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, e.layout.rgba.data());
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, e.layout.width, e.layout.height, 0, GL_RED,
+                   GL_UNSIGNED_BYTE, coverage.data());
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -524,6 +574,106 @@ GlRenderer::TextEntry& GlRenderer::TextOf(const engine::UIDrawItem& item, int hA
     e.layout.rgba.shrink_to_fit();
   }
   return e;
+}
+
+namespace {
+
+bool SameLook(const engine::Material& a, const engine::Material& b) {
+  return a.color == b.color && a.mainTextureOffset == b.mainTextureOffset &&
+         a.mainTextureScale == b.mainTextureScale && a.unlit == b.unlit && a.emission == b.emission;
+}
+
+}  // namespace
+
+void GlRenderer::DrawParts(const engine::FrameView& view, std::vector<Part>& opaque,
+                           std::vector<Part>& translucent) {
+  (void)view;
+  // Opaque parts that share mesh, range, texture and look become one instanced draw; the
+  // draws go nearest first, so the depth test spares the hidden pixels their shading.
+  std::sort(opaque.begin(), opaque.end(), [](const Part& a, const Part& b) {
+    if (a.texture != b.texture) return a.texture < b.texture;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.first != b.first) return a.first < b.first;
+    if (a.count != b.count) return a.count < b.count;
+    return a.distance < b.distance;
+  });
+  using Batch = PartBatch;
+  std::vector<Batch>& batches = batches_;
+  batches.clear();
+  for (size_t i = 0; i < opaque.size();) {
+    size_t j = i + 1;
+    while (j < opaque.size() && opaque[j].texture == opaque[i].texture &&
+           opaque[j].mesh == opaque[i].mesh && opaque[j].first == opaque[i].first &&
+           opaque[j].count == opaque[i].count && SameLook(*opaque[j].material, *opaque[i].material))
+      ++j;
+    batches.push_back({i, j, opaque[i].distance});
+    i = j;
+  }
+  std::stable_sort(batches.begin(), batches.end(),
+                   [](const Batch& a, const Batch& b) { return a.distance < b.distance; });
+  std::stable_sort(translucent.begin(), translucent.end(),
+                   [](const Part& a, const Part& b) { return a.distance > b.distance; });
+
+  // Every model matrix of the frame in one buffer, written only when one of them changed.
+  instances_.clear();
+  std::vector<uint32_t> firstInstance;
+  firstInstance.reserve(batches.size());
+  for (const Batch& b : batches) {
+    firstInstance.push_back(uint32_t(instances_.size()));
+    for (size_t k = b.begin; k < b.end; ++k) instances_.push_back(opaque[k].item->model);
+  }
+  size_t translucentBase = instances_.size();
+  for (const Part& p : translucent) instances_.push_back(p.item->model);
+  if (instances_.empty()) return;
+  size_t bytes = instances_.size() * sizeof(glm::mat4);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  if (instances_.size() != instancesUploaded_.size() ||
+      std::memcmp(instances_.data(), instancesUploaded_.data(), bytes) != 0) {
+    if (bytes > instanceCapacity_) {
+      instanceCapacity_ = std::max(bytes + bytes / 2, size_t(16 * 1024));
+      gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+    instancesUploaded_ = instances_;
+    ++stats_.bufferUploads;
+  }
+
+  auto draw = [&](const Part& p, uint32_t first, uint32_t count) {
+    const engine::Material& m = *p.material;
+    gl_.BindVertexArray(p.mesh->vao);
+    for (GLuint col = 0; col < 4; ++col)
+      gl_.VertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<const void*>(size_t(first) * sizeof(glm::mat4) +
+                                                            col * sizeof(glm::vec4)));
+    gl_.Uniform4f(mesh_.U("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    gl_.Uniform4f(mesh_.U("uUvTransform"), m.mainTextureOffset.x, m.mainTextureOffset.y,
+                  m.mainTextureScale.x, m.mainTextureScale.y);
+    gl_.Uniform1f(mesh_.U("uUnlit"), m.unlit ? 1.f : 0.f);
+    gl_.Uniform1f(mesh_.U("uEmission"), m.emission);
+    gl_.BindTexture(GL_TEXTURE_2D, p.texture);
+    if (p.mesh->indexCount)
+      gl_.DrawElementsInstanced(GL_TRIANGLES, GLsizei(p.count), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(size_t(p.first) * sizeof(uint32_t)),
+                                GLsizei(count));
+    else
+      gl_.DrawArraysInstanced(GL_TRIANGLES, GLint(p.first), GLsizei(p.count), GLsizei(count));
+    ++stats_.sceneDraws;
+  };
+  for (size_t i = 0; i < batches.size(); ++i)
+    draw(opaque[batches[i].begin], firstInstance[i], uint32_t(batches[i].end - batches[i].begin));
+  if (!translucent.empty()) {
+    gl_.Enable(GL_BLEND);
+    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.DepthMask(GL_FALSE);
+    // Only the near side of a see-through mesh, or a closed one shows two layers.
+    gl_.Enable(GL_CULL_FACE);
+    gl_.CullFace(GL_BACK);
+    for (size_t i = 0; i < translucent.size(); ++i)
+      draw(translucent[i], uint32_t(translucentBase + i), 1);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Disable(GL_BLEND);
+  }
 }
 
 void GlRenderer::DrawScene(const engine::FrameView& view, int w, int h) {
@@ -574,40 +724,10 @@ void GlRenderer::DrawScene(const engine::FrameView& view, int w, int h) {
   gl_.Uniform3f(mesh_.U("uFog"), fogStart, fogEnd, view.fog ? 1.f : 0.f);
   gl_.ActiveTexture(GL_TEXTURE0);
 
-  struct Part {
-    const engine::DrawItem* item;
-    MeshEntry* mesh;
-    uint32_t first, count;
-    const engine::Material* material;
-    GLuint texture;
-    float distance;
-  };
-  std::vector<Part> translucent;
-  const engine::DrawItem* boundItem = nullptr;
-  auto bindItem = [&](const engine::DrawItem* item, MeshEntry* e) {
-    if (boundItem == item) return;
-    boundItem = item;
-    gl_.UniformMatrix4fv(mesh_.U("uModel"), 1, GL_FALSE, glm::value_ptr(item->model));
-    glm::mat3 normal = glm::inverseTranspose(glm::mat3(item->model));
-    gl_.UniformMatrix3fv(mesh_.U("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
-    gl_.BindVertexArray(e->vao);
-  };
-  auto drawPart = [&](const Part& p) {
-    bindItem(p.item, p.mesh);
-    const engine::Material& m = *p.material;
-    gl_.Uniform4f(mesh_.U("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-    gl_.Uniform4f(mesh_.U("uUvTransform"), m.mainTextureOffset.x, m.mainTextureOffset.y,
-                  m.mainTextureScale.x, m.mainTextureScale.y);
-    gl_.Uniform1f(mesh_.U("uUnlit"), m.unlit ? 1.f : 0.f);
-    gl_.Uniform1f(mesh_.U("uEmission"), m.emission);
-    gl_.BindTexture(GL_TEXTURE_2D, p.texture);
-    if (p.mesh->indexCount)
-      gl_.DrawElements(GL_TRIANGLES, GLsizei(p.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(size_t(p.first) * sizeof(uint32_t)));
-    else
-      gl_.DrawArrays(GL_TRIANGLES, GLint(p.first), GLsizei(p.count));
-  };
-
+  std::vector<Part>& opaque = opaque_;
+  std::vector<Part>& translucent = translucent_;
+  opaque.clear();
+  translucent.clear();
   for (const engine::DrawItem& item : view.items) {
     if (!item.mesh || !item.materials || item.materialCount == 0) continue;
     MeshEntry& e = MeshOf(*item.mesh);
@@ -644,23 +764,10 @@ void GlRenderer::DrawScene(const engine::FrameView& view, int w, int h) {
       if (m.color.a < 0.999f || (tex && tex->translucent))
         translucent.push_back(part);
       else
-        drawPart(part);
+        opaque.push_back(part);
     }
   }
-  if (!translucent.empty()) {
-    std::stable_sort(translucent.begin(), translucent.end(),
-                     [](const Part& a, const Part& b) { return a.distance > b.distance; });
-    gl_.Enable(GL_BLEND);
-    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl_.DepthMask(GL_FALSE);
-    // Only the near side of a see-through mesh, or a closed one shows two layers.
-    gl_.Enable(GL_CULL_FACE);
-    gl_.CullFace(GL_BACK);
-    for (const Part& p : translucent) drawPart(p);
-    gl_.Disable(GL_CULL_FACE);
-    gl_.DepthMask(GL_TRUE);
-    gl_.Disable(GL_BLEND);
-  }
+  DrawParts(view, opaque, translucent);
   gl_.BindVertexArray(0);
   gl_.Disable(GL_DEPTH_TEST);
   if (scene_.samples) {
@@ -681,10 +788,11 @@ void GlRenderer::DrawFullscreen(GLuint texture) {
 
 void GlRenderer::PushQuad(const engine::ScreenRect& r, glm::vec2 pivot, float rotationDeg,
                           glm::vec4 uv, glm::vec4 color, float fill, bool circle, GLuint texture,
-                          const engine::ScreenRect& clip) {
-  if (!batch_.empty() && (texture != batchTexture_ || !SameRect(clip, batchClip_))) FlushUI();
-  batchTexture_ = texture;
-  batchClip_ = clip;
+                          const engine::ScreenRect& clip, bool coverage) {
+  if (uiBatches_.empty() || uiBatches_.back().texture != texture ||
+      !SameRect(uiBatches_.back().clip, clip))
+    uiBatches_.push_back({texture, clip, uint32_t(uiVertices_.size()), 0});
+  uiBatches_.back().count += 6;
   glm::vec2 corners[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
   if (rotationDeg != 0.f) {
     float a = glm::radians(rotationDeg), c = std::cos(a), s = std::sin(a);
@@ -696,25 +804,40 @@ void GlRenderer::PushQuad(const engine::ScreenRect& r, glm::vec2 pivot, float ro
   const glm::vec2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   const glm::vec2 tex[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
   for (int i : {0, 1, 2, 0, 2, 3})
-    batch_.push_back({corners[i].x, corners[i].y, tex[i].x, tex[i].y, local[i].x, local[i].y,
-                      color.r, color.g, color.b, color.a, fill, circle ? 1.f : 0.f});
+    uiVertices_.push_back({corners[i].x, corners[i].y, tex[i].x, tex[i].y, local[i].x, local[i].y,
+                           color.r, color.g, color.b, color.a, fill, circle ? 1.f : 0.f,
+                           coverage ? 1.f : 0.f});
 }
 
 void GlRenderer::FlushUI() {
-  if (batch_.empty()) return;
-  int x0 = int(std::floor(std::max(0.f, batchClip_.x)));
-  int y0 = int(std::floor(std::max(0.f, batchClip_.y)));
-  int x1 = int(std::ceil(std::min(float(screenW_), batchClip_.x + batchClip_.w)));
-  int y1 = int(std::ceil(std::min(float(screenH_), batchClip_.y + batchClip_.h)));
-  if (x1 > x0 && y1 > y0) {
+  if (uiVertices_.empty()) return;
+  // One buffer for every frame's UI: it grows when needed and is written only when the UI
+  // changed since the frame before, so a still screen uploads nothing.
+  size_t bytes = uiVertices_.size() * sizeof(UIVertex);
+  bool same = uiVertices_.size() == uiUploaded_.size() &&
+              std::memcmp(uiVertices_.data(), uiUploaded_.data(), bytes) == 0;
+  if (!same) {
+    if (bytes > uiCapacity_) {
+      uiCapacity_ = std::max(bytes + bytes / 2, size_t(64 * 1024));
+      gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), uiVertices_.data());
+    uiUploaded_ = uiVertices_;
+    ++stats_.bufferUploads;
+  }
+  for (const UIBatch& b : uiBatches_) {
+    int x0 = int(std::floor(std::max(0.f, b.clip.x)));
+    int y0 = int(std::floor(std::max(0.f, b.clip.y)));
+    int x1 = int(std::ceil(std::min(float(screenW_), b.clip.x + b.clip.w)));
+    int y1 = int(std::ceil(std::min(float(screenH_), b.clip.y + b.clip.h)));
+    if (x1 <= x0 || y1 <= y0) continue;
     gl_.Scissor(x0, screenH_ - y1, x1 - x0, y1 - y0);
-    gl_.BindTexture(GL_TEXTURE_2D, batchTexture_);
-    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(UIVertex)), batch_.data(),
-                   GL_STREAM_DRAW);
-    gl_.DrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+    gl_.BindTexture(GL_TEXTURE_2D, b.texture);
+    gl_.DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
     ++stats_.uiBatches;
   }
-  batch_.clear();
+  uiVertices_.clear();
+  uiBatches_.clear();
 }
 
 void GlRenderer::DrawUI(const engine::FrameView& view, int w, int h) {
@@ -748,7 +871,7 @@ void GlRenderer::DrawUI(const engine::FrameView& view, int w, int h) {
     float y = std::round(r.y + (r.h - b.height) * 0.5f * va);
     if (t.id)
       PushQuad({x, y, float(b.width), float(b.height)}, centre, item.rotationDeg, {0, 0, 1, 1},
-               item.color, 1.f, false, t.id, item.clip);
+               item.color, 1.f, false, t.id, item.clip, true);
     if (item.caretIndex >= 0 && caretOn) {
       float cw = std::max(1.f, std::round(item.fontSize / 14.f));
       PushQuad({x + b.caretX, y + b.caretY, cw, float(b.lineHeight)}, centre, item.rotationDeg,
@@ -797,6 +920,9 @@ void GlRenderer::Render(const engine::FrameView& view) {
   DrawableSize(w, h);
   if (w <= 0 || h <= 0) return;
   ++frame_;
+  // Screens without a 3D view (the boot screen) also get things ready for the next one; the
+  // very first frame is left alone so that the window shows as soon as it can.
+  if (!view.hasCamera && frames_ > 0 && prepareStep_ >= 0) PrepareAhead(view, w, h);
   stats_ = Stats{};
 
   if (view.hasCamera) DrawScene(view, w, h);
@@ -813,7 +939,6 @@ void GlRenderer::Render(const engine::FrameView& view) {
     gl_.Clear(GL_COLOR_BUFFER_BIT);
   }
   DrawUI(view, w, h);
-
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(0, 0, w, h);
   DrawFullscreen(final_.color);
@@ -826,6 +951,90 @@ void GlRenderer::Render(const engine::FrameView& view) {
   surface_.present();
   ++frames_;
   if (frame_ % kEvictAfterFrames == 0) Evict();
+}
+
+void GlRenderer::PrepareAhead(const engine::FrameView& view, int w, int h) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(12);
+  if (prepareStep_ == 0) {
+    // Every registered texture, uploaded a few at a time: the first frame that shows them
+    // then finds them in place.
+    std::vector<std::string> names = engine::Resources::TextureNames();
+    for (; prepareIndex_ < names.size() && Clock::now() < deadline; ++prepareIndex_)
+      if (auto t = engine::Resources::LoadTexture(names[prepareIndex_])) {
+        TextureOf(t.get());
+        prepared_.push_back(t);
+      }
+    if (prepareIndex_ >= names.size()) prepareStep_ = 1;
+    return;
+  }
+  // One draw of each kind the 3D view and the UI make (opaque and see-through, each way of
+  // sampling a texture), into targets that are cleared before they are shown: the driver
+  // builds its code for them now rather than in the first frame of the menu.
+  std::vector<std::shared_ptr<engine::Texture>> kinds;
+  auto kindOf = [](const auto& t) { return int(t->repeat) * 2 + int(t->smooth); };
+  for (auto& t : prepared_)
+    if (std::none_of(kinds.begin(), kinds.end(), [&](auto& k) { return kindOf(k) == kindOf(t); }))
+      kinds.push_back(t);
+  if (!warmMesh_) warmMesh_ = engine::primitives::Box({1.f, 1.f, 1.f});
+  std::vector<engine::Material> materials;
+  for (const auto& k : kinds) {
+    engine::Material m;
+    m.mainTexture = k;
+    materials.push_back(m);
+    m.color.a = 0.5f;
+    materials.push_back(m);
+  }
+  materials.emplace_back();
+  engine::FrameView warm;
+  warm.hasCamera = true;
+  warm.quality = view.quality;
+  warm.fog = true;
+  for (const engine::Material& m : materials) {
+    engine::DrawItem item;
+    item.mesh = warmMesh_.get();
+    item.materials = &m;
+    item.materialCount = 1;
+    item.model = glm::translate(glm::mat4(1.f), {0.f, 0.f, -3.f});
+    warm.items.push_back(item);
+  }
+  DrawScene(warm, w, h);
+  EnsureTarget(final_, w, h, 0, false);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+  gl_.Viewport(0, 0, w, h);
+  DrawFullscreen(scene_.color);
+  for (const auto& k : kinds) {
+    engine::UIDrawItem q;
+    q.rect = {0, 0, 8, 8};
+    q.clip = {0, 0, float(w), float(h)};
+    q.texture = k.get();
+    warm.ui.push_back(q);
+  }
+  DrawUI(warm, w, h);
+  prepareStep_ = -1;
+  prepared_.clear();
+}
+
+GlRenderer::Residency GlRenderer::residency() const {
+  Residency r;
+  for (auto& [k, t] : textures_) {
+    size_t base = size_t(t.width) * t.height * 4;
+    r.textures += t.smooth ? base + base / 3 : base;  // a mip chain adds a third
+    ++r.textureCount;
+  }
+  for (auto& [k, t] : texts_) {
+    if (t.id) r.text += size_t(t.layout.width) * t.layout.height;
+    ++r.textCount;
+  }
+  for (auto& [k, m] : meshes_) {
+    r.meshes += m.vertexCount * sizeof(engine::Vertex) + m.indexCount * sizeof(uint32_t);
+    ++r.meshCount;
+  }
+  for (const Target* t : {&scene_, &final_}) {
+    size_t px = size_t(t->width) * t->height;
+    r.targets += px * 4 + (t->depth ? px * 4 : 0) + px * 8 * size_t(t->samples);
+  }
+  return r;
 }
 
 bool GlRenderer::ReadLastFrame(int& width, int& height, std::vector<uint8_t>& rgba) {

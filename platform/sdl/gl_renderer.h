@@ -57,14 +57,24 @@ class GlRenderer : public engine::RenderDevice {
   struct Stats {
     int meshesDrawn = 0, meshesCulled = 0, uiBatches = 0;
     int sceneWidth = 0, sceneHeight = 0, samples = 0;
+    int sceneDraws = 0;     // draw calls of the 3D view (an instanced batch is one)
+    int bufferUploads = 0;  // buffer writes: meshes, UI, instance data
+    int textureUploads = 0;
   };
   const Stats& lastStats() const { return stats_; }
+  // Bytes the GL objects it holds now take in the driver, by kind (mipmaps included).
+  struct Residency {
+    size_t textures = 0, text = 0, meshes = 0, targets = 0;
+    int textureCount = 0, textCount = 0, meshCount = 0;
+  };
+  Residency residency() const;
   // Frames presented since Load.
   int framesPresented() const { return frames_; }
   // Whether Load made the shaders for GL ES 3.0 rather than GL 3.3 core.
   bool gles() const { return gles_; }
   // The renderer's text rasteriser (tests ask whether its font covers Chinese).
   const TextRasterizer& text() const { return text_; }
+  TextRasterizer& text() { return text_; }
 
  private:
   struct Program {
@@ -101,7 +111,23 @@ class GlRenderer : public engine::RenderDevice {
     int width = 0, height = 0, samples = 0;
   };
   struct UIVertex {
-    float x, y, u, v, lx, ly, r, g, b, a, fill, circle;
+    float x, y, u, v, lx, ly, r, g, b, a, fill, circle, coverage;
+  };
+  // A run of UI vertices drawn with one texture and one clip.
+  struct UIBatch {
+    GLuint texture;
+    engine::ScreenRect clip;
+    uint32_t first, count;
+  };
+
+  // One sub-mesh of a drawn item with its material, as the 3D pass sorts and batches them.
+  struct Part {
+    const engine::DrawItem* item;
+    MeshEntry* mesh;
+    uint32_t first, count;
+    const engine::Material* material;
+    GLuint texture;
+    float distance;
   };
 
   bool BuildProgram(Program& p, const char* vs, const char* fs, std::string& error);
@@ -109,13 +135,21 @@ class GlRenderer : public engine::RenderDevice {
   void FreeTarget(Target& t);
   MeshEntry& MeshOf(const engine::Mesh& mesh);
   TextureEntry* TextureOf(const engine::Texture* tex);
+  // Uploads levels 1.. of the bound texture from its level-0 RGBA pixels, each a 2x2 average.
+  void UploadMipChain(const uint8_t* rgba, int w, int h);
   TextEntry& TextOf(const engine::UIDrawItem& item, int hAlign);
   void DrawScene(const engine::FrameView& view, int w, int h);
+  // One step of getting ready while nothing 3D shows: textures first, then shader variants.
+  void PrepareAhead(const engine::FrameView& view, int w, int h);
+  // Draws opaque parts batched and nearest first, then translucent ones farthest first; the
+  // mesh program and the frame's uniforms are set.
+  void DrawParts(const engine::FrameView& view, std::vector<Part>& opaque,
+                 std::vector<Part>& translucent);
   void DrawUI(const engine::FrameView& view, int w, int h);
   void DrawFullscreen(GLuint texture);
   void PushQuad(const engine::ScreenRect& r, glm::vec2 pivot, float rotationDeg, glm::vec4 uv,
                 glm::vec4 color, float fill, bool circle, GLuint texture,
-                const engine::ScreenRect& clip);
+                const engine::ScreenRect& clip, bool coverage = false);
   void FlushUI();
   void Evict();
 
@@ -135,10 +169,27 @@ class GlRenderer : public engine::RenderDevice {
   std::map<const engine::Texture*, TextureEntry> textures_;
   std::map<std::tuple<std::string, int, int, int, int, int>, TextEntry> texts_;
   TextRasterizer text_;
-  // UI batch being built: same texture and clip.
-  std::vector<UIVertex> batch_;
-  GLuint batchTexture_ = 0;
-  engine::ScreenRect batchClip_;
+  // The frame's UI, built up and drawn at once; what the UI buffer holds now.
+  std::vector<UIVertex> uiVertices_, uiUploaded_;
+  std::vector<UIBatch> uiBatches_;
+  size_t uiCapacity_ = 0;
+  // The frame's model matrices, one per instance, and what the instance buffer holds now.
+  GLuint instanceVbo_ = 0;
+  std::vector<glm::mat4> instances_, instancesUploaded_;
+  size_t instanceCapacity_ = 0;
+  // Scratch lists of the 3D pass, kept to save their allocations.
+  std::vector<Part> opaque_, translucent_;
+  // Opaque parts [begin, end) drawn as one instanced draw, placed by the nearest one.
+  struct PartBatch {
+    size_t begin, end;
+    float distance;
+  };
+  std::vector<PartBatch> batches_;
+  // Getting ready ahead (-1 once done): the step, the next texture, what is held meanwhile.
+  int prepareStep_ = 0;
+  size_t prepareIndex_ = 0;
+  std::vector<std::shared_ptr<engine::Texture>> prepared_;
+  std::shared_ptr<engine::Mesh> warmMesh_;
   int screenW_ = 0, screenH_ = 0;
   int64_t frame_ = 0;
   int frames_ = 0;
