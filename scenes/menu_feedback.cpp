@@ -86,6 +86,23 @@ void FreeSpinReadyLine::Update() {
   if (caption) caption->text = ready ? readyText : waitingText;
 }
 
+ToggleLook* ToggleLook::On(engine::Toggle* toggle) {
+  auto* look = toggle->gameObject()->AddComponent<ToggleLook>();
+  look->toggle = toggle;
+  look->box = toggle->targetGraphic;
+  if (auto* label = toggle->gameObject()->FindChild("Label"))
+    look->caption = label->GetComponent<engine::Text>();
+  look->Update();
+  return look;
+}
+
+void ToggleLook::Update() {
+  if (!toggle) return;
+  bool on = toggle->isOn();
+  if (box) box->color = on ? onColor : offColor;
+  if (caption && !onText.empty()) caption->text = on ? onText : offText;
+}
+
 std::shared_ptr<engine::AudioClip> LockedClip() {
   if (auto existing = engine::Resources::LoadClip("sfx/locked")) return existing;
   auto clip = std::make_shared<engine::AudioClip>();

@@ -66,6 +66,23 @@ class FreeSpinReadyLine : public engine::Component {
   void Update() override;
 };
 
+// Shows a toggle's state plainly: its box takes `onColor` or `offColor` (light enough to be
+// seen on a dark panel), and its caption, when texts are given, reads `onText` or `offText`.
+class ToggleLook : public engine::Component {
+ public:
+  engine::Toggle* toggle = nullptr;
+  engine::Image* box = nullptr;
+  engine::Text* caption = nullptr;
+  glm::vec4 onColor{0.2f, 0.62f, 0.3f, 1.f};
+  glm::vec4 offColor{0.5f, 0.53f, 0.58f, 1.f};
+  std::string onText, offText;
+  // Adds the look to a toggle made by ui::MakeToggle (its "Background" and "Label" children).
+  static ToggleLook* On(engine::Toggle* toggle);
+
+ protected:
+  void Update() override;
+};
+
 // The locked sound: a short low double knock, made once and kept in Resources as
 // "sfx/locked".
 std::shared_ptr<engine::AudioClip> LockedClip();

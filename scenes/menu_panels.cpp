@@ -325,6 +325,7 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
     };
     MENU_BIND_TOGGLE_ARG_AFTER(quality[i], mm, _SetQualitySetting, i, chooseOnly);
   }
+  for (engine::Toggle* t : quality) menu::ToggleLook::On(t);
   mm->low = quality[0];
   mm->medium = quality[1];
   mm->high = quality[2];
@@ -352,6 +353,7 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
   panel->invertLookToggle = ui::MakeToggle(settingBox, "invertLookToggle",
                                            ui::TopLeft({right, 200}, {300, 46}), "Invert look");
   MENU_BIND_TOGGLE(panel->invertLookToggle, panel, _InvertLookButton);
+  menu::ToggleLook::On(panel->invertLookToggle);
   label("TouchControlsLabel", {right, 250}, "Touch controls");
   const std::array<const char*, 3> touchNames = {"touchAuto", "touchOn", "touchOff"};
   const std::array<const char*, 3> touchCaptions = {"AUTO", "ON", "OFF"};
@@ -360,6 +362,7 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
                              ui::TopLeft({right + i * 180.f, 300}, {170, 52}), touchCaptions[i]);
     MENU_BIND_TOGGLE_ARG(t, panel, _TouchControlsButton, i);
     panel->touchControlsToggles.push_back(t);
+    menu::ToggleLook::On(t);
   }
   panel->touchLayoutButton =
       ui::MakeButton(settingBox, "TouchLayoutButton", ui::TopLeft({right, 386}, {260, 56}),
@@ -447,8 +450,9 @@ GameObject* BuildFirstTimePanel(MenuBuild& build) {
 
 GameObject* BuildShopPanel(MenuBuild& build) {
   menus::MainMenuManager* mm = build.menu;
+  // Opaque: it opens over the weapon panel, whose list must not show through.
   auto* shop = Hidden(ui::MakePanel(build.canvas, "shopPanel", ui::Fill(0, menu::kBarHeight, 0, 0),
-                                    vec4(0.05f, 0.06f, 0.08f, 0.96f)));
+                                    vec4(0.05f, 0.06f, 0.08f, 1.f)));
   ui::MakeText(shop, "Title", ui::TopLeft({40, 10}, {600, 70}), "SHOP", 48.f,
                engine::TextAlign::Left, colors::kGold);
   // Free currency for a watched video: a card with the icon, the amount and the button.

@@ -2,10 +2,15 @@
 // and upgrade buttons on the left, the turning model and the upgrade view on the right, Back
 // and Start at the bottom. Object names follow the controllers' fields.
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "core/widgets.h"
+#include "engine/prefs.h"
 #include "engine/render.h"
+#include "scenes/menu_feedback.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_panels.h"
 #include "scenes/ui_kit.h"
@@ -32,6 +37,101 @@ const char* CurrencyIcon(weapons::Currency c) {
   return c == weapons::Currency::Cash ? "ui/icon_cash" : "ui/icon_gold";
 }
 
+// Marks the list row of the weapon whose model is on show.
+class ShownWeaponRow : public engine::Component {
+ public:
+  std::vector<GameObject*> models;      // the shop's weapon models, by index
+  std::vector<engine::Image*> entries;  // the rows' name buttons, by index
+  glm::vec4 shownColor = ui::colors::kButton;
+  glm::vec4 otherColor = ui::colors::kButtonGrey;
+
+ protected:
+  void Update() override {
+    for (size_t i = 0; i < entries.size() && i < models.size(); ++i)
+      if (entries[i])
+        entries[i]->color = models[i] && models[i]->activeSelf() ? shownColor : otherColor;
+  }
+};
+
+// What the upgrade view's selected stat does now and after the next step ("80 -> 100"), that a
+// complete stat has no price (the price label keeps its text, only it is not drawn), and that
+// a weapon not bought yet is not carried into missions.
+class UpgradePreview : public engine::Component {
+ public:
+  WeaponUpgradeManager* up = nullptr;
+  engine::Text* preview = nullptr;
+  engine::Text* priceCaption = nullptr;
+  engine::Text* notBought = nullptr;
+
+ protected:
+  void Update() override {
+    if (!up) return;
+    // Read from the save only when what the view shows changed, and now and then.
+    std::string seen = Signature();
+    if (seen == seen_ && ++framesSince_ < 30) return;
+    seen_ = std::move(seen);
+    framesSince_ = 0;
+    Refresh();
+  }
+
+ private:
+  std::string Signature() const {
+    auto text = [](const engine::Text* t) { return t ? t->text : std::string(); };
+    return std::to_string(int(Selected())) + text(up->damageText) + text(up->burstText) +
+           text(up->bulletText) + text(up->rangeText) + text(up->priceText) +
+           (up->upgradedButton && up->upgradedButton->activeSelf() ? "+" : "-");
+  }
+  core::Stat Selected() const {
+    if (up->isBurstButtonPressed) return core::Stat::Burst;
+    if (up->isBulletButtonPressed) return core::Stat::Bullets;
+    if (up->isRangeButtonPressed) return core::Stat::Range;
+    return core::Stat::Damage;
+  }
+  static std::string ValueAt(const weapons::WeaponInfo& w, core::Stat stat, int level) {
+    if (stat == core::Stat::Burst) return level >= 1 ? "on" : "off";
+    if (level < 1 || level > 5) return "";
+    char buf[32];
+    if (stat == core::Stat::Damage) return std::to_string(w.effects.damage[level - 1]);
+    if (stat == core::Stat::Bullets) return std::to_string(w.effects.magazine[level - 1]);
+    std::snprintf(buf, sizeof buf, "%g", double(w.effects.range[level - 1]));
+    return buf;
+  }
+  void Refresh() {
+    const std::string name = engine::Prefs::GetString(core::keys::kSelectedWeaponForUpgrade);
+    const weapons::WeaponInfo* w = weapons::FindWeapon(name);
+    const core::Stat stat = Selected();
+    const char* statName = stat == core::Stat::Damage    ? "Damage"
+                           : stat == core::Stat::Burst   ? "Burst"
+                           : stat == core::Stat::Bullets ? "Magazine"
+                                                         : "Range";
+    std::string line;
+    bool complete = false;
+    if (w) {
+      int level = engine::Prefs::GetInt(core::StatKey(w->name, stat));
+      auto offer = weapons::OfferAt(*w, stat, level);
+      complete = offer.kind == weapons::UpgradeOffer::Kind::Complete;
+      std::string now = ValueAt(*w, stat, level), next = ValueAt(*w, stat, level + 1);
+      if (complete)
+        line = std::string(statName) + " " + now + " (highest level)";
+      else if (offer.kind == weapons::UpgradeOffer::Kind::Step && !next.empty())
+        line =
+            std::string(statName) + " " + (now.empty() ? "" : now + " ") + "\xE2\x86\x92 " + next;
+    }
+    core::SetLabel(preview, line);
+    // At the highest level the old price is not a price any more.
+    if (up->priceText) up->priceText->color.a = complete ? 0.f : 1.f;
+    for (GameObject* icon : {up->cashImage, up->goldImage})
+      if (auto* img = icon ? icon->GetComponent<engine::Image>() : nullptr)
+        img->color.a = complete ? 0.f : 1.f;
+    if (priceCaption) priceCaption->color.a = complete ? 0.f : 1.f;
+    bool bought = w && (w->ownedFromStart || engine::Prefs::GetInt(std::string(w->name)) == 1);
+    if (notBought) notBought->gameObject()->SetActive(w && !bought);
+  }
+
+  std::string seen_;
+  int framesSince_ = 0;
+};
+
 // One weapon's row in the list: entry, price tag with buy button or equip toggle, upgrade.
 void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager* shop) {
   const std::string name(w.name);
@@ -43,6 +143,8 @@ void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager*
       ui::MakeButton(row, "weaponEntry" + std::to_string(w.index),
                      ui::TopLeft({0.f, 0.f}, {230.f, kRowHeight}), "", ui::colors::kButtonGrey);
   ui::MakeText(entry->gameObject(), "Text", ui::Fill(14, 0, 8, 0), name, 24.f, TextAlign::Left);
+  if (auto* marker = list->GetComponent<ShownWeaponRow>())
+    marker->entries.push_back(entry->targetGraphic);
   const int index = w.index;
   MENU_BIND_ARG(entry, shop, _ShowSelectedWeapon, index);
   MENU_BIND_ARG(entry, shop, _ShowSelectedWeaponName, name);
@@ -61,6 +163,10 @@ void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager*
   }
 
   auto* toggle = ui::MakeToggle(row, "equipToggle" + std::to_string(w.index), slot, "EQUIP");
+  // On reads "EQUIPPED" on green, off "EQUIP" on a light box, both plain on the dark list.
+  auto* look = menu::ToggleLook::On(toggle);
+  look->onText = "EQUIPPED";
+  look->offText = "EQUIP";
   const int weaponNumber = w.number;
   MENU_BIND_TOGGLE_ARG(toggle, shop, _EquipButton, name);
   MENU_BIND_TOGGLE_ARG(toggle, shop, _EquipButton, weaponNumber);
@@ -184,8 +290,17 @@ void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopMan
   MENU_BIND(range, up, _RangeButton);
   BindTabHighlight(range, 3, up);
 
-  ui::MakeText(view, "priceCaption", ui::TopLeft({16.f, 160.f}, {120.f, 60.f}), "NEXT", 22.f,
-               TextAlign::Left, ui::colors::kTextDim);
+  auto* preview = view->AddComponent<UpgradePreview>();
+  preview->up = up;
+  preview->preview = ui::MakeText(view, "statPreview", ui::TopLeft({16.f, 136.f}, {360.f, 26.f}),
+                                  "", 20.f, TextAlign::Left, ui::colors::kText);
+  preview->notBought = ui::MakeText(view, "notBoughtNote", ui::TopLeft({150.f, 8.f}, {438.f, 36.f}),
+                                    "Not bought yet: buy it to take it on a mission", 20.f,
+                                    TextAlign::Right, ui::colors::kGold);
+  preview->notBought->gameObject()->SetActive(false);
+  preview->priceCaption =
+      ui::MakeText(view, "priceCaption", ui::TopLeft({16.f, 160.f}, {120.f, 60.f}), "NEXT", 22.f,
+                   TextAlign::Left, ui::colors::kTextDim);
   const ui::Box icon = ui::TopLeft({96.f, 168.f}, {44.f, 44.f});
   up->cashImage =
       ui::MakeImage(view, "cashImage", icon, glm::vec4(1.f), "ui/icon_cash")->gameObject();
@@ -256,6 +371,7 @@ void BuildWeaponPanel(GameObject* weaponSelectionPanel, GameObject* levelSelecti
                                  ui::TopLeft({kListLeft - 10.f, kRowTop - 10.f}, {620.f, 548.f}),
                                  ui::colors::kPanel, "ui/panel");
   auto* list = ui::MakeGroup(backdrop, "weaponList", ui::Fill(10, 10, 10, 10));
+  list->AddComponent<ShownWeaponRow>()->models = shop->weapons;
   for (const auto& w : weapons::kWeapons) BuildRow(list, w, shop);
 
   // Right: the name of the weapon on show, above its model.
