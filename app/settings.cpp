@@ -30,7 +30,30 @@ struct NumberField {
 };
 const NumberField kNumberFields[] = {
     {"look_sensitivity", &Settings::lookSensitivity, 0.1f, 20.f},
+    {"look_sensitivity_vertical", &Settings::lookSensitivityVertical, 0.1f, 20.f},
+    {"aim_sensitivity", &Settings::aimSensitivity, 0.1f, 2.f},
+    {"music_volume", &Settings::musicVolume, 0.f, 1.f},
+    {"effects_volume", &Settings::effectsVolume, 0.f, 1.f},
 };
+
+// Switches, written true or false.
+struct BoolField {
+  const char* key;
+  bool Settings::*member;
+};
+const BoolField kBoolFields[] = {
+    {"invert_look", &Settings::invertLook},
+};
+
+const BoolField* FindBoolField(const std::string& key) {
+  for (const BoolField& f : kBoolFields)
+    if (key == f.key) return &f;
+  return nullptr;
+}
+
+// The words of touch_controls, in the order of menus::TouchControls.
+const char* const kTouchControlsWords[] = {"auto", "on", "off"};
+constexpr const char* kTouchControlsKey = "touch_controls";
 
 const NumberField* FindNumberField(const std::string& key) {
   for (const NumberField& f : kNumberFields)
@@ -132,6 +155,13 @@ std::optional<Settings> ParseSettings(const std::string& text, const std::string
       out.*nf->member = v;
       continue;
     }
+    if (const BoolField* bf = FindBoolField(key)) {
+      std::string word = Trim(value.substr(0, value.find('#')));
+      if (word != "true" && word != "false")
+        return fail("the value of " + key + " must be true or false");
+      out.*bf->member = word == "true";
+      continue;
+    }
     if (value.empty() || value[0] != '"')
       return fail("the value of " + key + " must be a quoted string");
     std::string str, why;
@@ -140,6 +170,14 @@ std::optional<Settings> ParseSettings(const std::string& text, const std::string
     std::string after = Trim(value.substr(end));
     if (!after.empty() && after[0] != '#') return fail("unexpected text after the value");
     bool known = false;
+    if (key == kTouchControlsKey) {
+      int found = -1;
+      for (int i = 0; i < int(std::size(kTouchControlsWords)); ++i)
+        if (str == kTouchControlsWords[i]) found = i;
+      if (found < 0) return fail("the value of " + key + " must be \"auto\", \"on\" or \"off\"");
+      out.touchControls = static_cast<menus::TouchControls>(found);
+      known = true;
+    }
     for (const Field& f : kFields)
       if (key == f.key) {
         out.*f.member = str;
@@ -153,29 +191,98 @@ std::optional<Settings> ParseSettings(const std::string& text, const std::string
   return out;
 }
 
-std::string DefaultSettingsText() {
-  Settings d;
+namespace {
+
+// A string as a basic TOML string, quotes included.
+std::string Quoted(const std::string& v) {
+  std::string out = "\"";
+  for (char c : v) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    if (c == '\t') {
+      out += "\\t";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string SettingsText(const Settings& s) {
   return "# outpost settings: addresses the menus open in the system browser, and controls.\n"
          "# Lines are key = \"text\" or key = number; lines starting with # are comments.\n"
+         "# The settings panel rewrites this file when a setting changes.\n"
          "\n"
          "[links]\n"
-         "privacy_policy_url = \"" +
-         d.privacyPolicyUrl +
-         "\"\n"
-         "store_page_url = \"" +
-         d.storePageUrl +
-         "\"\n"
+         "privacy_policy_url = " +
+         Quoted(s.privacyPolicyUrl) + "\nstore_page_url = " + Quoted(s.storePageUrl) +
+         "\n"
          "\n"
          "[controls]\n"
          "# How fast the mission camera turns with the mouse, a stick or the look pad (0.1 to "
-         "20).\n"
+         "20),\n"
+         "# sideways and up and down.\n"
          "look_sensitivity = " +
-         Number(d.lookSensitivity) + "\n";
+         Number(s.lookSensitivity) +
+         "\nlook_sensitivity_vertical = " + Number(s.lookSensitivityVertical) +
+         "\n"
+         "# Share of that kept while aiming down sights (0.1 to 2).\n"
+         "aim_sensitivity = " +
+         Number(s.aimSensitivity) + "\ninvert_look = " + (s.invertLook ? "true" : "false") +
+         "\n"
+         "# On-screen touch controls in a mission: \"auto\" (on a touch screen), \"on\" or "
+         "\"off\".\n" +
+         kTouchControlsKey + " = " +
+         Quoted(kTouchControlsWords[static_cast<int>(s.touchControls)]) +
+         "\n"
+         "\n"
+         "[sound]\n"
+         "# Volume of the menu music and of the sound effects (0 to 1).\n"
+         "music_volume = " +
+         Number(s.musicVolume) + "\neffects_volume = " + Number(s.effectsVolume) + "\n";
+}
+
+std::string DefaultSettingsText() {
+  return SettingsText(Settings{});
+}
+
+bool SaveSettings(const std::string& dataDir, const Settings& settings) {
+  namespace fs = std::filesystem;
+  const fs::path path = fs::path(dataDir) / kSettingsFileName;
+  // Written beside the file and renamed over it, so a crash or a full disk half-way leaves the
+  // old file whole.
+  fs::path temp = path;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << SettingsText(settings);
+    out.flush();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temp, ignored);
+      engine::Log::Warning(path.string() + ": cannot write the settings");
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    engine::Log::Warning(path.string() + ": cannot replace the settings file");
+    return false;
+  }
+  return true;
 }
 
 Settings LoadSettings(const std::string& dataDir) {
   std::string path = (std::filesystem::path(dataDir) / kSettingsFileName).string();
   Settings result;
+  bool unreadable = false;  // the file is there but did not parse
   std::error_code dirError;
   const bool folder = std::filesystem::is_directory(path, dirError);
   std::ifstream in;
@@ -185,9 +292,7 @@ Settings LoadSettings(const std::string& dataDir) {
   } else if (!in) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-      std::ofstream outFile(path, std::ios::binary);
-      outFile << DefaultSettingsText();
-      if (!outFile)
+      if (!SaveSettings(dataDir, result))
         engine::Log::Warning(path + ": cannot write the default settings; using the defaults");
     } else {
       engine::Log::Warning(path + ": cannot read the settings; using the defaults");
@@ -196,12 +301,29 @@ Settings LoadSettings(const std::string& dataDir) {
     std::ostringstream text;
     text << in.rdbuf();
     std::string error;
-    if (auto parsed = ParseSettings(text.str(), path, error))
+    if (auto parsed = ParseSettings(text.str(), path, error)) {
       result = *parsed;
-    else
+    } else {
       engine::Log::Warning(error + "; using the default settings");
+      unreadable = true;
+    }
   }
   SetCurrentSettings(result);
+  // The settings panel saves through this. A file that did not parse is kept beside the new
+  // one (settings.toml.bad) the first time, so the player's own lines are not lost.
+  menus::SetSettingsSaver([dataDir, path, unreadable](const Settings& s) mutable {
+    if (unreadable) {
+      std::error_code ec;
+      std::filesystem::rename(path, path + ".bad", ec);
+      if (ec) {
+        engine::Log::Warning(path + ": cannot keep the unreadable file aside; settings not saved");
+        return false;
+      }
+      engine::Log::Warning(path + ": could not be read; kept as " + path + ".bad");
+      unreadable = false;
+    }
+    return SaveSettings(dataDir, s);
+  });
   return result;
 }
 

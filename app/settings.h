@@ -16,16 +16,22 @@ using menus::SetCurrentSettings;
 inline constexpr const char* kSettingsFileName = "settings.toml";
 
 // Reads <dataDir>/settings.toml, writing it with the defaults if missing, and installs the
-// result as the current settings. A malformed file gets a message naming the file and line,
-// and the defaults are used.
+// result as the current settings and SaveSettings for that directory as their saver. A malformed
+// file gets a message naming the file and line, and the defaults are used.
 Settings LoadSettings(const std::string& dataDir);
 
-// Parses settings text (key = "string" lines, # comments, [sections]). On a malformed line
-// returns nullopt and sets `error` to "FILE:LINE: what is wrong".
+// Parses settings text (key = "string", key = number and key = true/false lines, # comments,
+// [sections]). On a malformed line returns nullopt and sets `error` to "FILE:LINE: what is
+// wrong".
 std::optional<Settings> ParseSettings(const std::string& text, const std::string& fileName,
                                       std::string& error);
 
+// The file's text for `settings`, with comments.
+std::string SettingsText(const Settings& settings);
 // The file written when none exists: the defaults, with comments.
 std::string DefaultSettingsText();
+// Writes <dataDir>/settings.toml for `settings`: to a temporary file beside it, then renamed
+// over it. False (with a log warning) when it could not be written; the old file is then kept.
+bool SaveSettings(const std::string& dataDir, const Settings& settings);
 
 }  // namespace app
