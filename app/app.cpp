@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +130,8 @@ struct App {
   engine::FrameView view;
   engine::FrameCallbacks callbacks;
   FramePacer pacer;
+  RedrawGate redraw;
+  bool gateRedraws = false;  // a player's run may skip drawing frames that show nothing new
   long frames = 0;
   long screenshotFrame = -1;
   int status = 0;
@@ -154,9 +157,15 @@ std::unique_ptr<engine::Backend> MakeBackend(const Options& o) {
 void RenderFrame(App& a) {
   engine::Backend& backend = *a.backend;
   if (backend.drawsFrames()) {
-    engine::GatherFrame(a.view, engine::Screen::width, engine::Screen::height);
-    AddFrameRate(a.view, a.pacer.framesPerSecond(), engine::Screen::width, engine::Screen::height);
-    backend.renderer().Render(a.view);
+    int w = engine::Screen::width, h = engine::Screen::height;
+    engine::GatherFrame(a.view, w, h);
+    double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (!a.gateRedraws || a.redraw.ShouldDraw(FrameSignature(a.view, w, h), now)) {
+      AddFrameRate(a.view, a.pacer.framesPerSecond(), w, h);
+      backend.renderer().Render(a.view);
+      a.pacer.Presented();
+    }
   }
   backend.EndFrame(engine::Time::unscaledDeltaTime);
 }
@@ -249,6 +258,7 @@ AppHandle Start(int argc, char** argv, int& status) {
   a.callbacks.render = [&a] { RenderFrame(a); };
 
   a.screenshotFrame = !o.screenshot.empty() ? (o.frames > 0 ? o.frames : 60) : -1;
+  a.gateRedraws = !a.scripted && o.screenshot.empty();
   return app;
 }
 

@@ -48,7 +48,6 @@ void FramePacer::EndFrame(engine::FramePacing pacing, double refreshHz) {
     start_ = windowStart_ = nextStart_ = lastWake_ = now;
     return;
   }
-  ++windowFrames_;
   if (double window = Seconds(now - windowStart_); window >= kMeasureSeconds) {
     fps_ = windowFrames_ / window;
     windowFrames_ = 0;
@@ -72,14 +71,110 @@ void FramePacer::EndFrame(engine::FramePacing pacing, double refreshHz) {
     wait = vsyncIgnored_ || interval > display * 1.01;
   }
   if (!wait) {
+    presentedSinceEnd_ = false;
     nextStart_ = lastWake_ = now;
     return;
   }
   double next = NextFrameStart(Seconds(nextStart_ - start_), Seconds(now - start_), interval);
   nextStart_ =
       start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(next));
-  SleepUntil(nextStart_);
+  // A frame that presented nothing needs no precise wake-up: spare the spin.
+  if (presentedSinceEnd_)
+    SleepUntil(nextStart_);
+  else
+    std::this_thread::sleep_until(nextStart_);
+  presentedSinceEnd_ = false;
   lastWake_ = Clock::now();
+}
+
+namespace {
+
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    auto* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <typename T>
+  void Add(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+  void Add(const std::string& s) {
+    Add(s.size());
+    Bytes(s.data(), s.size());
+  }
+};
+
+}  // namespace
+
+uint64_t FrameSignature(const engine::FrameView& view, int screenWidth, int screenHeight) {
+  Hasher h;
+  h.Add(screenWidth);
+  h.Add(screenHeight);
+  h.Add(view.hasCamera);
+  h.Add(view.view);
+  h.Add(view.fieldOfView);
+  h.Add(view.nearClip);
+  h.Add(view.farClip);
+  h.Add(view.clearColor);
+  h.Add(view.lightDirection);
+  h.Add(view.lightColor);
+  h.Add(view.ambient);
+  h.Add(view.fog);
+  h.Add(view.fogColor);
+  h.Add(view.fogStart);
+  h.Add(view.fogEnd);
+  h.Add(view.quality);
+  h.Add(view.items.size());
+  for (const engine::DrawItem& item : view.items) {
+    h.Add(item.mesh);
+    if (item.mesh) {
+      h.Add(item.mesh->id);
+      h.Add(item.mesh->version);
+    }
+    h.Add(item.model);
+    h.Add(item.materialCount);
+    for (size_t i = 0; item.materials && i < item.materialCount; ++i) {
+      const engine::Material& m = item.materials[i];
+      h.Add(m.color);
+      h.Add(m.mainTexture.get());
+      if (m.mainTexture) h.Add(m.mainTexture->version);
+      h.Add(m.mainTextureScale);
+      h.Add(m.unlit);
+      h.Add(m.emission);
+    }
+  }
+  h.Add(view.ui.size());
+  for (const engine::UIDrawItem& u : view.ui) {
+    h.Add(u.kind);
+    h.Add(u.rect);
+    h.Add(u.clip);
+    h.Add(u.color);
+    h.Add(u.texture);
+    if (u.texture) h.Add(u.texture->version);
+    h.Add(u.fillAmount);
+    h.Add(u.rotationDeg);
+    h.Add(u.circle);
+    h.Add(u.text);
+    h.Add(u.fontSize);
+    h.Add(u.align);
+    h.Add(u.caretIndex);
+  }
+  return h.h;
+}
+
+bool RedrawGate::ShouldDraw(uint64_t signature, double now) {
+  if (!drawnOnce_ || signature != last_) {
+    drawnOnce_ = true;
+    last_ = signature;
+    changedAt_ = drawnAt_ = now;
+    return true;
+  }
+  if (now - changedAt_ < kSettleSeconds || now - drawnAt_ >= 1.0 / kQuietHz) {
+    drawnAt_ = now;
+    return true;
+  }
+  return false;
 }
 
 void AddFrameRate(engine::FrameView& view, double fps, int screenWidth, int screenHeight) {

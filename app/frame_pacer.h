@@ -3,6 +3,7 @@
 // for the display. It never sleeps for a host that paces frames itself (a browser).
 #pragma once
 #include <chrono>
+#include <cstdint>
 
 #include "engine/backend.h"
 #include "engine/render.h"
@@ -27,7 +28,12 @@ class FramePacer {
   // due: always for App; for Display only with a cap below the refresh, or once vsync was seen
   // not to hold (frames arriving far faster than the display's refresh).
   void EndFrame(engine::FramePacing pacing, double refreshHz);
-  // Frames per second measured over the last half second or so; 0 before that.
+  // Counts a frame that was drawn and presented (frames the redraw gate skips are not).
+  void Presented() {
+    ++windowFrames_;
+    presentedSinceEnd_ = true;
+  }
+  // Frames presented per second over the last half second or so; 0 before that.
   double framesPerSecond() const { return fps_; }
   // True once frames said to wait for vsync came far faster than the display.
   bool vsyncIgnored() const { return vsyncIgnored_; }
@@ -37,9 +43,30 @@ class FramePacer {
   Clock::time_point start_{}, nextStart_{}, windowStart_{}, lastWake_{};
   bool started_ = false;
   int windowFrames_ = 0;
+  bool presentedSinceEnd_ = true;
   int fastFrames_ = 0;
   bool vsyncIgnored_ = false;
   double fps_ = 0;
+};
+
+// A fingerprint of everything a frame shows except texture scrolling (a backdrop's slow
+// drift): the camera and light, every mesh with its place and materials, every UI element.
+uint64_t FrameSignature(const engine::FrameView& view, int screenWidth, int screenHeight);
+
+// Lets a screen that is not changing draw less often: a frame showing anything new is drawn at
+// once; once nothing but texture scrolling has changed for kSettleSeconds, frames are drawn
+// kQuietHz times a second. Automation and screenshots never use it.
+class RedrawGate {
+ public:
+  static constexpr double kSettleSeconds = 2.0;
+  static constexpr double kQuietHz = 8.0;
+  // Whether the frame with this signature, gathered at `now` (seconds on one clock), is drawn.
+  bool ShouldDraw(uint64_t signature, double now);
+
+ private:
+  bool drawnOnce_ = false;
+  uint64_t last_ = 0;
+  double changedAt_ = 0, drawnAt_ = 0;
 };
 
 // Adds the frame-rate figure to a gathered frame when engine::FrameRate::show is on (nothing

@@ -39,6 +39,9 @@ void Material::SetTextureOffset(const std::string& property, glm::vec2 offset) {
 
 namespace {
 
+// Smallest text size in pixels on a screen that shrinks the canvas (1280x400 and the like).
+constexpr float kMinTextPixels = 12.f;
+
 void CollectScene(GameObject* obj, FrameView& out, Camera*& cam, Light*& light) {
   if (!obj->activeSelf() || obj->destroyed()) return;
   for (auto& c : obj->components()) {
@@ -118,7 +121,8 @@ void GatherFrame(FrameView& out, int screenWidth, int screenHeight) {
     } else if (auto* txt = dynamic_cast<Text*>(g)) {
       item.kind = UIDrawItem::Kind::Text;
       item.text = txt->text;
-      item.fontSize = txt->fontSize * scale;
+      // A short window shrinks the canvas; text stays readable all the same.
+      item.fontSize = std::max(txt->fontSize * scale, std::min(txt->fontSize, kMinTextPixels));
       item.align = txt->align;
       if (focused && focused->textComponent == txt) item.caretIndex = int(txt->text.size());
     } else {

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/sdl/input.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/services.h"
+#include "platform/sdl/window_size.h"
 
 namespace platform::sdl {
 
@@ -39,6 +41,9 @@ struct SdlPlatform::Impl {
   // The window's default framebuffer as the renderer sees it.
   GlSurface Surface(bool es);
   void DestroyWindow();
+  // Window size (window coordinates) and drawable size (pixels) as they really are.
+  void Sizes(int& ww, int& wh, int& pw, int& ph);
+  // Lays the UI and the pointer out anew for the current size: sets Screen and the input scale.
   void UpdateScreen();
   void UpdatePause();
 };
@@ -93,7 +98,10 @@ GlSurface SdlPlatform::Impl::Surface(bool es) {
   GlSurface s;
   s.gles = es;
   s.getProcAddress = [](const char* name) { return SDL_GL_GetProcAddress(name); };
-  s.drawableSize = [this](int& w, int& h) { SDL_GL_GetDrawableSize(window, &w, &h); };
+  s.drawableSize = [this](int& w, int& h) {
+    int ww = 0, wh = 0;
+    Sizes(ww, wh, w, h);
+  };
   s.present = [this] { SDL_GL_SwapWindow(window); };
   return s;
 }
@@ -105,11 +113,25 @@ void SdlPlatform::Impl::DestroyWindow() {
   window = nullptr;
 }
 
+void SdlPlatform::Impl::Sizes(int& ww, int& wh, int& pw, int& ph) {
+  ww = wh = pw = ph = 0;
+  if (!window) return;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GL_GetDrawableSize(window, &pw, &ph);
+  int rw = 0, rh = 0;
+  if (SystemWindowSize(window, rw, rh) && (rw != ww || rh != wh) && ww > 0 && wh > 0) {
+    // Keep the pixel density SDL reports; take the size from the window system.
+    pw = int(std::lround(double(pw) * rw / ww));
+    ph = int(std::lround(double(ph) * rh / wh));
+    ww = rw;
+    wh = rh;
+  }
+}
+
 void SdlPlatform::Impl::UpdateScreen() {
   if (!window) return;
   int ww = 0, wh = 0, pw = 0, ph = 0;
-  SDL_GetWindowSize(window, &ww, &wh);
-  SDL_GL_GetDrawableSize(window, &pw, &ph);
+  Sizes(ww, wh, pw, ph);
   if (pw > 0 && ph > 0) {
     engine::Screen::width = pw;
     engine::Screen::height = ph;

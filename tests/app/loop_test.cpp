@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/frame_pacer.h"
 #include "engine/frame_rate.h"
 #include "engine/input.h"
+#include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/services.h"
 
@@ -189,6 +191,79 @@ TEST(FramePacingTest, FrameRateFigureOnlyWhenAskedFor) {
   EXPECT_EQ(text.text, "60 fps");
   EXPECT_GE(text.fontSize, 14.f) << "readable on a short window";
   engine::FrameRate::Reset();
+}
+
+// A menu whose backdrop scrolls: one textured mesh and one label.
+struct ScrollingMenu {
+  engine::Mesh mesh;
+  engine::Material material;
+  engine::FrameView view;
+  ScrollingMenu() {
+    mesh.Finish();
+    material.mainTexture = std::make_shared<engine::Texture>();
+    view.hasCamera = true;
+    engine::DrawItem item;
+    item.mesh = &mesh;
+    item.materials = &material;
+    item.materialCount = 1;
+    view.items.push_back(item);
+    engine::UIDrawItem label;
+    label.kind = engine::UIDrawItem::Kind::Text;
+    label.text = "PLAY";
+    view.ui.push_back(label);
+  }
+  uint64_t Signature() const { return app::FrameSignature(view, 1280, 720); }
+};
+
+TEST(RedrawTest, OnlyTextureScrollingLeavesTheSignatureAlone) {
+  ScrollingMenu menu;
+  const uint64_t still = menu.Signature();
+  menu.material.mainTextureOffset.x += 0.01f;
+  EXPECT_EQ(menu.Signature(), still) << "a drifting backdrop is not news";
+
+  struct Change {
+    const char* what;
+    std::function<void(ScrollingMenu&)> apply;
+  };
+  const Change changes[] = {
+      {"label text", [](ScrollingMenu& m) { m.view.ui[0].text = "PLAY!"; }},
+      {"label colour", [](ScrollingMenu& m) { m.view.ui[0].color.a = 0.5f; }},
+      {"wheel turn", [](ScrollingMenu& m) { m.view.ui[0].rotationDeg = 3.f; }},
+      {"caret", [](ScrollingMenu& m) { m.view.ui[0].caretIndex = 2; }},
+      {"mesh moved", [](ScrollingMenu& m) { m.view.items[0].model[3].x = 1.f; }},
+      {"mesh reshaped", [](ScrollingMenu& m) { ++m.mesh.version; }},
+      {"texture redrawn", [](ScrollingMenu& m) { ++m.material.mainTexture->version; }},
+      {"material tint", [](ScrollingMenu& m) { m.material.color.r = 0.5f; }},
+      {"camera turned", [](ScrollingMenu& m) { m.view.view[3].z = 2.f; }},
+      {"quality", [](ScrollingMenu& m) { m.view.quality = 2; }},
+  };
+  for (const Change& c : changes) {
+    ScrollingMenu m;
+    c.apply(m);
+    EXPECT_NE(m.Signature(), still) << c.what;
+  }
+  EXPECT_NE(app::FrameSignature(menu.view, 1280, 400), still) << "a resized window";
+}
+
+TEST(RedrawTest, QuietScreensDrawAFewTimesASecondAndChangesAtOnce) {
+  app::RedrawGate gate;
+  const double step = 1.0 / 60;
+  double t = 0;
+  int drawn = 0;
+  auto run = [&](double seconds, uint64_t signature) {
+    int n = 0;
+    for (double end = t + seconds; t < end; t += step) n += gate.ShouldDraw(signature, t);
+    return n;
+  };
+  drawn = run(app::RedrawGate::kSettleSeconds - 0.1, 1);
+  EXPECT_GE(drawn, 110) << "every frame while the screen settles";
+  run(0.2, 1);
+  drawn = run(2.0, 1);
+  EXPECT_GE(drawn, int(2 * app::RedrawGate::kQuietHz) - 1);
+  EXPECT_LE(drawn, int(2 * app::RedrawGate::kQuietHz) + 1);
+  EXPECT_TRUE(gate.ShouldDraw(2, t)) << "something new shows on its own frame";
+  t += step;
+  EXPECT_TRUE(gate.ShouldDraw(2, t)) << "and frames after a change run at full rate again";
 }
 
 }  // namespace

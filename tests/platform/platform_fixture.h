@@ -2,6 +2,8 @@
 // a reader for the PNG files the screenshots write, and pixel statistics.
 #pragma once
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -168,6 +170,48 @@ inline std::shared_ptr<engine::Texture> SplitTexture(glm::u8vec4 left, glm::u8ve
   t->smooth = false;
   return t;
 }
+
+// A private Xvfb server (1280x720x24, no window manager) for as long as the object lives; it
+// picks a free display number and reports it on a pipe.
+class PrivateXvfb {
+ public:
+  PrivateXvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
+      return;
+    }
+    std::string got;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') got += c;
+    close(fds[0]);
+    if (!got.empty() && got[0] >= '0' && got[0] <= '9') display_ = ":" + got;
+  }
+  ~PrivateXvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  PrivateXvfb(const PrivateXvfb&) = delete;
+  PrivateXvfb& operator=(const PrivateXvfb&) = delete;
+  // ":N" once the server is up, empty when it could not be started.
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
 
 inline std::string TempPng(const std::string& name) {
   return (std::filesystem::temp_directory_path() /
