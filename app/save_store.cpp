@@ -28,7 +28,9 @@ SaveStore OpenSaveStore(const std::string& dataDir) {
   save.readable = entries.has_value();
   std::fprintf(stderr, "outpost: progress will not be saved: %s (%s).\n", why.c_str(),
                save.path.c_str());
-  if (save.readable)
+  if (save.readable && !std::filesystem::exists(save.path, ec))
+    std::fprintf(stderr, "outpost: there is no save yet; playing a new game in memory.\n");
+  else if (save.readable)
     std::fprintf(stderr, "outpost: playing on from the save's %zu keys, kept in memory.\n",
                  entries->size());
   else

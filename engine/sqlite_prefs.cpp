@@ -103,12 +103,11 @@ std::string ProbeDisk(const std::string& path) {
   return "";
 }
 
-// Which permission is missing, when the system said "permission denied" or SQLite found the
-// save read-only.
-std::string NoAccess(const std::string& path, bool readOnly) {
+// The permission the game lacks on the save or its folder, or "" when it lacks none.
+std::string MissingPermission(const std::string& path) {
+  if (path.empty()) return "";
   std::string folder = fs::path(path).parent_path().string();
   if (folder.empty()) folder = ".";
-  if (path.empty()) return readOnly ? "the save is read-only" : "permission denied";
   if (access(folder.c_str(), X_OK) != 0)
     return "permission denied: the game may not open the save's folder";
   if (access(path.c_str(), F_OK) == 0) {
@@ -116,6 +115,14 @@ std::string NoAccess(const std::string& path, bool readOnly) {
     if (access(path.c_str(), W_OK) != 0) return "the save is read-only";
   }
   if (access(folder.c_str(), W_OK) != 0) return "the save's folder is read-only";
+  return "";
+}
+
+// Which permission is missing, when the system said "permission denied" or SQLite found the
+// save read-only.
+std::string NoAccess(const std::string& path, bool readOnly) {
+  std::string found = MissingPermission(path);
+  if (!found.empty()) return found;
   return readOnly ? "the save is read-only" : "permission denied";
 }
 
@@ -153,13 +160,13 @@ std::string Describe(int rc, int sysErrno, const std::string& path) {
   int primary = rc & 0xff;
   if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN) return sqlite3_errstr(rc);
   if (std::string disk = ProbeDisk(path); !disk.empty()) return disk;
+  if (std::string missing = MissingPermission(path); !missing.empty()) return missing;
   return primary == SQLITE_IOERR ? "disk I/O error" : "the save cannot be opened";
 }
 
 // Describe() for the last failure on `db`, with SQLite's own words after it.
-std::string DescribeFailure(sqlite3* db, int rc) {
-  const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
-  std::string words = Describe(rc, db ? sqlite3_system_errno(db) : 0, name ? name : "");
+std::string DescribeFailure(sqlite3* db, int rc, const std::string& path) {
+  std::string words = Describe(rc, db ? sqlite3_system_errno(db) : 0, path);
   std::string detail = ErrorText(db);
   return detail == words ? words : words + " (" + detail + ")";
 }
@@ -265,7 +272,7 @@ Checked CheckExisting(const std::string& path) {
   auto fail = [&]() {
     rc = db ? sqlite3_extended_errcode(db) : rc;
     if (IsDamage(rc)) return finish(Verdict::kBroken, ErrorText(db));
-    return finish(Verdict::kFailed, DescribeFailure(db, rc),
+    return finish(Verdict::kFailed, DescribeFailure(db, rc, path),
                   Describe(rc, db ? sqlite3_system_errno(db) : 0, path));
   };
   if (rc != SQLITE_OK) return fail();
@@ -329,8 +336,12 @@ std::string FileUri(const std::string& path, const char* query) {
   return uri + "?" + query;
 }
 
-// Reads every row through a connection opened with `flags`; false (reason in `why`) if not.
-bool ReadRows(const std::string& name, int flags, std::vector<PrefEntry>* out, std::string* why) {
+// Reads every row of the save at `path` opened read-only with the URI `query`; false (reason
+// in `why`) if it cannot.
+bool ReadRows(const std::string& path, const char* query, std::vector<PrefEntry>* out,
+              std::string* why) {
+  std::string name = FileUri(path, query);
+  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   sqlite3_stmt* st = nullptr;
@@ -341,7 +352,7 @@ bool ReadRows(const std::string& name, int flags, std::vector<PrefEntry>* out, s
                             nullptr);
   }
   bool ok = rc == SQLITE_OK && ListRows(st, out);
-  if (!ok) *why = DescribeFailure(db, db ? sqlite3_extended_errcode(db) : rc);
+  if (!ok) *why = DescribeFailure(db, db ? sqlite3_extended_errcode(db) : rc, path);
   sqlite3_finalize(st);
   sqlite3_close_v2(db);
   return ok;
@@ -391,7 +402,7 @@ struct SqlitePrefs::Impl {
     sqlite3_extended_result_codes(db, 1);
     auto failed = [&](const std::string& what) {
       int rc = sqlite3_extended_errcode(db);
-      *error = what + DescribeFailure(db, rc);
+      *error = what + DescribeFailure(db, rc, path);
       return rc == SQLITE_OK ? SQLITE_ERROR : rc;
     };
     sqlite3_stmt* st = nullptr;
@@ -483,7 +494,7 @@ struct SqlitePrefs::Impl {
     }
     Record(rc);
     Warn("could not save \"" + std::string(key) + "\" to \"" + path +
-         "\": " + DescribeFailure(db, rc));
+         "\": " + DescribeFailure(db, rc, path));
     // Some errors end the transaction on their own; later writes then commit one by one.
     if (open && sqlite3_get_autocommit(db)) {
       Warn("the open transaction was rolled back after the failed write");
@@ -498,12 +509,14 @@ SqlitePrefs::SqlitePrefs(std::unique_ptr<Impl> impl, std::string path)
 SqlitePrefs::~SqlitePrefs() = default;
 
 std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, std::string* why) {
+  std::error_code ec;
   auto cannot = [&](const std::string& reason, const std::string& detail) {
-    Warn("cannot use the save \"" + path + "\": " + detail + "; it was left exactly as it is");
+    bool kept = fs::exists(fs::symlink_status(path, ec));
+    Warn("cannot use the save \"" + path + "\": " + detail +
+         (kept ? "; it was left exactly as it is" : ""));
     if (why) *why = reason;
     return nullptr;
   };
-  std::error_code ec;
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) {
     fs::create_directories(parent, ec);
@@ -555,7 +568,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, std::str
     int rc = sqlite3_open_v2(path.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc != SQLITE_OK) {
-      std::string detail = DescribeFailure(impl->db, rc);
+      std::string detail = DescribeFailure(impl->db, rc, path);
       std::string words = Describe(rc, impl->db ? sqlite3_system_errno(impl->db) : 0, path);
       undoCreation();
       return cannot(words, detail);
@@ -588,13 +601,12 @@ std::optional<std::vector<PrefEntry>> SqlitePrefs::ReadWithoutWriting(const std:
   // connection replays it; failing that, the file alone is better than nothing.
   auto walSize = fs::file_size(path + "-wal", ec);
   bool hasWal = !ec && walSize > 0;
-  const int kFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
   if (hasWal) {
-    if (ReadRows(FileUri(path, "mode=ro"), kFlags, &rows, why)) return rows;
+    if (ReadRows(path, "mode=ro", &rows, why)) return rows;
     Warn("could not read \"" + path + "-wal\" (" + *why + "); its latest changes are left out");
     rows.clear();
   }
-  if (ReadRows(FileUri(path, "immutable=1"), kFlags, &rows, why)) return rows;
+  if (ReadRows(path, "immutable=1", &rows, why)) return rows;
   return std::nullopt;
 }
 
@@ -628,7 +640,7 @@ void SqlitePrefs::BeginTransaction() {
   impl_->open = rc == SQLITE_DONE;
   if (!impl_->open) {
     impl_->Record(rc);
-    Warn("could not begin a transaction: " + DescribeFailure(impl_->db, rc) +
+    Warn("could not begin a transaction: " + DescribeFailure(impl_->db, rc, path_) +
          "; writes will be saved one by one");
   }
 }
@@ -640,8 +652,8 @@ void SqlitePrefs::CommitTransaction() {
   int rc = impl_->Run(impl_->commit);
   impl_->Record(rc);
   if (rc != SQLITE_DONE) {
-    Warn("could not commit a transaction to \"" + path_ + "\": " + DescribeFailure(impl_->db, rc) +
-         "; its writes are lost");
+    Warn("could not commit a transaction to \"" + path_ +
+         "\": " + DescribeFailure(impl_->db, rc, path_) + "; its writes are lost");
     impl_->Run(impl_->rollback);
   }
 }

@@ -281,6 +281,16 @@ TEST_F(SaveStore, ASaveInAReadOnlyFolderIsPlayedOnAndLeftAsItIs) {
   EXPECT_TRUE(Has(dump.output, "PLAYERNAME=\"kept\"")) << dump.output;
 }
 
+TEST_F(SaveStore, AFirstRunInAReadOnlyFolderPlaysANewGameWithTheNotice) {
+  if (!CanPlayAsNobody()) GTEST_SKIP() << "needs root, setpriv and a build others may run";
+  Outcome o =
+      Play(Script("wait 1.5\nexpect-shown saveNotice\nexpect-shown firstTimePanel\n"), kNobody);
+  EXPECT_EQ(o.status, 0) << o.output;
+  EXPECT_TRUE(Has(o.output, "the save's folder is read-only")) << o.output;
+  EXPECT_TRUE(Has(o.output, "no save yet")) << o.output;
+  EXPECT_FALSE(fs::exists(save));
+}
+
 // A small disk of its own, in a mount namespace of this process alone, so nothing outlives
 // the test.
 class SmallDisk {
