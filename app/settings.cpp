@@ -43,6 +43,7 @@ struct BoolField {
 };
 const BoolField kBoolFields[] = {
     {"invert_look", &Settings::invertLook},
+    {"show_frame_rate", &Settings::showFrameRate},
 };
 
 const BoolField* FindBoolField(const std::string& key) {
@@ -54,6 +55,20 @@ const BoolField* FindBoolField(const std::string& key) {
 // The words of touch_controls, in the order of menus::TouchControls.
 const char* const kTouchControlsWords[] = {"auto", "on", "off"};
 constexpr const char* kTouchControlsKey = "touch_controls";
+
+// The words of frame_rate_cap and the cap each stands for.
+struct FrameRateWord {
+  const char* word;
+  int cap;
+};
+const FrameRateWord kFrameRateWords[] = {{"display", 0}, {"60", 60}, {"30", 30}};
+constexpr const char* kFrameRateCapKey = "frame_rate_cap";
+
+const char* FrameRateWordOf(int cap) {
+  for (const FrameRateWord& w : kFrameRateWords)
+    if (w.cap == cap) return w.word;
+  return kFrameRateWords[0].word;
+}
 
 const NumberField* FindNumberField(const std::string& key) {
   for (const NumberField& f : kNumberFields)
@@ -178,6 +193,14 @@ std::optional<Settings> ParseSettings(const std::string& text, const std::string
       out.touchControls = static_cast<menus::TouchControls>(found);
       known = true;
     }
+    if (key == kFrameRateCapKey) {
+      const FrameRateWord* found = nullptr;
+      for (const FrameRateWord& w : kFrameRateWords)
+        if (str == w.word) found = &w;
+      if (!found) return fail("the value of " + key + " must be \"display\", \"60\" or \"30\"");
+      out.frameRateCap = found->cap;
+      known = true;
+    }
     for (const Field& f : kFields)
       if (key == f.key) {
         out.*f.member = str;
@@ -244,7 +267,16 @@ std::string SettingsText(const Settings& s) {
          "[sound]\n"
          "# Volume of the menu music and of the sound effects (0 to 1).\n"
          "music_volume = " +
-         Number(s.musicVolume) + "\neffects_volume = " + Number(s.effectsVolume) + "\n";
+         Number(s.musicVolume) + "\neffects_volume = " + Number(s.effectsVolume) +
+         "\n"
+         "\n"
+         "[display]\n"
+         "# Most frames a second: \"display\" (the screen's refresh), \"60\" or \"30\".\n" +
+         kFrameRateCapKey + " = " + Quoted(FrameRateWordOf(s.frameRateCap)) +
+         "\n"
+         "# Draws the frame rate in the top-left corner.\n"
+         "show_frame_rate = " +
+         (s.showFrameRate ? "true" : "false") + "\n";
 }
 
 std::string DefaultSettingsText() {

@@ -1,5 +1,7 @@
 #include "menus/menu_settings.h"
 
+#include "engine/frame_rate.h"
+
 namespace menus {
 namespace {
 Settings& Current() {
@@ -10,6 +12,11 @@ std::function<bool(const Settings&)>& Saver() {
   static std::function<bool(const Settings&)> saver;
   return saver;
 }
+// The frame loop reads these from the engine each frame.
+void UseFrameRate(const Settings& s) {
+  engine::FrameRate::cap = s.frameRateCap;
+  engine::FrameRate::show = s.showFrameRate;
+}
 }  // namespace
 
 const Settings& CurrentSettings() {
@@ -17,6 +24,7 @@ const Settings& CurrentSettings() {
 }
 void SetCurrentSettings(Settings settings) {
   Current() = std::move(settings);
+  UseFrameRate(Current());
 }
 
 void SetSettingsSaver(std::function<bool(const Settings&)> saver) {
@@ -25,6 +33,7 @@ void SetSettingsSaver(std::function<bool(const Settings&)> saver) {
 
 bool ApplySettings(Settings settings) {
   Current() = std::move(settings);
+  UseFrameRate(Current());
   return !Saver() || Saver()(Current());
 }
 

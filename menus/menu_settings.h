@@ -31,11 +31,15 @@ struct Settings {
   float musicVolume = 1.f;
   float effectsVolume = 1.f;
   TouchControls touchControls = TouchControls::Auto;
+  // Most frames a second: 30, 60, or 0 for the display's refresh (engine::FrameRate::cap).
+  int frameRateCap = 0;
+  // Draws the frame rate in the screen's top-left corner.
+  bool showFrameRate = false;
 };
 
 // The settings in use; the defaults above until SetCurrentSettings is called.
 const Settings& CurrentSettings();
-// Replaces the settings in use.
+// Replaces the settings in use (and hands the frame-rate ones to engine::FrameRate).
 void SetCurrentSettings(Settings settings);
 
 // Installs what saves the settings (the app's settings file writer); none saves nothing.

@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/frame_pacer.h"
+#include "app/settings.h"
 #include "engine/frame_rate.h"
 #include "engine/input.h"
 #include "engine/render.h"
@@ -191,6 +192,40 @@ TEST(FramePacingTest, FrameRateFigureOnlyWhenAskedFor) {
   EXPECT_EQ(text.text, "60 fps");
   EXPECT_GE(text.fontSize, 14.f) << "readable on a short window";
   engine::FrameRate::Reset();
+}
+
+TEST(FrameRateSettingsTest, FileSetsTheCapAndTheFigureForTheLoop) {
+  struct Case {
+    const char* text;
+    int cap;
+    bool show;
+  };
+  const Case cases[] = {
+      {"", engine::FrameRate::kDisplay, false},
+      {"[display]\nframe_rate_cap = \"30\"\nshow_frame_rate = true\n", 30, true},
+      {"frame_rate_cap = \"60\" # smoother\n", 60, false},
+      {"frame_rate_cap = \"display\"\n", engine::FrameRate::kDisplay, false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto parsed = app::ParseSettings(c.text, "settings.toml", error);
+    ASSERT_TRUE(parsed) << error;
+    app::SetCurrentSettings(*parsed);
+    EXPECT_EQ(engine::FrameRate::cap, c.cap) << c.text;
+    EXPECT_EQ(engine::FrameRate::show, c.show) << c.text;
+    // What the file is written as reads back the same.
+    auto again = app::ParseSettings(app::SettingsText(*parsed), "settings.toml", error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->frameRateCap, c.cap);
+    EXPECT_EQ(again->showFrameRate, c.show);
+  }
+  std::string error;
+  EXPECT_FALSE(app::ParseSettings("\nframe_rate_cap = \"144\"\n", "settings.toml", error));
+  EXPECT_EQ(error,
+            "settings.toml:2: the value of frame_rate_cap must be \"display\", \"60\" or \"30\"");
+  EXPECT_FALSE(app::ParseSettings("show_frame_rate = yes\n", "settings.toml", error));
+  app::SetCurrentSettings(app::Settings{});
+  EXPECT_EQ(engine::FrameRate::cap, engine::FrameRate::kDisplay);
 }
 
 // A menu whose backdrop scrolls: one textured mesh and one label.
