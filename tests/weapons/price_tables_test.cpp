@@ -86,7 +86,7 @@ TEST_F(PriceTables, EveryUpgradeStepShowsAndTakesItsPrice) {
         Prefs::SetInt(key, level);
         Prefs::SetInt("CASH", 0);
         Prefs::SetInt("GOLD", 0);
-        Prefs::SetInt(balance, price + 1);  // a balance equal to the price is not enough
+        Prefs::SetInt(balance, price);  // exactly the price is enough, as for a purchase
         Click("_UpgradeButton(" + std::string(u.weapon) + ")");
         Click(tab.binding);
         EXPECT_EQ(TextOf("priceText"), std::to_string(price));
@@ -94,7 +94,7 @@ TEST_F(PriceTables, EveryUpgradeStepShowsAndTakesItsPrice) {
         EXPECT_EQ(Shown("cashImage"), !gold);
         Upgrades()->_UpgradeButton();
         EXPECT_EQ(Prefs::GetInt(key), level + 1);
-        EXPECT_EQ(Prefs::GetInt(balance), 1);
+        EXPECT_EQ(Prefs::GetInt(balance), 0);
       }
     }
   }
