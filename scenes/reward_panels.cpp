@@ -149,7 +149,7 @@ engine::GameObject* BuildSpinWheelPanel(MenuBuild& build) {
   // press until the prize is collected.
   auto* reward = ui::MakePanel(panel, "rewardPanel", ui::Fill(), glm::vec4(0.f, 0.f, 0.f, 0.2f));
   auto* card = ui::MakePanel(reward, "Card", ui::Corner({1.f, 0.5f}, {-40, 110}, {460, 380}),
-                             ui::colors::kPanelLight, "ui/panel");
+                             glm::vec4(glm::vec3(ui::colors::kPanelLight), 1.f), "ui/panel");
   ui::MakeText(card, "Title", ui::Corner({0.5f, 0.f}, {0, 24}, {420, 50}), "YOU WON", 42.f,
                TextAlign::Center, ui::colors::kGold);
   struct Picture {
