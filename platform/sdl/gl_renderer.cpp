@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -348,7 +349,6 @@ void GlRenderer::Unload() {
   loaded_ = false;
   frames_ = 0;
   prepareStep_ = 0;
-  prepareIndex_ = 0;
   prepared_.clear();
 }
 
@@ -578,9 +578,21 @@ GlRenderer::TextEntry& GlRenderer::TextOf(const engine::UIDrawItem& item, int hA
 
 namespace {
 
+// The material values a draw sets besides its texture, in one comparable list.
+std::array<float, 10> LookOf(const engine::Material& m) {
+  return {m.color.r,
+          m.color.g,
+          m.color.b,
+          m.color.a,
+          m.mainTextureOffset.x,
+          m.mainTextureOffset.y,
+          m.mainTextureScale.x,
+          m.mainTextureScale.y,
+          m.unlit ? 1.f : 0.f,
+          m.emission};
+}
 bool SameLook(const engine::Material& a, const engine::Material& b) {
-  return a.color == b.color && a.mainTextureOffset == b.mainTextureOffset &&
-         a.mainTextureScale == b.mainTextureScale && a.unlit == b.unlit && a.emission == b.emission;
+  return LookOf(a) == LookOf(b);
 }
 
 }  // namespace
@@ -595,6 +607,8 @@ void GlRenderer::DrawParts(const engine::FrameView& view, std::vector<Part>& opa
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.first != b.first) return a.first < b.first;
     if (a.count != b.count) return a.count < b.count;
+    if (a.material != b.material && !SameLook(*a.material, *b.material))
+      return LookOf(*a.material) < LookOf(*b.material);
     return a.distance < b.distance;
   });
   using Batch = PartBatch;
@@ -922,7 +936,7 @@ void GlRenderer::Render(const engine::FrameView& view) {
   ++frame_;
   // Screens without a 3D view (the boot screen) also get things ready for the next one; the
   // very first frame is left alone so that the window shows as soon as it can.
-  if (!view.hasCamera && frames_ > 0 && prepareStep_ >= 0) PrepareAhead(view, w, h);
+  if (!view.hasCamera && frames_ > 0) PrepareAhead(view, w, h);
   stats_ = Stats{};
 
   if (view.hasCamera) DrawScene(view, w, h);
@@ -955,19 +969,24 @@ void GlRenderer::Render(const engine::FrameView& view) {
 
 void GlRenderer::PrepareAhead(const engine::FrameView& view, int w, int h) {
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(12);
-  if (prepareStep_ == 0) {
-    // Every registered texture, uploaded a few at a time: the first frame that shows them
-    // then finds them in place.
-    std::vector<std::string> names = engine::Resources::TextureNames();
-    for (; prepareIndex_ < names.size() && Clock::now() < deadline; ++prepareIndex_)
-      if (auto t = engine::Resources::LoadTexture(names[prepareIndex_])) {
-        TextureOf(t.get());
-        prepared_.push_back(t);
-      }
-    if (prepareIndex_ >= names.size()) prepareStep_ = 1;
-    return;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(8);
+  // Registered textures not on the GPU yet, a few a frame: the first frame that shows them
+  // then finds them in place. Evicted ones come back on a later loading screen.
+  std::vector<std::string> names = engine::Resources::TextureNames();
+  bool pending = false;
+  for (const std::string& name : names) {
+    auto t = engine::Resources::LoadTexture(name);
+    if (!t || t->width <= 0) continue;
+    auto it = textures_.find(t.get());
+    if (it != textures_.end() && it->second.version == t->version) continue;
+    if (Clock::now() >= deadline) {
+      pending = true;
+      break;
+    }
+    TextureOf(t.get());
+    if (prepareStep_ >= 0) prepared_.push_back(t);
   }
+  if (pending || prepareStep_ < 0) return;
   // One draw of each kind the 3D view and the UI make (opaque and see-through, each way of
   // sampling a texture), into targets that are cleared before they are shown: the driver
   // builds its code for them now rather than in the first frame of the menu.

@@ -185,9 +185,9 @@ class GlRenderer : public engine::RenderDevice {
     float distance;
   };
   std::vector<PartBatch> batches_;
-  // Getting ready ahead (-1 once done): the step, the next texture, what is held meanwhile.
+  // Getting ready ahead: 0 until the shader variants were drawn once, then -1; the textures
+  // uploaded ahead until then, one of each kind is drawn.
   int prepareStep_ = 0;
-  size_t prepareIndex_ = 0;
   std::vector<std::shared_ptr<engine::Texture>> prepared_;
   std::shared_ptr<engine::Mesh> warmMesh_;
   int screenW_ = 0, screenH_ = 0;

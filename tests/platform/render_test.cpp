@@ -2,6 +2,7 @@
 
 #include "engine/object.h"
 #include "engine/primitives.h"
+#include "engine/resources.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -304,6 +305,59 @@ TEST_P(RenderTest, TranslucentMaterialsBlendOverWhatIsBehind) {
   EXPECT_TRUE(Near(c, {128, 0, 128}, 8)) << c.r << "," << c.g << "," << c.b;
 }
 
+TEST_P(RenderTest, RepeatedMeshesDrawAsOneBatchEachInItsOwnPlace) {
+  AddCamera();
+  // Three red boxes on one mesh (one batch), a green one on the same mesh (another look), and
+  // a red box on a mesh of its own.
+  Renderer* first = AddBox({-3, 0, -8}, Unlit({1, 0, 0, 1}));
+  for (float x : {0.f, 3.f}) AddBox({x, 0, -8}, Unlit({1, 0, 0, 1}))->mesh = first->mesh;
+  AddBox({0, 2.5f, -8}, Unlit({0, 1, 0, 1}))->mesh = first->mesh;
+  AddBox({0, -2.5f, -8}, Unlit({1, 0, 0, 1}));
+  Picture img = Draw();
+  // 39 pixels a unit at that depth.
+  for (int x : {320 - 117, 320, 320 + 117})
+    EXPECT_TRUE(Near(img.At(x, 180), {255, 0, 0}, 6)) << "box at pixel " << x;
+  EXPECT_TRUE(Near(img.At(320, 180 - 97), {0, 255, 0}, 6));
+  EXPECT_TRUE(Near(img.At(320, 180 + 97), {255, 0, 0}, 6));
+  EXPECT_TRUE(Near(img.At(320 - 60, 180), {0, 0, 0}, 2)) << "nothing between the boxes";
+  EXPECT_EQ(renderer().lastStats().meshesDrawn, 5);
+  EXPECT_EQ(renderer().lastStats().sceneDraws, 3);
+}
+
+TEST_P(RenderTest, NearerOpaqueMeshesHideFartherOnesWhateverTheOrder) {
+  AddCamera();
+  // The far box comes first in one case and last in the other; the near one must show.
+  for (bool nearFirst : {false, true}) {
+    ResetWorld();
+    AddCamera();
+    if (nearFirst) AddBox({0, 0, -4}, Unlit({0, 0, 1, 1}));
+    AddBox({0, 0, -9}, Unlit({1, 1, 0, 1}), {0, 0, 0}, {8, 8, 1});
+    if (!nearFirst) AddBox({0, 0, -4}, Unlit({0, 0, 1, 1}));
+    Picture img = Draw();
+    EXPECT_TRUE(Near(img.At(320, 180), {0, 0, 255}, 6)) << "near box added first: " << nearFirst;
+    EXPECT_TRUE(Near(img.At(320 + 120, 180), {255, 255, 0}, 6));
+  }
+}
+
+TEST_P(RenderTest, FarTexturesShowTheAverageOfTheirPixels) {
+  AddCamera();
+  // A fine red and blue checker seen from far away blends to purple: the smaller mip levels
+  // hold the averages, not one of the two colours nor nothing.
+  auto tex = std::make_shared<Texture>();
+  tex->width = tex->height = 64;
+  tex->rgba.resize(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = &tex->rgba[(size_t(y) * 64 + x) * 4];
+      bool red = (x + y) % 2 == 0;
+      p[0] = red ? 255 : 0, p[1] = 0, p[2] = red ? 0 : 255, p[3] = 255;
+    }
+  AddBox({0, 0, -30}, Unlit({1, 1, 1, 1}, tex), {0, 0, 0}, {3, 3, 3});
+  Picture img = Draw();
+  EXPECT_TRUE(Near(img.At(320, 180), {128, 0, 128}, 12))
+      << img.At(320, 180).r << "," << img.At(320, 180).g << "," << img.At(320, 180).b;
+}
+
 // ---- UI ----
 
 class UiTest : public RenderTest {
@@ -424,6 +478,42 @@ TEST_P(UiTest, TextAlignsWithinItsRectAndWrapsLongLines) {
   }
   EXPECT_GT(rows, 3 * 30) << "more than three lines of glyphs";
   EXPECT_EQ(CountBright(img, 132, 150, kW, kH, 128), 0) << "nothing past the rect's width";
+}
+
+TEST_P(UiTest, AStillFrameWritesNoBufferAndAChangeWritesOnlyWhatChanged) {
+  AddCamera();
+  Renderer* box = AddBox({0, 0, -5}, Unlit({1, 1, 1, 1}));
+  auto* panel = Box("panel", {100, 100}, {400, 200});
+  AddImage(panel, {0.2f, 0.8f, 0.4f, 1.f});
+  AddText(Box("label", {100, 400}, {400, 60}), "SCORE 10", 30.f, TextAlign::Left);
+  Draw();
+  Draw();
+  EXPECT_EQ(renderer().lastStats().bufferUploads, 0) << "nothing changed";
+  EXPECT_EQ(renderer().lastStats().textureUploads, 0);
+
+  panel->GetComponent<RectTransform>()->SetBox({0, 0}, {0, 0}, {140, 100}, {400, 200});
+  Picture img = Draw();
+  EXPECT_EQ(renderer().lastStats().bufferUploads, 1) << "the UI moved";
+  EXPECT_TRUE(Near(img.At(150 - 50 + 70, 100), {51, 204, 102}, 4));
+
+  box->transform().localPosition = {1, 0, -5};
+  Draw();
+  EXPECT_EQ(renderer().lastStats().bufferUploads, 1) << "a mesh moved";
+}
+
+TEST_P(UiTest, RegisteredTexturesAreUploadedWhileNoSceneShows) {
+  auto tex = SolidTexture({0, 255, 0, 255}, 16);
+  Resources::AddTexture("test/ahead", tex);
+  Draw();  // a frame without a 3D view (the boot screen) gets it ready
+  Draw();
+  AddCamera();
+  Picture img = Draw();
+  EXPECT_EQ(renderer().lastStats().textureUploads, 0);
+  AddBox({0, 0, -3}, Unlit({1, 1, 1, 1}, tex));
+  img = Draw();
+  EXPECT_EQ(renderer().lastStats().textureUploads, 0) << "uploaded ahead, not in this frame";
+  EXPECT_TRUE(Near(img.At(320, 180), {0, 255, 0}, 6));
+  Resources::AddTexture("test/ahead", nullptr);
 }
 
 TEST_P(RenderTest, ScreenshotFailsCleanly) {
