@@ -31,6 +31,9 @@
 #if OUTPOST_WITH_WEB
 #include "platform/web/web_backend.h"
 #endif
+#if OUTPOST_WITH_WEB
+#include "platform/web/web_backend.h"
+#endif
 #include "scenes/level_builder.h"
 #include "scenes/scenes.h"
 #if OUTPOST_WITH_SDL
@@ -146,7 +149,9 @@ namespace {
 // The backend is chosen once, here; nothing after Start asks which one it is.
 std::unique_ptr<engine::Backend> MakeBackend(const Options& o) {
   if (o.headless) return std::make_unique<platform::headless::HeadlessBackend>();
-#if OUTPOST_WITH_SDL
+#if OUTPOST_WITH_WEB
+  return std::make_unique<platform::web::WebBackend>();
+#elif OUTPOST_WITH_SDL
   return std::make_unique<platform::sdl::SdlPlatform>();
 #else
   std::fprintf(stderr, "outpost: this build has no window support; running headless\n");

@@ -100,7 +100,12 @@ bool TextRasterizer::FindFont(const std::u32string& chars, const char* lang, std
 #else
   // No system font lookup in this build: the font comes with it.
   (void)chars, (void)lang;
+#ifdef OUTPOST_BUNDLED_FONT
+  file = OUTPOST_BUNDLED_FONT;
+  return true;
+#else
   return false;
+#endif
 #endif
 }
 
@@ -141,6 +146,21 @@ bool TextRasterizer::Open() {
   fontPath_ = file;
   fontIndex_ = index;
   return available();
+}
+
+bool TextRasterizer::UseFontFile(const std::string& file, int index) {
+  if (!ttfStarted_) return false;
+  TTF_Font* probe = TTF_OpenFontIndex(file.c_str(), 16, index);
+  if (!probe) {
+    std::fprintf(stderr, "outpost: cannot open font %s: %s\n", file.c_str(), TTF_GetError());
+    return false;
+  }
+  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  fonts_.clear();
+  fonts_[16] = probe;
+  fontPath_ = file;
+  fontIndex_ = index;
+  return true;
 }
 
 void TextRasterizer::Close() {

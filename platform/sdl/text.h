@@ -42,6 +42,10 @@ class TextRasterizer {
   bool coversChinese() const { return coversChinese_; }
   const std::string& fontPath() const { return fontPath_; }
 
+  // Switches to the font file `file` (face `index`) for every text laid out from now on; false,
+  // keeping the font in use, when it cannot be opened.
+  bool UseFontFile(const std::string& file, int index = 0);
+
   // Lays out `utf8` at `pixelSize`, wrapping lines wider than `wrapWidth` pixels (0: only at
   // newlines) and aligning each line left (0), centre (1) or right (2) within the widest.
   // `caretByte` (or -1) asks for the caret position after that many bytes.
