@@ -31,9 +31,6 @@
 #if OUTPOST_WITH_WEB
 #include "platform/web/web_backend.h"
 #endif
-#if OUTPOST_WITH_WEB
-#include "platform/web/web_backend.h"
-#endif
 #include "scenes/level_builder.h"
 #include "scenes/scenes.h"
 #if OUTPOST_WITH_SDL

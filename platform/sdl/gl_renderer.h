@@ -75,7 +75,6 @@ class GlRenderer : public engine::RenderDevice {
   // The renderer's text rasteriser (tests ask whether its font covers Chinese).
   const TextRasterizer& text() const { return text_; }
   TextRasterizer& text() { return text_; }
-  TextRasterizer& text() { return text_; }
 
  private:
   struct Program {
