@@ -20,7 +20,7 @@ TEXT_SUFFIXES = ('.cpp', '.h', '.map', '.txt', '.toml')
 
 def shipped_characters(dirs):
     chars = set(chr(c) for c in range(0x20, 0x7F))
-    chars.update('…·—–“”‘’×°•')
+    chars.update('…·—–“”‘’×°•\ufffd')  # U+FFFD: what text draws for a missing glyph
     for top in dirs:
         for folder, _, files in os.walk(top):
             for name in files:
