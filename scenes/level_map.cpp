@@ -184,12 +184,10 @@ class Parser {
       case Kind::Size:
         if (words.size() != 2 || !ParseIntWord(words[0], m.width) ||
             !ParseIntWord(words[1], m.height) || m.width < 3 || m.height < 3 ||
-            m.width > kMaxMapSide || m.height > kMaxMapSide) {
-          m.width = m.height = 0;
+            m.width > kMaxMapSide || m.height > kMaxMapSide)
           return Fail(line, valueColumn,
                       "size must be two whole numbers 3.." + std::to_string(kMaxMapSide) +
                           " (columns rows)");
-        }
         return true;
     }
     return true;
@@ -292,9 +290,7 @@ class Parser {
           s.wave = (c == 'e' || c == 'E') ? 1 : c - '0';
           s.raised = c == 'E';
           if (int(m.spawns.size()) == kMaxSpawns) {
-            Fail(line, x + 1,
-                 "more than " + std::to_string(kMaxSpawns) +
-                     " enemy spawns (a level holds at most " + std::to_string(kMaxSpawns) + ")");
+            Fail(line, x + 1, "more than " + std::to_string(kMaxSpawns) + " enemy spawns");
             return std::nullopt;
           }
           m.spawns.push_back(s);

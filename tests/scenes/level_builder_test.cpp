@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -260,7 +262,8 @@ TEST_F(LevelBuilderTest, TheBotClearsTheFirstLevel) {
 }
 
 TEST(LevelLoading, AMapThatCannotSupplyItsMissionIsPlayedAsThePlainArena) {
-  const std::string dir = ::testing::TempDir();
+  std::string dir = ::testing::TempDir() + "outpost-level-XXXXXX";  // own folder: runs overlap
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
   struct Case {
     const char* what;
     const char* header;  // lines 1-4 of the map; position 3 asks for 10 kills
@@ -287,6 +290,7 @@ TEST(LevelLoading, AMapThatCannotSupplyItsMissionIsPlayedAsThePlainArena) {
   std::ofstream(dir + "/x.map") << "name = Fits\nsize = 5 4\ntarget = 3\ncell = 2\n"
                                    "wall_height = 3\nmap:\n#####\n#See#\n#.e.#\n#####\n";
   EXPECT_EQ(scenes::LoadLevelOrArena(dir + "/x.map", 1).name, "Fits");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
