@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/log_lines.h"
 #include "core/save_keys.h"
 #include "core/widgets.h"
 #include "engine/log.h"
@@ -48,7 +49,7 @@ void LevelSelectionManager::InitLevels() {
 }
 
 void LevelSelectionManager::ShowPanel(engine::GameObject* panelToShow) {
-  engine::Log::Write("showChapin");
+  engine::Log::Write(core::log_lines::kPanelSwitch);
   core::ShowOnly({modeSelectionPanel, levelSelectionPanel, weaponSelectionPanel}, panelToShow);
 }
 

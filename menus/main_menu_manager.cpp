@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ads/ads.h"
+#include "core/log_lines.h"
 #include "core/save_keys.h"
 #include "core/widgets.h"
 #include "engine/input.h"
@@ -140,7 +141,7 @@ void MainMenuManager::_BackFromMegaBundleButton() {
 }
 
 void MainMenuManager::ShowPanel(engine::GameObject* panelToShow) {
-  engine::Log::Write("ssssss");
+  engine::Log::Write(core::log_lines::kMainMenuPanelSwitch);
   for (engine::GameObject* MainMenuManager::*panel : kMenuPanels) SetShown(this->*panel, false);
   SetShown(panelToShow, true);
 }
@@ -186,7 +187,7 @@ void MainMenuManager::_CollectFirstTimeRewardButton() {
 }
 
 void MainMenuManager::_FreeCashButton() {
-  engine::Log::Write("showChapin");
+  engine::Log::Write(core::log_lines::kPanelSwitch);
   ads::Ads::RequestRewardedVideo(kCurrencyVideo, this, [this] { FreeCashButtonSuccess(); });
 }
 
@@ -209,13 +210,13 @@ void MainMenuManager::FreeGoldButtonSuccess() {
 }
 
 void MainMenuManager::FreeEnergyButtonSuccess() {
-  engine::Log::Write("Step1");
+  engine::Log::Write(core::log_lines::kFreeEnergySteps[0]);
   Prefs::AddInt(kFreeEnergy.key, kFreeEnergy.amount);
-  engine::Log::Write("Step2");
+  engine::Log::Write(core::log_lines::kFreeEnergySteps[1]);
   SetLabelNumber(energyText, Prefs::GetInt(kFreeEnergy.key));
-  engine::Log::Write("Step3");
+  engine::Log::Write(core::log_lines::kFreeEnergySteps[2]);
   _BackFromShopButton();
-  engine::Log::Write("Step4");
+  engine::Log::Write(core::log_lines::kFreeEnergySteps[3]);
 }
 
 void MainMenuManager::_MusicButton(engine::GameObject* indicator) {

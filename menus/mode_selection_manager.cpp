@@ -1,5 +1,6 @@
 #include "menus/mode_selection_manager.h"
 
+#include "core/log_lines.h"
 #include "core/save_keys.h"
 #include "core/widgets.h"
 #include "engine/log.h"
@@ -27,7 +28,7 @@ void ModeSelectionManager::ShowPanel(engine::GameObject* panelToShow) {
 }
 
 void ModeSelectionManager::_ModeButton(int index) {
-  engine::Log::Write("showChapin");
+  engine::Log::Write(core::log_lines::kPanelSwitch);
   PlayButtonClick();
   engine::Prefs::SetInt(core::keys::kSelectedModeIndex, index);
   if (engine::Prefs::GetInt(core::ModeKey(index)) == 1) ShowPanel(levelSelectionPanel);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ads/ads.h"
+#include "core/log_lines.h"
 #include "core/save_keys.h"
 #include "core/widgets.h"
 #include "engine/clock.h"
@@ -174,7 +175,7 @@ engine::Sequence SpinWheelManager::SpinWheel(float time, float maxAngle) {
 }
 
 void SpinWheelManager::ShowPanel(engine::GameObject* panelToShow) {
-  engine::Log::Write("showChapin");
+  engine::Log::Write(core::log_lines::kPanelSwitch);
   core::ShowOnly({grenadePanel, cashPanel, goldPanel, energyPanel}, panelToShow);
 }
 
@@ -189,12 +190,12 @@ void SpinWheelManager::_CollectButton() {
 }
 
 void SpinWheelManager::GiveReward() {
-  engine::Log::Write("showShipin");
+  engine::Log::Write(core::log_lines::kVideoOffer);
   ads::Ads::RequestRewardedVideo(0, this, [this] { GiveRewardSuccess(); });
 }
 
 void SpinWheelManager::GiveRewardSuccess() {
-  engine::Log::Write("GiveReward");
+  engine::Log::Write(core::log_lines::kWheelVideoWatched);
   freeSpins = 2;
   Prefs::SetInt(keys::kFreeSpin, 1);
   if (timeText) timeText->text = "00:00:00";

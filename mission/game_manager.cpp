@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/ads.h"
+#include "core/log_lines.h"
 #include "core/save_keys.h"
 #include "core/scene_loading.h"
 #include "core/widgets.h"
@@ -31,12 +32,12 @@ void SetTimeScale(double scale) {
 }  // namespace
 
 void GameManager::Awake() {
-  engine::Log::Write("Awake");
+  engine::Log::Write(core::log_lines::kMissionAwake);
   MakeSingleton();
   if (Instance.get() != this) return;  // a second copy has destroyed itself
   // A mission starts in play, whatever stopped time before the scene was loaded.
   SetTimeScale(1);
-  engine::Log::Write("加载");
+  engine::Log::Write(core::log_lines::kMode1Request);
   engine::SceneManager::LoadSceneAdditive(core::kMode1Scene);
 }
 
@@ -54,7 +55,7 @@ void GameManager::Start() {
 }
 
 void GameManager::ShowPanel(engine::GameObject* panelToShow) {
-  engine::Log::Write("showChapin");
+  engine::Log::Write(core::log_lines::kPanelSwitch);
   if (isShow) ads::Ads::ShowInterstitial();
   core::ShowOnly(
       {uiCanvas, pausePanel, levelCompletePanel, levelFailPanel, loadingPanel, shopPanel},
@@ -128,7 +129,7 @@ engine::Sequence GameManager::ShowLevelFail() {
 }
 
 void GameManager::GiveDoubleReward() {
-  engine::Log::Write("showShipin");
+  engine::Log::Write(core::log_lines::kVideoOffer);
   GiveDoubleRewardSuccess();
 }
 
@@ -182,17 +183,17 @@ void GameManager::_BackButton() {
 }
 
 void GameManager::_RestartButton() {
-  engine::Log::Write("showChapin");
+  engine::Log::Write(core::log_lines::kPanelSwitch);
   LeaveTo(core::kGameScene);
 }
 
 void GameManager::_MainMenuButton() {
-  engine::Log::Write("showChapin");
+  engine::Log::Write(core::log_lines::kPanelSwitch);
   LeaveTo(core::kMainMenuScene);
 }
 
 void GameManager::_NextButton() {
-  engine::Log::Write("showChapin");
+  engine::Log::Write(core::log_lines::kPanelSwitch);
   ads::Ads::ShowInterstitial();
   SetTimeScale(1);
   Prefs::SetInt(keys::kNextButtonPressed, 1);
@@ -213,7 +214,7 @@ void GameManager::_ShieldButton() {
 }
 
 void GameManager::_TenShields() {
-  engine::Log::Write("showShipin");
+  engine::Log::Write(core::log_lines::kVideoOffer);
   ads::Ads::ShowInterstitial();
   TenShieldsSuccess();
 }

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "core/log_lines.h"
 #include "core/save_keys.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -114,7 +115,7 @@ void KitRules::OnWeaponSetUp(kit::Weapon& weapon, const std::string& objectName)
 
 void KitRules::OnEnemyCreation(kit::Enemy& enemy) {
   int n = engine::Random::Range(2, 8);
-  engine::Log::Write("Rand:" + std::to_string(n));
+  engine::Log::Write(std::string(core::log_lines::kOutfitDrawn) + std::to_string(n));
   auto texture = engine::Resources::LoadTexture("tietu/yifu_0" + std::to_string(n));
   if (!texture) return;  // content missing: the enemy keeps its colours
   const auto& kids = enemy.gameObject()->children();
@@ -128,7 +129,7 @@ void KitRules::OnEnemyCreation(kit::Enemy& enemy) {
 void KitRules::OnWeaponReload(kit::Weapon& weapon) {
   auto* gm = dynamic_cast<GameManager*>(weapon.missionController.get());
   if (!gm) return;
-  engine::Log::Write("Reload");
+  engine::Log::Write(core::log_lines::kReload);
   if (gm->changeView && !gm->changeView->activeSelf()) gm->changeView->SetActive(true);
 }
 

@@ -1,5 +1,6 @@
 #include "weapons/weapon_shop_manager.h"
 
+#include "core/log_lines.h"
 #include "core/save_keys.h"
 #include "core/widgets.h"
 #include "engine/log.h"
@@ -154,7 +155,7 @@ void WeaponShopManager::_BackToLevelSelectionButton() {
 }
 
 void WeaponShopManager::ShowPanel(engine::GameObject* panelToShow) {
-  engine::Log::Write("showChapin");
+  engine::Log::Write(core::log_lines::kPanelSwitch);
   core::ShowOnly({levelSelectionPanel, weaponSelectionPanel, loadingPanel}, panelToShow);
 }
 
