@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "core/widgets.h"
@@ -73,6 +74,10 @@ void SettingsPanelManager::Refresh() {
     if (touchControlsToggles[i])
       touchControlsToggles[i]->SetIsOnWithoutNotify(int(i) == static_cast<int>(s.touchControls));
   if (touchLayoutButton) touchLayoutButton->interactable = bool(openTouchLayoutEditor);
+  if (showFrameRateToggle) showFrameRateToggle->SetIsOnWithoutNotify(s.showFrameRate);
+  for (size_t i = 0; i < frameRateCapToggles.size() && i < std::size(kFrameRateCaps); ++i)
+    if (frameRateCapToggles[i])
+      frameRateCapToggles[i]->SetIsOnWithoutNotify(kFrameRateCaps[i] == s.frameRateCap);
 }
 
 void SettingsPanelManager::Change(const std::function<void(Settings&)>& edit) {
@@ -108,6 +113,18 @@ void SettingsPanelManager::_InvertLookButton() {
 void SettingsPanelManager::_TouchControlsButton(int mode) {
   if (mode < 0 || mode > static_cast<int>(TouchControls::Off)) return;
   Change([mode](Settings& s) { s.touchControls = static_cast<TouchControls>(mode); });
+}
+
+void SettingsPanelManager::_ShowFrameRateButton() {
+  bool on = showFrameRateToggle ? showFrameRateToggle->isOn() : !CurrentSettings().showFrameRate;
+  Change([on](Settings& s) { s.showFrameRate = on; });
+}
+
+void SettingsPanelManager::_FrameRateCapButton(int cap) {
+  if (std::find(std::begin(kFrameRateCaps), std::end(kFrameRateCaps), cap) ==
+      std::end(kFrameRateCaps))
+    return;
+  Change([cap](Settings& s) { s.frameRateCap = cap; });
 }
 
 void SettingsPanelManager::_TouchLayoutButton() {

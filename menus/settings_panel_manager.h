@@ -1,6 +1,6 @@
 // The settings panel's controls beyond music, sound and quality (which the main menu keeps):
-// look sensitivity, invert look, volumes and the touch controls. Its buttons call the handlers
-// below; each change is applied at once and saved to the settings file.
+// look sensitivity, invert look, volumes, the touch controls and the frame rate. Its buttons call
+// the handlers below; each change is applied at once and saved to the settings file.
 #pragma once
 #include <functional>
 #include <vector>
@@ -22,6 +22,12 @@ class SettingsPanelManager : public engine::Component {
   // One toggle per TouchControls value, in its order (auto, on, off).
   std::vector<engine::Toggle*> touchControlsToggles;
   engine::Button* touchLayoutButton = nullptr;
+  engine::Toggle* showFrameRateToggle = nullptr;
+  // One toggle per cap of kFrameRateCaps, in its order.
+  std::vector<engine::Toggle*> frameRateCapToggles;
+
+  // The frame-rate caps offered: the display's refresh (0), 60 and 30 a second.
+  static constexpr int kFrameRateCaps[] = {0, 60, 30};
 
   // Opens the touch layout editor; the button stays greyed out while none is installed.
   static std::function<void()> openTouchLayoutEditor;
@@ -36,6 +42,10 @@ class SettingsPanelManager : public engine::Component {
   void _InvertLookButton();
   // Chooses the touch controls by TouchControls index (0 auto, 1 on, 2 off).
   void _TouchControlsButton(int mode);
+  // Follows the show-frame-rate toggle's new state.
+  void _ShowFrameRateButton();
+  // Chooses the frame-rate cap: one of kFrameRateCaps; any other number changes nothing.
+  void _FrameRateCapButton(int cap);
   // Opens the touch layout editor, when one is installed.
   void _TouchLayoutButton();
   // Puts every setting of this panel back to its default (the links are kept).

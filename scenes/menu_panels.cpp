@@ -257,7 +257,9 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
       Hidden(ui::MakePanel(build.canvas, "settingPanel", ui::Fill(), colors::kShade));
   PanelTitle(settingPanel, "SETTINGS");
   auto* panel = settingPanel->AddComponent<menus::SettingsPanelManager>();
-  auto* settingBox = Dialog(settingPanel, {1200, 460});
+  // Taller than the other dialogs; BACK sits beside the title instead of under the box.
+  auto* settingBox = ui::MakePanel(settingPanel, "Dialog", ui::Centre({0, 70}, {1200, 540}),
+                                   colors::kPanelLight, "ui/panel");
   const vec4 caption = colors::kTextDim;
   auto label = [&](const char* name, vec2 pos, const char* text) {
     ui::MakeText(settingBox, name, ui::TopLeft(pos, {250, 50}), text, 26.f, engine::TextAlign::Left,
@@ -268,7 +270,7 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
   // button's own shape, while the setting is off.
   auto onOffButton = [&](const std::string& name, const std::string& text, float x,
                          const std::string& indicatorName) {
-    auto* b = BigButton(settingBox, name, ui::TopLeft({x, 24}, {260, 84}), text + ": ON",
+    auto* b = BigButton(settingBox, name, ui::TopLeft({x, 20}, {260, 84}), text + ": ON",
                         colors::kButtonBlue);
     auto* off =
         ui::MakeImage(b->gameObject(), indicatorName, ui::Fill(), colors::kButtonGrey, "ui/button");
@@ -300,22 +302,22 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
     return value;
   };
   panel->musicVolumeText =
-      stepper("musicVolumeText", {30, 126}, "Music volume", [&](auto* minus, auto* plus) {
+      stepper("musicVolumeText", {30, 120}, "Music volume", [&](auto* minus, auto* plus) {
         MENU_BIND_ARG(minus, panel, _MusicVolumeButton, -1);
         MENU_BIND_ARG(plus, panel, _MusicVolumeButton, 1);
       });
   panel->effectsVolumeText =
-      stepper("effectsVolumeText", {30, 186}, "Effects volume", [&](auto* minus, auto* plus) {
+      stepper("effectsVolumeText", {30, 176}, "Effects volume", [&](auto* minus, auto* plus) {
         MENU_BIND_ARG(minus, panel, _EffectsVolumeButton, -1);
         MENU_BIND_ARG(plus, panel, _EffectsVolumeButton, 1);
       });
-  label("QualityLabel", {30, 250}, "Graphics quality");
+  label("QualityLabel", {30, 240}, "Graphics quality");
   std::array<engine::Toggle*, 3> quality{};
   const std::array<const char*, 3> qualityNames = {"low", "medium", "high"};
   const std::array<const char*, 3> qualityCaptions = {"LOW", "MEDIUM", "HIGH"};
   for (int i = 0; i < 3; ++i)
     quality[i] =
-        ui::MakeToggle(settingBox, qualityNames[i], ui::TopLeft({30.f + i * 180.f, 300}, {170, 52}),
+        ui::MakeToggle(settingBox, qualityNames[i], ui::TopLeft({30.f + i * 180.f, 284}, {170, 52}),
                        qualityCaptions[i], i == 0);
   for (int i = 0; i < 3; ++i) {
     // The three act as one choice: the pressed one is chosen and applied, even when it
@@ -329,7 +331,18 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
   mm->low = quality[0];
   mm->medium = quality[1];
   mm->high = quality[2];
-  MENU_BIND(ui::MakeButton(settingBox, "PrivacyButton", ui::TopLeft({30, 386}, {260, 56}),
+  label("FrameRateLabel", {30, 356}, "Frame rate");
+  const std::array<const char*, 3> capNames = {"frameRateDisplay", "frameRate60", "frameRate30"};
+  const std::array<const char*, 3> capCaptions = {"DISPLAY", "60", "30"};
+  for (int i = 0; i < 3; ++i) {
+    auto* t = ui::MakeToggle(settingBox, capNames[i],
+                             ui::TopLeft({30.f + i * 180.f, 400}, {170, 52}), capCaptions[i]);
+    MENU_BIND_TOGGLE_ARG(t, panel, _FrameRateCapButton,
+                         menus::SettingsPanelManager::kFrameRateCaps[i]);
+    panel->frameRateCapToggles.push_back(t);
+    menu::ToggleLook::On(t);
+  }
+  MENU_BIND(ui::MakeButton(settingBox, "PrivacyButton", ui::TopLeft({30, 470}, {260, 56}),
                            "PRIVACY POLICY", colors::kButtonGrey, 26.f),
             mm, _PrivacyButton);
 
@@ -341,39 +354,44 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
         MENU_BIND_ARG(plus, panel, _LookHorizontalButton, 1);
       });
   panel->lookVerticalText =
-      stepper("lookVerticalText", {right, 84}, "Look up and down", [&](auto* minus, auto* plus) {
+      stepper("lookVerticalText", {right, 76}, "Look up and down", [&](auto* minus, auto* plus) {
         MENU_BIND_ARG(minus, panel, _LookVerticalButton, -1);
         MENU_BIND_ARG(plus, panel, _LookVerticalButton, 1);
       });
   panel->aimSensitivityText =
-      stepper("aimSensitivityText", {right, 144}, "While aiming", [&](auto* minus, auto* plus) {
+      stepper("aimSensitivityText", {right, 132}, "While aiming", [&](auto* minus, auto* plus) {
         MENU_BIND_ARG(minus, panel, _AimSensitivityButton, -1);
         MENU_BIND_ARG(plus, panel, _AimSensitivityButton, 1);
       });
   panel->invertLookToggle = ui::MakeToggle(settingBox, "invertLookToggle",
-                                           ui::TopLeft({right, 200}, {300, 46}), "Invert look");
+                                           ui::TopLeft({right, 192}, {300, 46}), "Invert look");
   MENU_BIND_TOGGLE(panel->invertLookToggle, panel, _InvertLookButton);
   menu::ToggleLook::On(panel->invertLookToggle);
-  label("TouchControlsLabel", {right, 250}, "Touch controls");
+  label("TouchControlsLabel", {right, 240}, "Touch controls");
   const std::array<const char*, 3> touchNames = {"touchAuto", "touchOn", "touchOff"};
   const std::array<const char*, 3> touchCaptions = {"AUTO", "ON", "OFF"};
   for (int i = 0; i < 3; ++i) {
     auto* t = ui::MakeToggle(settingBox, touchNames[i],
-                             ui::TopLeft({right + i * 180.f, 300}, {170, 52}), touchCaptions[i]);
+                             ui::TopLeft({right + i * 180.f, 284}, {170, 52}), touchCaptions[i]);
     MENU_BIND_TOGGLE_ARG(t, panel, _TouchControlsButton, i);
     panel->touchControlsToggles.push_back(t);
     menu::ToggleLook::On(t);
   }
   panel->touchLayoutButton =
-      ui::MakeButton(settingBox, "TouchLayoutButton", ui::TopLeft({right, 386}, {260, 56}),
+      ui::MakeButton(settingBox, "TouchLayoutButton", ui::TopLeft({right, 470}, {260, 56}),
                      "TOUCH LAYOUT", colors::kButtonBlue, 26.f);
   MENU_BIND(panel->touchLayoutButton, panel, _TouchLayoutButton);
   MENU_BIND(
-      ui::MakeButton(settingBox, "ResetSettingsButton", ui::TopLeft({right + 280, 386}, {250, 56}),
+      ui::MakeButton(settingBox, "ResetSettingsButton", ui::TopLeft({right + 280, 470}, {250, 56}),
                      "RESET TO DEFAULTS", colors::kButtonRed, 24.f),
       panel, _ResetSettingsButton);
 
-  MENU_BIND(BigButton(settingPanel, "BackButton", ui::Corner({0, 1}, {40, -14}, {200, 70}), "BACK",
+  panel->showFrameRateToggle = ui::MakeToggle(
+      settingBox, "showFrameRateToggle", ui::TopLeft({right, 362}, {360, 46}), "Show frame rate");
+  MENU_BIND_TOGGLE(panel->showFrameRateToggle, panel, _ShowFrameRateButton);
+  menu::ToggleLook::On(panel->showFrameRateToggle);
+
+  MENU_BIND(BigButton(settingPanel, "BackButton", ui::Corner({1, 0}, {-40, 88}, {200, 64}), "BACK",
                       colors::kButtonGrey),
             mm, _BackToMainMenu);
   return settingPanel;

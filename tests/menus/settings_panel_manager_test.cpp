@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "engine/frame_rate.h"
 #include "menu_fixture.h"
 
 namespace menus_test {
@@ -37,6 +38,10 @@ class SettingsPanelTest : public MenuTest {
       panel->touchControlsToggles.push_back(
           GameObject::Create(name, obj)->AddComponent<engine::Toggle>());
     panel->touchLayoutButton = GameObject::Create("layout", obj)->AddComponent<engine::Button>();
+    panel->showFrameRateToggle = GameObject::Create("fps", obj)->AddComponent<engine::Toggle>();
+    for (const char* name : {"capDisplay", "cap60", "cap30"})
+      panel->frameRateCapToggles.push_back(
+          GameObject::Create(name, obj)->AddComponent<engine::Toggle>());
     menus::SetCurrentSettings({});
     menus::SetSettingsSaver([this](const Settings& s) {
       saved = s;
@@ -48,6 +53,7 @@ class SettingsPanelTest : public MenuTest {
     menus::SetSettingsSaver(nullptr);
     menus::SetCurrentSettings({});
     SettingsPanelManager::openTouchLayoutEditor = nullptr;
+    engine::FrameRate::Reset();
     MenuTest::TearDown();
   }
   void Show() { panel->gameObject()->SetActive(true); }
@@ -130,6 +136,23 @@ TEST_F(SettingsPanelTest, ShowingReadsTheSettingsWithoutSavingAndChoicesActAsOne
   panel->_InvertLookButton();
   EXPECT_FALSE(menus::CurrentSettings().invertLook);
   EXPECT_FALSE(saved->invertLook);
+}
+
+TEST_F(SettingsPanelTest, TheFrameRateCapIsOneOfTheOffersAndReachesTheFrameLoop) {
+  Show();
+  EXPECT_TRUE(panel->frameRateCapToggles[0]->isOn()) << "the display's rate by default";
+  panel->_FrameRateCapButton(30);
+  EXPECT_EQ(menus::CurrentSettings().frameRateCap, 30);
+  EXPECT_EQ(engine::FrameRate::cap, 30);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(panel->frameRateCapToggles[i]->isOn(), i == 2);
+  saved.reset();
+  panel->_FrameRateCapButton(45);  // not offered
+  EXPECT_EQ(menus::CurrentSettings().frameRateCap, 30);
+  EXPECT_FALSE(saved);
+  panel->showFrameRateToggle->SetIsOnWithoutNotify(true);
+  panel->_ShowFrameRateButton();
+  EXPECT_TRUE(engine::FrameRate::show);
+  EXPECT_TRUE(saved->showFrameRate);
 }
 
 TEST_F(SettingsPanelTest, ResetRestoresTheDefaultsButKeepsTheLinks) {
