@@ -1,6 +1,9 @@
 #include "app/settings.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -291,10 +294,14 @@ bool SaveSettings(const std::string& dataDir, const Settings& settings) {
   fs::path temp = path;
   temp += ".tmp";
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << SettingsText(settings);
-    out.flush();
-    if (!out) {
+    const std::string text = SettingsText(settings);
+    std::FILE* out = std::fopen(temp.string().c_str(), "wb");
+    bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
+                   std::fflush(out) == 0;
+    // On disk before the rename, so a power cut cannot leave an empty file in its place.
+    if (written) written = ::fsync(::fileno(out)) == 0;
+    if (out && std::fclose(out) != 0) written = false;
+    if (!written) {
       std::error_code ignored;
       fs::remove(temp, ignored);
       engine::Log::Warning(path.string() + ": cannot write the settings");
