@@ -16,6 +16,55 @@ glm::vec3 RenderSettings::fogColor{0.7f, 0.75f, 0.8f};
 float RenderSettings::fogStart = 60.f;
 float RenderSettings::fogEnd = 300.f;
 
+namespace {
+std::atomic<TextureGoneListener> textureGone{nullptr};
+std::atomic<void*> textureGoneContext{nullptr};
+}  // namespace
+
+void SetTextureGoneListener(TextureGoneListener listener, void* context) {
+  textureGoneContext = context;
+  textureGone = listener;
+}
+
+// A copy is a new texture as far as any device knows: it starts off the device.
+Texture::Texture(const Texture& o)
+    : name(o.name),
+      width(o.width),
+      height(o.height),
+      rgba(o.rgba),
+      repeat(o.repeat),
+      smooth(o.smooth),
+      version(o.version),
+      releaseAfterUpload(o.releaseAfterUpload) {}
+Texture::Texture(Texture&& o) noexcept
+    : name(std::move(o.name)),
+      width(o.width),
+      height(o.height),
+      rgba(std::move(o.rgba)),
+      repeat(o.repeat),
+      smooth(o.smooth),
+      version(o.version),
+      releaseAfterUpload(o.releaseAfterUpload) {}
+Texture& Texture::operator=(const Texture& o) {
+  if (this != &o) *this = Texture(o);
+  return *this;
+}
+Texture& Texture::operator=(Texture&& o) noexcept {
+  name = std::move(o.name);
+  width = o.width;
+  height = o.height;
+  rgba = std::move(o.rgba);
+  repeat = o.repeat;
+  smooth = o.smooth;
+  ++version;  // other pixels at this address: any device copy is stale
+  releaseAfterUpload = o.releaseAfterUpload;
+  return *this;
+}
+Texture::~Texture() {
+  if (!onDevice) return;
+  if (TextureGoneListener l = textureGone.load()) l(this, textureGoneContext.load());
+}
+
 uint64_t NextMeshId() {
   static std::atomic<uint64_t> next{1};
   return next++;

@@ -20,7 +20,24 @@ struct Texture {
   bool repeat = true;  // wrap (true) or clamp at the edges
   bool smooth = true;  // linear filtering
   uint64_t version = 1;
+  // The render device may empty `rgba` once it holds the pixels itself, so no CPU copy stays;
+  // code that changes such a texture later fills `rgba` anew and bumps `version`.
+  bool releaseAfterUpload = false;
+  // Set by a render device that holds a copy; the destructor then tells it the texture is gone.
+  mutable bool onDevice = false;
+
+  Texture() = default;
+  Texture(const Texture& other);
+  Texture(Texture&& other) noexcept;
+  Texture& operator=(const Texture& other);
+  Texture& operator=(Texture&& other) noexcept;
+  ~Texture();
 };
+
+// Where a render device hears of textures it holds being destroyed (on any thread); one
+// listener at a time, nullptr for none. The device frees its copy on its own thread later.
+using TextureGoneListener = void (*)(const Texture* texture, void* context);
+void SetTextureGoneListener(TextureGoneListener listener, void* context);
 
 struct Vertex {
   glm::vec3 position;

@@ -16,6 +16,8 @@ std::map<std::string, std::shared_ptr<AudioClip>>& Clips() {
 
 void Resources::AddTexture(const std::string& name, std::shared_ptr<Texture> tex) {
   if (tex && tex->name.empty()) tex->name = name;
+  // Loaded by name and drawn: the renderer's copy is the one that counts.
+  if (tex) tex->releaseAfterUpload = true;
   Textures()[name] = std::move(tex);
 }
 void Resources::AddClip(const std::string& name, std::shared_ptr<AudioClip> clip) {

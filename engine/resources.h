@@ -12,6 +12,7 @@ namespace engine {
 
 struct Resources {
   // Registers under `name`, replacing what was there; an unnamed texture or clip takes the name.
+  // A registered texture's pixels may be dropped once a render device holds them.
   static void AddTexture(const std::string& name, std::shared_ptr<Texture> tex);
   static void AddClip(const std::string& name, std::shared_ptr<AudioClip> clip);
   // nullptr when nothing is registered under the name.

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <mutex>
 
 #include "engine/primitives.h"
 #include "engine/resources.h"
@@ -301,6 +302,7 @@ bool GlRenderer::Load(const GlSurface& surface, std::string& error) {
     return false;
   }
   loaded_ = true;
+  engine::SetTextureGoneListener(&GlRenderer::TextureGone, this);
   return true;
 }
 
@@ -318,6 +320,11 @@ void GlRenderer::Unload() {
   if (!loaded_) {
     text_.Close();
     return;
+  }
+  engine::SetTextureGoneListener(nullptr, nullptr);
+  {
+    std::lock_guard<std::mutex> lock(goneMutex_);
+    gone_.clear();
   }
   FreeTarget(scene_);
   FreeTarget(final_);
@@ -507,14 +514,33 @@ void GlRenderer::UploadMipChain(const uint8_t* rgba, int w, int h) {
 }
 
 GlRenderer::TextureEntry* GlRenderer::TextureOf(const engine::Texture* tex) {
-  if (!tex || tex->width <= 0 || tex->height <= 0 ||
-      tex->rgba.size() < size_t(tex->width) * tex->height * 4)
-    return nullptr;
+  if (!tex || tex->width <= 0 || tex->height <= 0) return nullptr;
+  if (tex->rgba.size() < size_t(tex->width) * tex->height * 4) {
+    // Pixels dropped after their upload: the copy held here is all there is.
+    auto it = textures_.find(tex);
+    if (it == textures_.end() || !it->second.released || it->second.version != tex->version)
+      return nullptr;
+    TextureEntry& e = it->second;
+    e.lastFrame = frame_;
+    if (e.repeat != tex->repeat || e.smooth != tex->smooth) {
+      gl_.BindTexture(GL_TEXTURE_2D, e.id);
+      GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+      gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      // Its mip levels were made at upload whichever filtering it had then.
+      gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        tex->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+      gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex->smooth ? GL_LINEAR : GL_NEAREST);
+      e.repeat = tex->repeat;
+      e.smooth = tex->smooth;
+    }
+    return &e;
+  }
   TextureEntry& e = textures_[tex];
   e.lastFrame = frame_;
   uint32_t fp = Fingerprint(*tex);
   bool fresh = !e.id || e.version != tex->version || e.width != tex->width ||
-               e.height != tex->height || e.fingerprint != fp;
+               e.height != tex->height || e.fingerprint != fp || e.released;
   if (!e.id) gl_.GenTextures(1, &e.id);
   gl_.BindTexture(GL_TEXTURE_2D, e.id);
   if (fresh) {
@@ -522,7 +548,9 @@ GlRenderer::TextureEntry* GlRenderer::TextureOf(const engine::Texture* tex) {
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA,
                    GL_UNSIGNED_BYTE, tex->rgba.data());
-    if (tex->smooth) UploadMipChain(tex->rgba.data(), tex->width, tex->height);
+    // A texture that may drop its pixels gets its mip levels now: they cannot be made later.
+    if (tex->smooth || tex->releaseAfterUpload)
+      UploadMipChain(tex->rgba.data(), tex->width, tex->height);
     e.translucent = false;
     for (size_t i = 3; i < tex->rgba.size() && !e.translucent; i += 4)
       e.translucent = tex->rgba[i] < 250;
@@ -543,7 +571,35 @@ GlRenderer::TextureEntry* GlRenderer::TextureOf(const engine::Texture* tex) {
     e.repeat = tex->repeat;
     e.smooth = tex->smooth;
   }
+  tex->onDevice = true;
+  e.released = false;
+  if (fresh && tex->releaseAfterUpload) {
+    // The GL copy is the texture from now on; the destructor tells us when it goes.
+    auto* owner = const_cast<engine::Texture*>(tex);
+    owner->rgba.clear();
+    owner->rgba.shrink_to_fit();
+    e.released = true;
+  }
   return &e;
+}
+
+void GlRenderer::TextureGone(const engine::Texture* tex, void* self) {
+  auto* r = static_cast<GlRenderer*>(self);
+  std::lock_guard<std::mutex> lock(r->goneMutex_);
+  r->gone_.push_back(tex);
+}
+
+void GlRenderer::FreeGoneTextures() {
+  std::vector<const engine::Texture*> gone;
+  {
+    std::lock_guard<std::mutex> lock(goneMutex_);
+    gone.swap(gone_);
+  }
+  for (const engine::Texture* t : gone)
+    if (auto it = textures_.find(t); it != textures_.end()) {
+      gl_.DeleteTextures(1, &it->second.id);
+      textures_.erase(it);
+    }
 }
 
 GlRenderer::TextEntry& GlRenderer::TextOf(const engine::UIDrawItem& item, int hAlign) {
@@ -911,7 +967,8 @@ void GlRenderer::Evict() {
     }
   }
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.lastFrame < old) {
+    // A texture whose pixels are gone stays until it is destroyed: it could not come back.
+    if (it->second.lastFrame < old && !it->second.released) {
       gl_.DeleteTextures(1, &it->second.id);
       it = textures_.erase(it);
     } else {
@@ -934,6 +991,7 @@ void GlRenderer::Render(const engine::FrameView& view) {
   DrawableSize(w, h);
   if (w <= 0 || h <= 0) return;
   ++frame_;
+  FreeGoneTextures();
   // Screens without a 3D view (the boot screen) also get things ready for the next one; the
   // very first frame is left alone so that the window shows as soon as it can.
   if (!view.hasCamera && frames_ > 0) PrepareAhead(view, w, h);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -97,6 +98,7 @@ class GlRenderer : public engine::RenderDevice {
     int width = 0, height = 0;
     uint32_t fingerprint = 0;
     bool repeat = true, smooth = true, translucent = false;
+    bool released = false;  // the texture dropped its pixels: this copy is all there is
     int64_t lastFrame = 0;
   };
   struct TextEntry {
@@ -135,6 +137,10 @@ class GlRenderer : public engine::RenderDevice {
   void FreeTarget(Target& t);
   MeshEntry& MeshOf(const engine::Mesh& mesh);
   TextureEntry* TextureOf(const engine::Texture* tex);
+  // Called from a texture's destructor (any thread): queues it to be freed on the GL thread.
+  static void TextureGone(const engine::Texture* tex, void* self);
+  // Frees the GL copies of textures destroyed since the last call.
+  void FreeGoneTextures();
   // Uploads levels 1.. of the bound texture from its level-0 RGBA pixels, each a 2x2 average.
   void UploadMipChain(const uint8_t* rgba, int w, int h);
   TextEntry& TextOf(const engine::UIDrawItem& item, int hAlign);
@@ -190,6 +196,8 @@ class GlRenderer : public engine::RenderDevice {
   int prepareStep_ = 0;
   std::vector<std::shared_ptr<engine::Texture>> prepared_;
   std::shared_ptr<engine::Mesh> warmMesh_;
+  std::mutex goneMutex_;
+  std::vector<const engine::Texture*> gone_;
   int screenW_ = 0, screenH_ = 0;
   int64_t frame_ = 0;
   int frames_ = 0;

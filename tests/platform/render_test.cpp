@@ -516,6 +516,27 @@ TEST_P(UiTest, RegisteredTexturesAreUploadedWhileNoSceneShows) {
   Resources::AddTexture("test/ahead", nullptr);
 }
 
+TEST_P(RenderTest, ATextureThatDropsItsPixelsDrawsFromTheGpuUntilItIsDestroyed) {
+  AddCamera();
+  auto tex = SolidTexture({0, 0, 255, 255});
+  tex->releaseAfterUpload = true;
+  Renderer* box = AddBox({0, 0, -3}, Unlit({1, 1, 1, 1}, tex));
+  int before = renderer().residency().textureCount;
+  Picture img = Draw();
+  EXPECT_TRUE(tex->rgba.empty()) << "no CPU copy once uploaded";
+  EXPECT_EQ(renderer().residency().textureCount, before + 1);
+  // Well past the frames after which an unused upload is dropped: it is drawn all along.
+  for (int i = 0; i < 300; ++i) renderer().Render(view);
+  img = Draw();
+  EXPECT_TRUE(Near(img.At(320, 180), {0, 0, 255}, 6));
+  EXPECT_EQ(renderer().lastStats().textureUploads, 0);
+
+  box->materials.front().mainTexture.reset();
+  tex.reset();  // the last owner: its GL copy goes with the next frame
+  Draw();
+  EXPECT_EQ(renderer().residency().textureCount, before);
+}
+
 TEST_P(RenderTest, ScreenshotFailsCleanly) {
   GlRenderer unused;
   EXPECT_FALSE(unused.Screenshot(TempPng("never")));
