@@ -59,7 +59,7 @@ uint64_t FrameSignature(const engine::FrameView& view, int screenWidth, int scre
 class RedrawGate {
  public:
   static constexpr double kSettleSeconds = 2.0;
-  static constexpr double kQuietHz = 8.0;
+  static constexpr double kQuietHz = 6.0;
   // Whether the frame with this signature, gathered at `now` (seconds on one clock), is drawn.
   bool ShouldDraw(uint64_t signature, double now);
 
