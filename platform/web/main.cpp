@@ -34,8 +34,17 @@ void EndRun() {
   }
 }
 
+// The page keeps the last frames' times in milliseconds, for the figures.
+EM_JS(void, outpost_page_frame_time, (double ms), {
+  if (window.outpostPage) window.outpostPage.frameTime(ms);
+});
+
 void OneFrame() {
-  if (gApp && !app::Frame(*gApp)) EndRun();
+  if (!gApp) return;
+  double start = emscripten_get_now();
+  bool more = app::Frame(*gApp);
+  outpost_page_frame_time(emscripten_get_now() - start);
+  if (!more) EndRun();
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ describe('start', () => {
         };
       });
       await page.goto(server.url + 'index.html?save=nogl');
-      assert.equal(await page.evaluate(() => window.outpostStatus), 'no WebGL 2');
+      assert.equal(await waitForStatus(page, 60000), 'no WebGL 2');
       const message = await page.$eval('#message', (e) => [getComputedStyle(e).display, e.textContent]);
       assert.equal(message[0], 'flex');
       assert.match(message[1], /WebGL 2/);
@@ -179,6 +179,21 @@ describe('driver scripts through ?script=', () => {
       ['fixtures/other-save.txt', 'other'],
     ])
       assert.equal((await run(script, save)).status, 'passed', `${script} with save=${save}`);
+  });
+
+  test('touch controls show from the start where the pointer is coarse, and not on a desktop', async () => {
+    const runOn = async (viewport) => {
+      const page = await openPage(browser);
+      try {
+        await page.setViewport(viewport);
+        await page.goto(`${server.url}index.html?script=fixtures/touch-shown.txt&save=coarse${viewport.width}`);
+        return await waitForStatus(page);
+      } finally {
+        await page.close();
+      }
+    };
+    assert.equal(await runOn({ width: 1280, height: 720, hasTouch: true, isMobile: true }), 'passed');
+    assert.match(await runOn({ width: 1281, height: 720 }), /^fixtures\/touch-shown\.txt:12: /);
   });
 
   test('refuses a script from another site and a save name that is not a plain name', async () => {

@@ -46,17 +46,19 @@
     }
   }
 
-  const probe = document.createElement('canvas').getContext('webgl2');
-  if (!probe) {
-    showMessage(
-      'outpost needs WebGL 2, which this browser does not offer or has turned off. ' +
-      'Try an up-to-date Chrome, Firefox or Safari, and check that hardware acceleration is on.');
+  // Making a WebGL context to ask costs a third of a second on some machines, so the page
+  // only checks that the browser knows WebGL 2, and asks for a context when the game could not
+  // open its window.
+  const noWebGL2 =
+    'outpost needs WebGL 2, which this browser does not offer or has turned off. ' +
+    'Try an up-to-date Chrome, Firefox or Safari, and check that hardware acceleration is on.';
+  function hasWebGL2() {
+    return !!document.createElement('canvas').getContext('webgl2');
+  }
+  if (!window.WebGL2RenderingContext) {
+    showMessage(noWebGL2);
     window.outpostStatus = 'no WebGL 2';
     return;
-  }
-
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('page: no offline copy:', e));
   }
 
   const saveDir = '/saves/' + saveName;
@@ -127,15 +129,31 @@
     },
     // Called once when the game has its window and first frame.
     started() {
+      window.outpostStartedAt = performance.now();
       loading.style.display = 'none';
       if (window.outpostStatus === 'loading') window.outpostStatus = 'running';
       fullscreenButton.hidden = !document.fullscreenEnabled;
+      // The offline copy is fetched once the game runs, so it does not slow the first start.
+      if ('serviceWorker' in navigator && window.isSecureContext)
+        navigator.serviceWorker.register('sw.js').catch((e) => console.warn('page: no offline copy:', e));
     },
     // Called when a script ends: "passed" or the failure line.
     finished(status) {
-      window.outpostStatus = status;
       pushSaves();
-      if (!scriptUrl) showMessage('The game has ended. Reload the page to play again.');
+      if (status.startsWith('stopped at start') && !hasWebGL2()) {
+        window.outpostStatus = 'no WebGL 2';
+        showMessage(noWebGL2);
+        return;
+      }
+      window.outpostStatus = status;
+      if (status.startsWith('stopped at start')) showMessage('The game could not start. Reload the page to try again.');
+      else if (!scriptUrl) showMessage('The game has ended. Reload the page to play again.');
+    },
+    // Records how long one frame of the game took; window.outpostFrameTimes keeps the last 1200.
+    frameTime(ms) {
+      const times = (window.outpostFrameTimes = window.outpostFrameTimes || []);
+      times.push(ms);
+      if (times.length > 1200) times.shift();
     },
     // True while save writes wait for or are on their way to IndexedDB.
     savesPending() {
@@ -227,6 +245,7 @@
     setStatus: progress,
     preRun: [
       () => {
+        window.outpostPreRunAt = performance.now();
         const FS = Module.FS;
         FS.mkdirTree('/run');
         FS.chdir('/run');
