@@ -46,6 +46,7 @@ void FramePacer::EndFrame(engine::FramePacing pacing, double refreshHz) {
   if (!started_) {
     started_ = true;
     start_ = windowStart_ = nextStart_ = lastWake_ = now;
+    presentedSinceEnd_ = false;
     return;
   }
   if (double window = Seconds(now - windowStart_); window >= kMeasureSeconds) {
@@ -54,12 +55,14 @@ void FramePacer::EndFrame(engine::FramePacing pacing, double refreshHz) {
     windowStart_ = now;
   }
 
+  const bool presented = presentedSinceEnd_;
+  presentedSinceEnd_ = false;
   double display = FrameInterval(engine::FrameRate::kDisplay, refreshHz);
   double interval = FrameInterval(engine::FrameRate::cap, refreshHz);
   bool wait = pacing == engine::FramePacing::App;
   if (pacing == engine::FramePacing::Display) {
     // Some drivers accept a swap interval and never wait: trust what the clock shows.
-    if (!vsyncIgnored_) {
+    if (presented && !vsyncIgnored_) {
       bool fast = Seconds(now - lastWake_) < kFastFraction * display;
       fastFrames_ = fast ? fastFrames_ + 1 : 0;
       if (fastFrames_ >= kFastFramesToDistrustVsync) {
@@ -68,10 +71,10 @@ void FramePacer::EndFrame(engine::FramePacing pacing, double refreshHz) {
                      1.0 / display);
       }
     }
-    wait = vsyncIgnored_ || interval > display * 1.01;
+    // A frame that presented nothing did not wait for the display either.
+    wait = vsyncIgnored_ || interval > display * 1.01 || !presented;
   }
   if (!wait) {
-    presentedSinceEnd_ = false;
     nextStart_ = lastWake_ = now;
     return;
   }
@@ -79,11 +82,10 @@ void FramePacer::EndFrame(engine::FramePacing pacing, double refreshHz) {
   nextStart_ =
       start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(next));
   // A frame that presented nothing needs no precise wake-up: spare the spin.
-  if (presentedSinceEnd_)
+  if (presented)
     SleepUntil(nextStart_);
   else
     std::this_thread::sleep_until(nextStart_);
-  presentedSinceEnd_ = false;
   lastWake_ = Clock::now();
 }
 

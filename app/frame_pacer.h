@@ -43,7 +43,7 @@ class FramePacer {
   Clock::time_point start_{}, nextStart_{}, windowStart_{}, lastWake_{};
   bool started_ = false;
   int windowFrames_ = 0;
-  bool presentedSinceEnd_ = true;
+  bool presentedSinceEnd_ = false;
   int fastFrames_ = 0;
   bool vsyncIgnored_ = false;
   double fps_ = 0;

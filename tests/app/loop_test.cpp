@@ -167,14 +167,28 @@ TEST(FramePacingTest, SelfPacedFramesNeverComeEarly) {
 TEST(FramePacingTest, VsyncThatDoesNotWaitIsPacedAnyway) {
   engine::FrameRate::Reset();
   app::FramePacer pacer;
-  // Back-to-back frames claiming vsync: after a short run the pacer stops believing it.
-  for (int i = 0; i < 40 && !pacer.vsyncIgnored(); ++i)
-    pacer.EndFrame(engine::FramePacing::Display, 60);
-  EXPECT_TRUE(pacer.vsyncIgnored());
+  // Frames that present nothing never waited for the display: they are paced, and say nothing
+  // about vsync.
   EXPECT_GE(SecondsFor(6, engine::FramePacing::Display, pacer), 5.0 / 60);
+  EXPECT_FALSE(pacer.vsyncIgnored());
+  // Back-to-back presented frames claiming vsync: after a short run the pacer stops believing it.
+  for (int i = 0; i < 40 && !pacer.vsyncIgnored(); ++i) {
+    pacer.Presented();
+    pacer.EndFrame(engine::FramePacing::Display, 60);
+  }
+  EXPECT_TRUE(pacer.vsyncIgnored());
+  auto begin = Clock::now();
+  for (int i = 0; i < 6; ++i) {
+    pacer.Presented();
+    pacer.EndFrame(engine::FramePacing::Display, 60);
+  }
+  EXPECT_GE(std::chrono::duration<double>(Clock::now() - begin).count(), 5.0 / 60);
 
   app::FramePacer host;
-  for (int i = 0; i < 40; ++i) host.EndFrame(engine::FramePacing::Host, 60);
+  for (int i = 0; i < 40; ++i) {
+    host.Presented();
+    host.EndFrame(engine::FramePacing::Host, 60);
+  }
   EXPECT_FALSE(host.vsyncIgnored()) << "a browser paces its own loop: never second-guessed";
 }
 
