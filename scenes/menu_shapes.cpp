@@ -39,6 +39,7 @@ std::shared_ptr<engine::Texture> Draw(vec2 size, float radius, Shade shade) {
   tex->width = w;
   tex->height = h;
   tex->repeat = false;
+  tex->releaseAfterUpload = true;  // drawn from the GPU copy once uploaded
   tex->rgba.assign(size_t(w) * size_t(h) * 4, 255);
   vec2 half = size * 0.5f;
   for (int y = 0; y < h; ++y)
@@ -101,6 +102,7 @@ std::shared_ptr<engine::Texture> FadeToRight(vec2 size, float solidShare) {
   tex->width = w;
   tex->height = 2;
   tex->repeat = false;
+  tex->releaseAfterUpload = true;
   tex->rgba.assign(size_t(w) * 2 * 4, 255);
   for (int x = 0; x < w; ++x) {
     float u = (float(x) + 0.5f) / float(w);

@@ -32,36 +32,38 @@ void RegisterGeneratedContent() {
   // scene registered on purpose is not replaced.
   std::vector<std::string> clips, effects;
   for (const std::string& name : GeneratedClipNames())
-    if (!engine::Resources::LoadClip(name)) clips.push_back(name);
+    if (!engine::Resources::HasClip(name)) clips.push_back(name);
 
-  // Start-up time: the music and the effects are made on two helper threads while this one
-  // makes the textures. Every generator is a pure function, so the result is the same.
-  // The helpers touch no shared state; everything is registered here once they are done.
-  std::future<engine::AudioClip> music;
+  // Start-up time: nothing is made here. The music and the effects are made on two helper
+  // threads, each clip's first load waits for its helper; textures are made on their first
+  // load, which the renderer does ahead while the boot screen shows. Every generator is a
+  // pure function, so the result is the same; the helpers touch no shared state.
+  using Clip = std::shared_ptr<engine::AudioClip>;
   for (const std::string& name : clips) {
-    if (name == "music/menu")
-      music = Background(MakeMenuMusic);
-    else
+    if (name != "music/menu") {
       effects.push_back(name);
+      continue;
+    }
+    std::shared_future<engine::AudioClip> music = Background(MakeMenuMusic).share();
+    engine::Resources::AddClipMaker(
+        name, [music] { return std::make_shared<engine::AudioClip>(music.get()); });
   }
-  std::future<std::vector<engine::AudioClip>> madeEffects;
-  if (!effects.empty())
-    madeEffects = Background([effects] {
-      std::vector<engine::AudioClip> out;
-      for (const std::string& name : effects) out.push_back(MakeClip(name));
-      return out;
-    });
+  if (!effects.empty()) {
+    std::shared_future<std::vector<Clip>> made =
+        Background([effects] {
+          std::vector<Clip> out;
+          for (const std::string& name : effects)
+            out.push_back(std::make_shared<engine::AudioClip>(MakeClip(name)));
+          return out;
+        }).share();
+    for (size_t i = 0; i < effects.size(); ++i)
+      engine::Resources::AddClipMaker(effects[i], [made, i] { return made.get()[i]; });
+  }
 
   for (const std::string& name : GeneratedTextureNames())
-    if (!engine::Resources::LoadTexture(name))
-      engine::Resources::AddTexture(name, std::make_shared<engine::Texture>(MakeTexture(name)));
-  if (madeEffects.valid())
-    for (engine::AudioClip& clip : madeEffects.get()) {
-      std::string name = clip.name;
-      engine::Resources::AddClip(name, std::make_shared<engine::AudioClip>(std::move(clip)));
-    }
-  if (music.valid())
-    engine::Resources::AddClip("music/menu", std::make_shared<engine::AudioClip>(music.get()));
+    if (!engine::Resources::HasTexture(name))
+      engine::Resources::AddTextureMaker(
+          name, [name] { return std::make_shared<engine::Texture>(MakeTexture(name)); });
 }
 
 }  // namespace content
