@@ -20,6 +20,7 @@
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/world.h"
+#include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/sdl_platform.h"
 #include "scenes/scenes.h"
 
@@ -125,6 +126,14 @@ int main() {
   std::printf("  %-44s %6.1f MB (%zu textures)\n", "texture pixels on the CPU",
               Mb(double(texBytes)), textures);
   std::printf("  %-44s %6.1f MB (%zu clips)\n", "sound samples", Mb(double(clipBytes)), clips);
+  auto gpu = sdl.glRenderer().residency();
+  std::printf("held by the GL driver for the renderer (in system memory on llvmpipe)\n");
+  std::printf("  %-44s %6.1f MB (%d, mip levels included)\n", "textures", Mb(double(gpu.textures)),
+              gpu.textureCount);
+  std::printf("  %-44s %6.1f MB (%d, one byte a pixel)\n", "text", Mb(double(gpu.text)),
+              gpu.textCount);
+  std::printf("  %-44s %6.1f MB (%d)\n", "meshes", Mb(double(gpu.meshes)), gpu.meshCount);
+  std::printf("  %-44s %6.1f MB\n", "draw targets (3D view, frame)", Mb(double(gpu.targets)));
   std::printf("resident by mapping\n");
   long total = 0;
   for (auto& [name, kb] : ResidentByMapping()) {
