@@ -288,6 +288,7 @@ bool Frame(App& a) {
 
 int Stop(App& a) {
   engine::ResetWorld();
+  Environment().screenshot = nullptr;  // it points into this App
   a.backend->Close();
   if (!a.demoDir.empty()) {
     engine::Prefs::Install(nullptr);
