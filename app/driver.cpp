@@ -521,6 +521,7 @@ void RegisterAllCommands(Driver& d) {
   RegisterMissionCommands(d);
   RegisterKitCommands(d);
   RegisterBotCommands(d);
+  RegisterInputCommands(d);
 }
 
 }  // namespace app

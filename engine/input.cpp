@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -12,6 +14,8 @@ struct InputState {
   glm::vec2 pointer{0.f};
   bool touch = false;
   bool lookRead = false, lookReadBefore = false;  // this frame, the previous frame
+  std::vector<std::string> queuedButtons;
+  std::vector<std::pair<std::string, float>> queuedAxes;
 };
 InputState& S() {
   static InputState s;
@@ -54,6 +58,18 @@ void Input::BeginFrame() {
   S().axes.clear();
   S().lookReadBefore = S().lookRead;
   S().lookRead = false;
+  for (const std::string& b : S().queuedButtons) FeedButton(b);
+  for (const auto& [axis, value] : S().queuedAxes) FeedAxis(axis, value);
+  S().queuedButtons.clear();
+  S().queuedAxes.clear();
+}
+
+void Input::QueueButton(std::string_view name) {
+  S().queuedButtons.emplace_back(name);
+}
+
+void Input::QueueAxis(std::string_view name, float value) {
+  S().queuedAxes.emplace_back(std::string(name), value);
 }
 
 void Input::FeedAxis(std::string_view name, float value) {

@@ -34,6 +34,10 @@ struct Input {
   static void FeedAxis(std::string_view name, float value);
   // Marks a button held for this frame.
   static void FeedButton(std::string_view name);
+  // Holds a button (adds to an axis) for the whole of the next frame only, as a key pressed
+  // and let go between two frames would; the automation driver presses keys and pads so.
+  static void QueueButton(std::string_view name);
+  static void QueueAxis(std::string_view name, float value);
   static void SetPointerPosition(glm::vec2 p);
   static void SetTouchMode(bool on);
   // Tests only: forget everything.

@@ -298,7 +298,16 @@ void EventSystem::PointerMove(int pointerId, glm::vec2 pos) {
     it->second.handler->OnPointerMove(pointerId, pos);
 }
 
+namespace {
+long gPointerPresses = 0;
+}
+
+long EventSystem::pointerPresses() {
+  return gPointerPresses;
+}
+
 bool EventSystem::PointerDown(int pointerId, glm::vec2 pos) {
+  ++gPointerPresses;
   Graphic* g = TopGraphicAt(pos);
   if (!g) {
     Pointers().erase(pointerId);

@@ -169,6 +169,8 @@ struct EventSystem {
   static void PointerMove(int pointerId, glm::vec2 pos);
   // True if the point is over an active UI graphic that takes pointer events.
   static bool PointerDown(int pointerId, glm::vec2 pos);
+  // How many pointer presses there have been (mouse or touch); only ever grows.
+  static long pointerPresses();
   static void PointerUp(int pointerId, glm::vec2 pos);
   static bool IsPointerOverUI(glm::vec2 pos);
   // The selectable topmost under the point, or nullptr.

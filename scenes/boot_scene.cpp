@@ -1,5 +1,6 @@
 #include "core/scene_loading.h"
 #include "engine/render.h"
+#include "scenes/menu_focus_canvas.h"
 #include "scenes/save_notice_canvas.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_kit.h"
@@ -16,6 +17,7 @@ void BuildBootScene(engine::Scene&) {
   auto* loader = engine::GameObject::Create("Preloader");
   loader->AddComponent<core::Preloader>();
   BuildSaveNoticeCanvas();
+  BuildMenuFocusCanvas();
 }
 
 }  // namespace scenes

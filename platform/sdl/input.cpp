@@ -4,70 +4,22 @@
 #include <glm/glm.hpp>
 
 #include "engine/input.h"
+#include "engine/input_bindings.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 
 namespace platform::sdl {
 namespace {
 
-struct KeyButton {
-  SDL_Scancode key;
-  const char* button;
-};
-// Physical key positions, so the layout of the keyboard does not matter.
-const KeyButton kKeyButtons[] = {
-    {SDL_SCANCODE_R, "Reload"},      {SDL_SCANCODE_SPACE, "Jump"},
-    {SDL_SCANCODE_LSHIFT, "Sprint"}, {SDL_SCANCODE_RSHIFT, "Sprint"},
-    {SDL_SCANCODE_Q, "PrevWeapon"},  {SDL_SCANCODE_E, "NextWeapon"},
-    {SDL_SCANCODE_ESCAPE, "Pause"},  {SDL_SCANCODE_P, "Pause"},
-    {SDL_SCANCODE_B, "BurstMode"},   {SDL_SCANCODE_V, "Melee"},
-    {SDL_SCANCODE_F, "Shield"},      {SDL_SCANCODE_C, "Crouch"},
-    {SDL_SCANCODE_LCTRL, "Crouch"},  {SDL_SCANCODE_1, "Weapon1"},
-    {SDL_SCANCODE_2, "Weapon2"},     {SDL_SCANCODE_3, "Weapon3"},
-    {SDL_SCANCODE_4, "Weapon4"},     {SDL_SCANCODE_5, "Weapon5"},
-    {SDL_SCANCODE_6, "Weapon6"},     {SDL_SCANCODE_7, "Weapon7"},
-    {SDL_SCANCODE_8, "Weapon8"},     {SDL_SCANCODE_9, "Weapon9"},
-};
-
-struct KeyAxis {
-  SDL_Scancode key;
-  const char* axis;
-  float value;
-};
-const KeyAxis kKeyAxes[] = {
-    {SDL_SCANCODE_W, "Vertical", 1.f},    {SDL_SCANCODE_UP, "Vertical", 1.f},
-    {SDL_SCANCODE_S, "Vertical", -1.f},   {SDL_SCANCODE_DOWN, "Vertical", -1.f},
-    {SDL_SCANCODE_D, "Horizontal", 1.f},  {SDL_SCANCODE_RIGHT, "Horizontal", 1.f},
-    {SDL_SCANCODE_A, "Horizontal", -1.f}, {SDL_SCANCODE_LEFT, "Horizontal", -1.f},
-};
-
-struct PadButton {
-  SDL_GameControllerButton button;
-  const char* name;
-};
-const PadButton kPadButtons[] = {
-    {SDL_CONTROLLER_BUTTON_A, "Jump"},
-    {SDL_CONTROLLER_BUTTON_B, "Crouch"},
-    {SDL_CONTROLLER_BUTTON_X, "Reload"},
-    {SDL_CONTROLLER_BUTTON_Y, "Melee"},
-    {SDL_CONTROLLER_BUTTON_LEFTSTICK, "Sprint"},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "PrevWeapon"},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "NextWeapon"},
-    {SDL_CONTROLLER_BUTTON_START, "Pause"},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, "Shield"},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "BurstMode"},
-};
-
-const char* KeyButtonOf(SDL_Scancode key) {
-  for (auto& k : kKeyButtons)
-    if (k.key == key) return k.button;
-  return nullptr;
-}
-
-const char* PadButtonOf(int button) {
-  for (auto& b : kPadButtons)
-    if (b.button == button) return b.name;
-  return nullptr;
+// Every button and axis a key or pad button feeds, by SDL's own names for them.
+void FeedControl(std::span<const engine::ControlBinding> table, const char* name) {
+  if (!name || !*name) return;
+  engine::ForEachAction(table, name, [](const engine::ControlAction& a) {
+    if (!a.button.empty())
+      engine::Input::FeedButton(a.button);
+    else
+      engine::Input::FeedAxis(a.axis, a.value);
+  });
 }
 
 // Radial deadzone, rescaled so that travel just past it starts from 0.
@@ -140,7 +92,15 @@ void InputTranslator::KeyDown(const SDL_KeyboardEvent& k) {
   keys_.insert(key);
   if (k.repeat) return;
   if (key == SDL_SCANCODE_ESCAPE) Capture(false);
-  if (const char* b = KeyButtonOf(key)) Press(b);
+  PressControl(engine::KeyBindings(), SDL_GetScancodeName(key));
+}
+
+void InputTranslator::PressControl(std::span<const engine::ControlBinding> table,
+                                   const char* name) {
+  if (!name || !*name) return;
+  engine::ForEachAction(table, name, [this](const engine::ControlAction& a) {
+    if (!a.button.empty()) Press(std::string(a.button));
+  });
 }
 
 void InputTranslator::MouseButton(const SDL_MouseButtonEvent& b, bool down) {
@@ -266,7 +226,8 @@ bool InputTranslator::Handle(const SDL_Event& e) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
       pads_[e.cbutton.which].buttons.insert(e.cbutton.button);
-      if (const char* name = PadButtonOf(e.cbutton.button)) Press(name);
+      PressControl(engine::PadBindings(), SDL_GameControllerGetStringForButton(
+                                              SDL_GameControllerButton(e.cbutton.button)));
       return true;
     case SDL_CONTROLLERBUTTONUP:
       pads_[e.cbutton.which].buttons.erase(e.cbutton.button);
@@ -289,11 +250,7 @@ void InputTranslator::FeedFrame(double dt) {
     }
   }
 
-  for (SDL_Scancode key : keys_) {
-    if (const char* b = KeyButtonOf(key)) engine::Input::FeedButton(b);
-    for (auto& a : kKeyAxes)
-      if (a.key == key) engine::Input::FeedAxis(a.axis, a.value);
-  }
+  for (SDL_Scancode key : keys_) FeedControl(engine::KeyBindings(), SDL_GetScancodeName(key));
   if (fireHeld_) engine::Input::FeedButton("Fire1");
   if (zoomHeld_) engine::Input::FeedButton("Zoom");
   for (const std::string& b : pulses_) engine::Input::FeedButton(b);
@@ -316,7 +273,8 @@ void InputTranslator::FeedFrame(double dt) {
     if (pad.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT] > kTriggerThreshold)
       engine::Input::FeedButton("Zoom");
     for (int b : pad.buttons)
-      if (const char* name = PadButtonOf(b)) engine::Input::FeedButton(name);
+      FeedControl(engine::PadBindings(),
+                  SDL_GameControllerGetStringForButton(SDL_GameControllerButton(b)));
   }
   if (lookX_ != 0.f) engine::Input::FeedAxis("Mouse X", lookX_);
   if (lookY_ != 0.f) engine::Input::FeedAxis("Mouse Y", lookY_);

@@ -13,8 +13,11 @@
 
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "engine/input_bindings.h"
 
 namespace platform::sdl {
 
@@ -63,6 +66,8 @@ class InputTranslator {
   };
   void Capture(bool on);
   void Press(const std::string& button);
+  // Presses every button bound to the control `name` in `table` (a pulse, seen this frame).
+  void PressControl(std::span<const engine::ControlBinding> table, const char* name);
   void KeyDown(const SDL_KeyboardEvent& k);
   void MouseButton(const SDL_MouseButtonEvent& b, bool down);
   int FingerSlot(SDL_FingerID id, bool allocate);

@@ -1,0 +1,75 @@
+#include "core/menu_focus.h"
+
+#include "engine/services.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "kit/player.h"
+
+namespace core {
+
+engine::SingleInstance<MenuFocus> MenuFocus::Instance;
+
+const engine::FocusRules& MenuFocusRules() {
+  static const engine::FocusRules rules = {
+      // Each screen's main action, then the first mode or mission; the quit dialog's "No".
+      .mainActions = {"_CollectFirstTimeRewardButton", "_CollectButton",
+                      "_ReceiveDailyRewardButton", "_SpinButton", "_ResumeButton", "_NextButton",
+                      "_RestartButton", "_StartButton", "_PlayButton", "_ModeButton(",
+                      "_LevelButton(", "_BackToMainMenu"},
+      // The panel's own way back; on the main menu itself, the quit dialog.
+      .backActions = {"_BackButton", "_BackFromShopButton", "_BackFromMegaBundleButton",
+                      "_BackToLevelSelectionButton", "_BackToModeSelectionButton",
+                      "_BackToMainMenu", "_QuitButton"},
+      .tabRows = {{"_DamageButton", "_BurstButton", "_BulletButton", "_RangeButton"}},
+  };
+  return rules;
+}
+
+bool MenuFocus::MenusHaveTheControls() {
+  kit::PlayerCharacter* player = kit::PlayerCharacter::Current();
+  bool inPlay = engine::Time::timeScale > 0 && player && player->isActiveAndEnabled();
+  return !inPlay;
+}
+
+void MenuFocus::Awake() {
+  Instance.Register(this);
+}
+
+void MenuFocus::Start() {
+  StartSequence(StepEveryFrame());
+}
+
+void MenuFocus::Update() {
+  engine::FocusNavigator::BeginFrame();
+}
+
+engine::Sequence MenuFocus::StepEveryFrame() {
+  while (true) {
+    engine::FocusNavigator::Step(MenuFocusRules(), MenusHaveTheControls());
+    PlaceRing();
+    co_await engine::NextFrame();
+  }
+}
+
+void MenuFocus::PlaceRing() {
+  if (!focusRing) return;
+  bool show = engine::FocusNavigator::ringVisible();
+  if (focusRing->activeSelf() != show) focusRing->SetActive(show);
+  if (!show) return;
+  engine::ScreenRect r = engine::FocusNavigator::focusedRect();
+  float scale = engine::CanvasScale(engine::Screen::width, engine::Screen::height);
+  if (scale <= 0) return;
+  auto* rt = focusRing->GetComponent<engine::RectTransform>();
+  if (!rt) return;
+  // A little outside the widget, so the ring frames it instead of covering its edge.
+  constexpr float kMargin = 6.f;
+  rt->anchorMin = rt->anchorMax = glm::vec2(0.f);
+  rt->offsetMin = glm::vec2(r.x / scale - kMargin, r.y / scale - kMargin);
+  rt->offsetMax = glm::vec2((r.x + r.w) / scale + kMargin, (r.y + r.h) / scale + kMargin);
+}
+
+void MenuFocus::OnDestroy() {
+  Instance.Unregister(this);
+}
+
+}  // namespace core
