@@ -1,11 +1,15 @@
 // The web build in headless Chromium: it boots to the main menu, plays by touch into a
 // mission, keeps its save across reloads and offline, and runs driver scripts.
 import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   canvasVariety,
   frames,
   labelText,
+  buildDir,
   launchBrowser,
   openPage,
   savedInt,
@@ -204,6 +208,60 @@ describe('driver scripts through ?script=', () => {
       } finally {
         await page.close();
       }
+    }
+  });
+});
+
+describe('links and the offline copy', () => {
+  test('a link opens in a new tab with no way back to the game', async () => {
+    const page = await openPage(browser);
+    try {
+      // Recorded, not opened: the tests reach no address off this machine.
+      await page.evaluateOnNewDocument(() => {
+        window.openedLinks = [];
+        window.open = (...args) => {
+          window.openedLinks.push(args);
+          return null;
+        };
+      });
+      await page.goto(server.url + 'index.html?save=links');
+      for (const name of ['_CollectFirstTimeRewardButton', '_SettingButton', '_PrivacyButton']) await tap(page, name);
+      await page.waitForFunction(() => window.openedLinks.length > 0, { timeout: 10000 });
+      const [url, target, features] = (await page.evaluate(() => window.openedLinks))[0];
+      assert.match(url, /^https:\/\/.+privacy/);
+      assert.equal(target, '_blank');
+      assert.match(features, /noopener/);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('a new build replaces the cached copy of the old one', async () => {
+    // A copy of the build whose service worker can be changed as a new build would.
+    const dir = mkdtempSync(join(tmpdir(), 'outpost-web-copy-'));
+    const files = JSON.parse(/const FILES = (\[.*\]);/.exec(readFileSync(join(buildDir, 'sw.js'), 'utf8'))[1]);
+    for (const name of [...files, 'sw.js']) cpSync(join(buildDir, name), join(dir, name));
+    const copy = await serveBuild(dir);
+    const page = await openPage(browser);
+    try {
+      await page.goto(copy.url + 'index.html?save=update');
+      await waitForWidget(page, '_CollectFirstTimeRewardButton');
+      await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 30000 });
+      const old = await page.evaluate(() => caches.keys());
+      assert.equal(old.length, 1);
+      const worker = readFileSync(join(dir, 'sw.js'), 'utf8');
+      writeFileSync(join(dir, 'sw.js'), worker.replace(/const BUILD = '[^']*'/, "const BUILD = 'next-build'"));
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      await page.waitForFunction(
+        () => caches.keys().then((k) => k.length === 1 && k[0] === 'outpost-next-build'),
+        { timeout: 30000, polling: 200 },
+      );
+      await page.reload({ waitUntil: 'load' });
+      await waitForWidget(page, '_CollectFirstTimeRewardButton');
+    } finally {
+      await page.close();
+      await copy.close();
+      rmSync(dir, { recursive: true, force: true });
     }
   });
 });
