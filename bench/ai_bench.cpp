@@ -15,6 +15,7 @@
 #include "engine/world.h"
 #include "kit/ai/enemy_ai.h"
 #include "kit/ai/navigation.h"
+#include "kit/ai/path_cache.h"
 #include "kit/ai/wave_spawner.h"
 #include "kit/enemy.h"
 #include "kit/hooks.h"
@@ -75,6 +76,7 @@ Fight Build(bool behaviour, int enemies = 25) {
 
 void MissionFrame(benchmark::State& state, bool behaviour, int enemies) {
   Fight f = Build(behaviour, enemies);
+  kit::ai::PathCache::Shared().Clear();
   int frame = 0;
   for (auto _ : state) {
     // The player runs a loop, so the enemies keep finding new paths.
@@ -87,6 +89,8 @@ void MissionFrame(benchmark::State& state, bool behaviour, int enemies) {
   state.counters["enemies"] = double(f.ais.size());
   state.counters["cores"] = double(std::thread::hardware_concurrency());
   state.counters["paths/frame"] = double(paths) / double(std::max(frame, 1));
+  state.counters["found/frame"] =
+      double(kit::ai::PathCache::Shared().found()) / double(std::max(frame, 1));
   state.counters["shots/frame"] = double(shots) / double(std::max(frame, 1));
   engine::ResetWorld();
 }

@@ -6,6 +6,7 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "kit/ai/ammo_pickup.h"
+#include "kit/ai/path_cache.h"
 #include "kit/kit_assets.h"
 #include "kit/kit_math.h"
 #include "kit/player.h"
@@ -174,7 +175,8 @@ bool EnemyAI::WalkTo(glm::vec3 goal, float speed, float dt) {
   repathTimer_ -= dt;
   CellIndex moved = glm::abs(*goalCell - pathGoal_);
   if (path_.empty() || std::max(moved.x, moved.y) > 1 || repathTimer_ <= 0.f) {
-    path_ = grid->Smooth(grid->FindPath(MyCell(), *goalCell), 0.45f);
+    // Enemies in one cell chasing one goal share the path: the same answer, found once.
+    path_ = PathCache::Shared().Find(grid, MyCell(), *goalCell, 0.45f, engine::Time::time);
     ++paths_;
     pathStep_ = path_.size() > 1 ? 1 : 0;
     pathGoal_ = *goalCell;
