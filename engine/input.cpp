@@ -14,6 +14,7 @@ struct InputState {
   glm::vec2 pointer{0.f};
   bool touch = false;
   bool lookRead = false, lookReadBefore = false;  // this frame, the previous frame
+  std::function<void(float, float)> rumble;
   std::vector<std::string> queuedButtons;
   std::vector<std::pair<std::string, float>> queuedAxes;
 };
@@ -62,6 +63,15 @@ void Input::BeginFrame() {
   for (const auto& [axis, value] : S().queuedAxes) FeedAxis(axis, value);
   S().queuedButtons.clear();
   S().queuedAxes.clear();
+}
+
+void Input::Rumble(float strength, float seconds) {
+  if (!S().rumble || !(strength > 0.f) || !(seconds > 0.f)) return;
+  S().rumble(std::min(strength, 1.f), std::min(seconds, 2.f));
+}
+
+void Input::SetRumbleMotor(std::function<void(float, float)> motor) {
+  S().rumble = std::move(motor);
 }
 
 void Input::QueueButton(std::string_view name) {

@@ -1,6 +1,7 @@
 // Named input axes and buttons. Game and kit code read them; the platform (keyboard, mouse,
 // touch, gamepad) and the touch controls feed them once per frame.
 #pragma once
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ struct Input {
   // True when game code read "Mouse X" or "Mouse Y" in the previous frame: something turns a
   // view with the mouse, so the desktop platform may capture it.
   static bool lookInUse();
+  // Rumbles every pad that can, at `strength` (0..1) for `seconds`; nothing without one.
+  static void Rumble(float strength, float seconds);
 
   // ---- feeding side (platform, touch controls, automation) ----
   // Starts a frame: held buttons are remembered for Down/Up, axes go back to 0.
@@ -40,6 +43,8 @@ struct Input {
   static void QueueAxis(std::string_view name, float value);
   static void SetPointerPosition(glm::vec2 p);
   static void SetTouchMode(bool on);
+  // The platform's pad motors, called by Rumble; an empty function when there are none.
+  static void SetRumbleMotor(std::function<void(float strength, float seconds)> motor);
   // Tests only: forget everything.
   static void Reset();
 };

@@ -80,6 +80,7 @@ void PlayerCharacter::TakeDamage(float damage) {
     flash_ = 1.f;
     shake_ = 0.25f;
     PlaySound(hitClip);
+    engine::Input::Rumble(0.6f, 0.2f);
   }
   if (dead() && !deathHandled_) Die();
 }

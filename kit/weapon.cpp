@@ -270,6 +270,7 @@ bool Weapon::ShootOnce() {
   kick_ = 1.f;
   if (flash_) flash_->SetActive(true);
   if (p) p->PlaySound(shotClip);
+  if (p) engine::Input::Rumble(0.25f, 0.06f);
   glm::vec3 origin = p ? p->eyePosition() : transform().position();
   glm::vec3 aim = p ? p->aimDirection() : transform().forward();
   PhysicsWorld* world = PhysicsWorld::Current();
