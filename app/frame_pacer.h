@@ -1,6 +1,7 @@
-// Frame pacing for the native loop: app::Frame calls FramePacer::EndFrame once per frame
-// after presenting, and the pacer sleeps until the next frame is due when nobody else waits
-// for the display. It never sleeps for a host that paces frames itself (a browser).
+// Frame pacing for the app's loop: app::Frame asks RedrawGate whether a frame needs drawing,
+// then calls FramePacer::EndFrame once per frame, which sleeps until the next frame is due
+// when nobody else waits for the display. Nothing here sleeps for a host that paces frames
+// itself (a browser).
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -25,8 +26,8 @@ void SleepUntil(std::chrono::steady_clock::time_point deadline);
 class FramePacer {
  public:
   // Measures the frame and, unless `pacing` is None or Host, waits until the next frame is
-  // due: always for App; for Display only with a cap below the refresh, or once vsync was seen
-  // not to hold (frames arriving far faster than the display's refresh).
+  // due: always for App; for Display when the frame presented nothing, with a cap below the
+  // refresh, or once vsync was seen not to hold (frames arriving far faster than the display).
   void EndFrame(engine::FramePacing pacing, double refreshHz);
   // Counts a frame that was drawn and presented (frames the redraw gate skips are not).
   void Presented() {
