@@ -15,6 +15,8 @@ namespace {
 StepResult PressFor(Driver& dr, Command& c, std::span<const engine::ControlBinding> table,
                     const std::string& kind) {
   if (c.framesRun == 0) {
+    engine::Input::SetLastDevice(kind == "pad" ? engine::InputDevice::Pad
+                                               : engine::InputDevice::Keyboard);
     int n = engine::ForEachAction(table, c.rest, [](const engine::ControlAction& a) {
       if (!a.button.empty())
         engine::Input::QueueButton(a.button);

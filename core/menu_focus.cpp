@@ -1,5 +1,7 @@
 #include "core/menu_focus.h"
 
+#include "core/widgets.h"
+#include "engine/input.h"
 #include "engine/services.h"
 #include "engine/time.h"
 #include "engine/ui.h"
@@ -31,6 +33,19 @@ bool MenuFocus::MenusHaveTheControls() {
   return !inPlay;
 }
 
+std::string MenuFocus::HintText() {
+  using engine::Input;
+  std::string select, back;
+  if (Input::lastDevice() == engine::InputDevice::Pad) {
+    select = engine::PadGlyph("a", Input::padStyle());
+    back = engine::PadGlyph("b", Input::padStyle());
+  } else {
+    select = engine::KeyGlyph("Return");
+    back = engine::KeyGlyph("Escape");
+  }
+  return select + "  select      " + back + "  back";
+}
+
 void MenuFocus::Awake() {
   Instance.Register(this);
 }
@@ -55,6 +70,13 @@ void MenuFocus::PlaceRing() {
   if (!focusRing) return;
   bool show = engine::FocusNavigator::ringVisible();
   if (focusRing->activeSelf() != show) focusRing->SetActive(show);
+  if (focusHint) {
+    if (focusHint->gameObject()->activeSelf() != show) focusHint->gameObject()->SetActive(show);
+    if (show) {
+      std::string hint = HintText();
+      if (focusHint->text != hint) SetLabel(focusHint, hint);
+    }
+  }
   if (!show) return;
   engine::ScreenRect r = engine::FocusNavigator::focusedRect();
   float scale = engine::CanvasScale(engine::Screen::width, engine::Screen::height);

@@ -15,6 +15,8 @@ struct InputState {
   bool touch = false;
   bool lookRead = false, lookReadBefore = false;  // this frame, the previous frame
   std::function<void(float, float)> rumble;
+  InputDevice lastDevice = InputDevice::Pointer;
+  PadStyle padStyle = PadStyle::Xbox;
   std::vector<std::string> queuedButtons;
   std::vector<std::pair<std::string, float>> queuedAxes;
 };
@@ -63,6 +65,17 @@ void Input::BeginFrame() {
   for (const auto& [axis, value] : S().queuedAxes) FeedAxis(axis, value);
   S().queuedButtons.clear();
   S().queuedAxes.clear();
+}
+
+InputDevice Input::lastDevice() {
+  return S().lastDevice;
+}
+PadStyle Input::padStyle() {
+  return S().padStyle;
+}
+void Input::SetLastDevice(InputDevice device, PadStyle style) {
+  S().lastDevice = device;
+  if (device == InputDevice::Pad) S().padStyle = style;
 }
 
 void Input::Rumble(float strength, float seconds) {

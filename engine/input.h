@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/input_bindings.h"
+
 namespace engine {
 
 // Axes: "Horizontal", "Vertical" (-1..1), "Mouse X", "Mouse Y" (look delta this frame, in
@@ -27,6 +29,10 @@ struct Input {
   // True when game code read "Mouse X" or "Mouse Y" in the previous frame: something turns a
   // view with the mouse, so the desktop platform may capture it.
   static bool lookInUse();
+  // The kind of device used last (a key, a pad button or stick, a pointer press), and the
+  // style of the pad used last.
+  static InputDevice lastDevice();
+  static PadStyle padStyle();
   // Rumbles every pad that can, at `strength` (0..1) for `seconds`; nothing without one.
   static void Rumble(float strength, float seconds);
 
@@ -43,6 +49,7 @@ struct Input {
   static void QueueAxis(std::string_view name, float value);
   static void SetPointerPosition(glm::vec2 p);
   static void SetTouchMode(bool on);
+  static void SetLastDevice(InputDevice device, PadStyle style = PadStyle::Xbox);
   // The platform's pad motors, called by Rumble; an empty function when there are none.
   static void SetRumbleMotor(std::function<void(float strength, float seconds)> motor);
   // Tests only: forget everything.

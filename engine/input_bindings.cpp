@@ -76,7 +76,39 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+struct Glyph {
+  std::string_view control, xbox, playStation;
+};
+const Glyph kPadGlyphs[] = {
+    {"a", "A", "Cross"},
+    {"b", "B", "Circle"},
+    {"x", "X", "Square"},
+    {"y", "Y", "Triangle"},
+    {"start", "Menu", "Options"},
+    {"back", "View", "Share"},
+    {"leftshoulder", "LB", "L1"},
+    {"rightshoulder", "RB", "R1"},
+    {"leftstick", "LS", "L3"},
+    {"rightstick", "RS", "R3"},
+    {"dpup", "D-pad up", "D-pad up"},
+    {"dpdown", "D-pad down", "D-pad down"},
+};
+const std::pair<std::string_view, std::string_view> kKeyGlyphs[] = {
+    {"Return", "Enter"}, {"Escape", "Esc"}, {"Keypad Enter", "Enter"}};
+
 }  // namespace
+
+std::string_view PadGlyph(std::string_view padButton, PadStyle style) {
+  for (const Glyph& g : kPadGlyphs)
+    if (SameName(g.control, padButton)) return style == PadStyle::Xbox ? g.xbox : g.playStation;
+  return padButton;
+}
+
+std::string_view KeyGlyph(std::string_view key) {
+  for (const auto& [name, glyph] : kKeyGlyphs)
+    if (SameName(name, key)) return glyph;
+  return key;
+}
 
 std::span<const ControlBinding> KeyBindings() {
   return kKeys;

@@ -26,6 +26,15 @@ std::span<const ControlBinding> KeyBindings();
 // Pad buttons by SDL's game controller names ("a", "b", "dpup", "leftshoulder", "start").
 std::span<const ControlBinding> PadBindings();
 
+// The kind of device that moved through the game last, and the face-button style of a pad.
+enum class InputDevice { Pointer, Keyboard, Pad };
+enum class PadStyle { Xbox, PlayStation };
+
+// What a player sees printed for a control: a pad button in the pad's style ("A", "Cross",
+// "LB", "L1"), a key by its SDL name ("Return" reads "Enter"). Unknown names come back as they are.
+std::string_view PadGlyph(std::string_view padButton, PadStyle style);
+std::string_view KeyGlyph(std::string_view key);
+
 // Calls `fn` for each action bound to `control` (names compared ignoring case); returns how
 // many there were.
 int ForEachAction(std::span<const ControlBinding> table, std::string_view control,

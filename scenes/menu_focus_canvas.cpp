@@ -42,6 +42,9 @@ void BuildMenuFocusCanvas() {
   }
   focus->focusRing = ring;
   ring->SetActive(false);
+  focus->focusHint = ui::MakeText(canvas, "focusHint", ui::Corner({1, 1}, {-24, -16}, {520, 40}),
+                                  "", 24.f, engine::TextAlign::Right, ui::colors::kText);
+  focus->focusHint->gameObject()->SetActive(false);
   engine::GameObject::DontDestroyOnLoad(canvas);
 }
 

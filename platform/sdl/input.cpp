@@ -22,6 +22,20 @@ void FeedControl(std::span<const engine::ControlBinding> table, const char* name
   });
 }
 
+// PlayStation pads say Cross and Circle; every other pad is drawn with Xbox-style letters.
+template <typename PadT>
+engine::PadStyle StyleOf(const PadT& pad) {
+  if (!pad.handle) return engine::PadStyle::Xbox;
+  switch (SDL_GameControllerGetType(pad.handle)) {
+    case SDL_CONTROLLER_TYPE_PS3:
+    case SDL_CONTROLLER_TYPE_PS4:
+    case SDL_CONTROLLER_TYPE_PS5:
+      return engine::PadStyle::PlayStation;
+    default:
+      return engine::PadStyle::Xbox;
+  }
+}
+
 // Radial deadzone, rescaled so that travel just past it starts from 0.
 glm::vec2 Deadzone(float x, float y) {
   glm::vec2 v{x, y};
@@ -91,6 +105,7 @@ void InputTranslator::KeyDown(const SDL_KeyboardEvent& k) {
   }
   keys_.insert(key);
   if (k.repeat) return;
+  engine::Input::SetLastDevice(engine::InputDevice::Keyboard);
   if (key == SDL_SCANCODE_ESCAPE) Capture(false);
   PressControl(engine::KeyBindings(), SDL_GetScancodeName(key));
 }
@@ -114,6 +129,7 @@ void InputTranslator::MouseButton(const SDL_MouseButtonEvent& b, bool down) {
     }
     engine::Input::SetPointerPosition(pos);
     if (b.button == SDL_BUTTON_LEFT) {
+      engine::Input::SetLastDevice(engine::InputDevice::Pointer);
       bool taken = engine::EventSystem::PointerDown(kMousePointerId, pos);
       mousePointerDown_ = true;
       if (!taken) {
@@ -177,6 +193,7 @@ bool InputTranslator::Handle(const SDL_Event& e) {
     }
     case SDL_FINGERDOWN: {
       engine::Input::SetTouchMode(true);
+      engine::Input::SetLastDevice(engine::InputDevice::Pointer);
       Capture(false);
       int slot = FingerSlot(e.tfinger.fingerId, true);
       glm::vec2 pos{e.tfinger.x * pixelW_, e.tfinger.y * pixelH_};
@@ -222,10 +239,13 @@ bool InputTranslator::Handle(const SDL_Event& e) {
     case SDL_CONTROLLERAXISMOTION: {
       if (e.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) return true;
       pads_[e.caxis.which].axes[e.caxis.axis] = std::clamp(e.caxis.value / 32767.f, -1.f, 1.f);
+      if (std::abs(int(e.caxis.value)) > 16384)
+        engine::Input::SetLastDevice(engine::InputDevice::Pad, StyleOf(pads_[e.caxis.which]));
       return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:
       pads_[e.cbutton.which].buttons.insert(e.cbutton.button);
+      engine::Input::SetLastDevice(engine::InputDevice::Pad, StyleOf(pads_[e.cbutton.which]));
       PressControl(engine::PadBindings(), SDL_GameControllerGetStringForButton(
                                               SDL_GameControllerButton(e.cbutton.button)));
       return true;

@@ -4,6 +4,7 @@
 
 #include "engine/audio.h"
 #include "engine/clock.h"
+#include "engine/focus.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -28,6 +29,7 @@ void ResetForTests() {
   engine::Time::Reset();
   engine::Input::Reset();
   engine::EventSystem::Reset();
+  engine::FocusNavigator::Reset();
   engine::Log::Clear();
   engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
   engine::InstallPlatformServices(std::make_unique<engine::NullPlatformServices>());
