@@ -140,6 +140,11 @@ float Enemy::TakeHit(BodyPart* part, float damage, const HitInfo& info) {
       }
     }
   }
+  if (info.byPlayer && !dead_ && before > 0.f)
+    if (PlayerCharacter* player = PlayerCharacter::Current())
+      player->OnHitLanded(part && part->isHead() ? HitMarkerKind::Headshot
+                          : hitPoints <= 0.f     ? HitMarkerKind::Kill
+                                                 : HitMarkerKind::Hit);
   glm::vec3 dir = glm::length(info.direction) > 1e-5f ? glm::normalize(info.direction)
                                                       : transform().forward() * -1.f;
   if (!dead_ && before > 0.f && hitPoints <= 0.f) {

@@ -38,11 +38,16 @@ void PlayerCharacter::Awake() {
   if (!ammoText)
     if (auto* o = gameObject()->FindChild("PlayerHud/AmmoText"))
       ammoText = o->GetComponent<engine::Text>();
+  if (!aimFeedback)
+    if (auto* o = gameObject()->FindChild("PlayerHud"))
+      aimFeedback = o->GetComponent<AimFeedback>();
   audio_ = GetComponent<engine::AudioSource>();
   if (!footstepClip) footstepClip = KitClip("sfx/footstep");
   if (!hitClip) hitClip = KitClip("sfx/hit");
   if (!deathClip) deathClip = KitClip("sfx/death");
   if (!headshotClip) headshotClip = KitClip("sfx/headshot");
+  if (!hitConfirmClip) hitConfirmClip = KitClip("sfx/hit_confirm");
+  if (!headHitConfirmClip) headHitConfirmClip = KitClip("sfx/hit_head");
   if (cameraObject) {
     cameraRest_ = cameraObject->transform().localPosition;
     if (auto* cam = cameraObject->GetComponent<engine::Camera>()) baseFov_ = cam->fieldOfView;
@@ -83,6 +88,27 @@ void PlayerCharacter::TakeDamage(float damage) {
     engine::Input::Rumble(0.6f, 0.2f);
   }
   if (dead() && !deathHandled_) Die();
+}
+
+void PlayerCharacter::TakeDamageFrom(float damage, glm::vec3 attackerPosition) {
+  bool hurts = !dead() && damage > 0.f && damageReduction < 1.f;
+  TakeDamage(damage);
+  if (!hurts || !aimFeedback) return;
+  // Bearing of the attacker, clockwise from where the view points.
+  glm::vec3 fwd = aimDirection();
+  glm::vec2 ahead = glm::length(glm::vec2(fwd.x, fwd.z)) > 1e-4f
+                        ? glm::normalize(glm::vec2(fwd.x, fwd.z))
+                        : glm::vec2(0.f, -1.f);
+  glm::vec2 right{-ahead.y, ahead.x};
+  glm::vec3 d = attackerPosition - transform().position();
+  glm::vec2 flat{d.x, d.z};
+  float bearing = glm::degrees(std::atan2(glm::dot(flat, right), glm::dot(flat, ahead)));
+  aimFeedback->ShowDamageFrom(bearing);
+}
+
+void PlayerCharacter::OnHitLanded(HitMarkerKind kind) {
+  if (aimFeedback) aimFeedback->ShowHitMarker(kind);
+  PlaySound(kind == HitMarkerKind::Headshot ? headHitConfirmClip : hitConfirmClip, 0.7f);
 }
 
 void PlayerCharacter::Die() {
@@ -217,6 +243,11 @@ void PlayerCharacter::UpdateFeedback() {
     glm::vec3& lp = cameraObject->transform().localPosition;
     lp = deathHandled_ ? glm::mix(lp, rest, std::min(1.f, udt * 4.f)) + offset : rest + offset;
   }
+  if (aimFeedback) {
+    Weapon* w = weapons() ? weapons()->current() : nullptr;
+    bool armed = w && w->weaponClass != WeaponClass::Hands && !dead();
+    aimFeedback->SetSpread(w ? w->spread : 0.f, w && w->zoomed(), armed);
+  }
   if (ammoText) {
     std::string t;
     if (WeaponList* list = weapons())
@@ -242,8 +273,8 @@ void PlayerCharacter::Update() {
   UpdateFeedback();
 }
 
-void DealDamageToPlayer(PlayerCharacter* player, float damage, glm::vec3 /*attackerPosition*/) {
-  if (player) player->TakeDamage(damage);
+void DealDamageToPlayer(PlayerCharacter* player, float damage, glm::vec3 attackerPosition) {
+  if (player) player->TakeDamageFrom(damage, attackerPosition);
 }
 
 PlayerCharacter* CreatePlayer(engine::GameObject* parent, glm::vec3 feet, const PlayerOptions& o) {
@@ -262,6 +293,9 @@ PlayerCharacter* CreatePlayer(engine::GameObject* parent, glm::vec3 feet, const 
   player->cameraObject = camObj;
 
   auto* holder = engine::GameObject::Create("WeaponHolder", camObj);
+  // The view model is shrunk toward the eye: it looks the same on screen, but now fits
+  // inside the player's capsule, so no wall comes between the eye and the gun or its flash.
+  holder->transform().localScale = glm::vec3(kViewModelScale);
   auto* list = holder->AddComponent<WeaponList>();
   list->slots[0] = CreateWeapon(holder, nullptr);
   if (o.withStockWeapons) {
@@ -279,13 +313,7 @@ PlayerCharacter* CreatePlayer(engine::GameObject* parent, glm::vec3 feet, const 
     flash->color = glm::vec4(0.85f, 0.05f, 0.05f, 0.f);
     flash->raycastTarget = false;
     player->hitFlash = flash;
-    auto* cross = engine::GameObject::Create("Crosshair", hud);
-    cross->AddComponent<engine::RectTransform>()->SetBox({0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f},
-                                                         {6.f, 6.f});
-    auto* dot = cross->AddComponent<engine::Image>();
-    dot->circle = true;
-    dot->color = glm::vec4(1.f, 1.f, 1.f, 0.85f);
-    dot->raycastTarget = false;
+    player->aimFeedback = AimFeedback::Build(hud);
     auto* ammoObj = engine::GameObject::Create("AmmoText", hud);
     ammoObj->AddComponent<engine::RectTransform>()->SetBox({1.f, 1.f}, {1.f, 1.f}, {-40.f, -16.f},
                                                            {240.f, 40.f});

@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/render.h"
 #include "engine/sequence.h"
+#include "kit/aim_feedback.h"
 
 namespace engine {
 class Image;
@@ -42,7 +43,10 @@ class PlayerCharacter : public engine::Component {
   engine::GameObject* cameraObject = nullptr;  // child carrying the engine::Camera
   engine::Image* hitFlash = nullptr;           // red full-screen overlay, optional
   engine::Text* ammoText = nullptr;            // "loaded / reserve" of the weapon in hand
+  AimFeedback* aimFeedback = nullptr;          // crosshair, hit markers, damage edges; optional
   std::shared_ptr<const engine::AudioClip> footstepClip, hitClip, deathClip, headshotClip;
+  // Heard when the player's shot lands on a body, and on a head.
+  std::shared_ptr<const engine::AudioClip> hitConfirmClip, headHitConfirmClip;
 
   // The live player of the loaded scenes, or nullptr.
   static PlayerCharacter* Current();
@@ -50,6 +54,11 @@ class PlayerCharacter : public engine::Component {
   // The kit's damage path: reductions, the damage intake hook, hit feedback and, when the hit
   // points fall below 1, death. An intake while dead does nothing at all.
   void TakeDamage(float damage);
+  // The same from an attacker at `attackerPosition`: a hit that hurts also lights the screen
+  // edge toward it.
+  void TakeDamageFrom(float damage, glm::vec3 attackerPosition);
+  // The player's shot landed on a living enemy: a hit marker and its sound.
+  void OnHitLanded(HitMarkerKind kind);
   bool dead() const { return hitPoints < 1.f; }
   bool sprinting() const { return sprinting_; }
   // Death was handled (the death hook ran); set once.
@@ -121,11 +130,14 @@ class PlayerCharacter : public engine::Component {
 // the player's full damage path. No effect when `player` is nullptr.
 void DealDamageToPlayer(PlayerCharacter* player, float damage, glm::vec3 attackerPosition);
 
+// Scale of the weapon view models about the eye (see CreatePlayer).
+inline constexpr float kViewModelScale = 0.2f;
+
 // What CreatePlayer builds.
 struct PlayerOptions {
   float radius = 0.35f, height = 1.8f;  // capsule
   float eyeHeight = 1.6f;
-  bool withHud = true;           // crosshair, ammo count and the red hit flash
+  bool withHud = true;           // crosshair and hit markers, ammo count, the red hit flash
   bool withStockWeapons = true;  // the twelve stock weapons in slots 1..12
 };
 

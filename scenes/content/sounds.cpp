@@ -282,6 +282,37 @@ Samples Melee() {
   return Finish(std::move(s), 0.6f);
 }
 
+// ---- the player's own hits landing ----
+
+// A short dry tick, bright enough to cut through gunfire.
+Samples HitConfirm() {
+  Samples s(Count(0.07f));
+  noise::Rng rng(26);
+  BandPass bp;
+  Osc tick;
+  for (size_t i = 0; i < s.size(); ++i) {
+    float t = TimeOf(i);
+    s[i] = tick.Run(2600.f) * std::exp(-t / 0.012f) +
+           0.8f * bp.Run(rng.Signed(), 4200.f, 0.4f) * std::exp(-t / 0.004f);
+  }
+  return Finish(std::move(s), 0.55f);
+}
+
+// A head hit: the tick doubled with a higher metallic ring, unmistakable from a body hit.
+Samples HitHead() {
+  Samples s(Count(0.18f));
+  noise::Rng rng(27);
+  BandPass bp;
+  Osc a, b;
+  for (size_t i = 0; i < s.size(); ++i) {
+    float t = TimeOf(i);
+    float ring = a.Run(3300.f) * std::exp(-t / 0.05f) + 0.5f * b.Run(4950.f) * std::exp(-t / 0.03f);
+    s[i] = ring + 0.9f * bp.Run(rng.Signed(), 5200.f, 0.4f) * std::exp(-t / 0.004f);
+    if (t >= 0.035f) s[i] += 0.6f * std::sin(kTwoPi * 3300.f * t) * std::exp(-(t - 0.035f) / 0.03f);
+  }
+  return Finish(std::move(s), 0.65f);
+}
+
 // ---- the table of every generated clip ----
 
 struct ClipEntry {
@@ -306,6 +337,8 @@ const ClipEntry kClips[] = {
     {"sfx/empty", Empty},
     {"sfx/melee", Melee},
     {"sfx/enemy_shot", [] { return Shot(kEnemyShot); }},
+    {"sfx/hit_confirm", HitConfirm},
+    {"sfx/hit_head", HitHead},
     {"music/menu", [] { return MakeMenuMusic().samples; }},
 };
 
