@@ -24,6 +24,11 @@ struct SdlPlatform::Impl {
   bool sdlStarted = false;
   bool gles = false;
   bool fullscreen = false;
+  // Fullscreen the game made itself (a borderless window over the display) because no window
+  // manager granted SDL's request; the window's place before it, to go back to.
+  bool ownFullscreen = false;
+  uint32_t fullscreenAskedAt = 0;  // SDL ticks of the request still waiting to be granted
+  SDL_Rect windowed{};
   bool minimized = false, unfocused = false, background = false;
   bool pausePushed = false;
   bool quit = false;
@@ -46,6 +51,9 @@ struct SdlPlatform::Impl {
   // Lays the UI and the pointer out anew for the current size: sets Screen and the input scale.
   void UpdateScreen();
   void UpdatePause();
+  // Once a fullscreen request has had time to be granted and was not, fills the display with a
+  // borderless window instead.
+  void CheckFullscreenGranted();
 };
 
 namespace {
@@ -91,6 +99,10 @@ bool SdlPlatform::Impl::TryContext(const Options& o, bool es, std::string& error
     return false;
   }
   fullscreen = o.fullscreen;
+  ownFullscreen = false;
+  windowed = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
+              std::max(1, o.height)};
+  fullscreenAskedAt = fullscreen ? std::max<uint32_t>(1, SDL_GetTicks()) : 0;
   return true;
 }
 
@@ -137,6 +149,24 @@ void SdlPlatform::Impl::UpdateScreen() {
     engine::Screen::height = ph;
   }
   input.SetScreen(ww, wh, pw, ph);
+}
+
+void SdlPlatform::Impl::CheckFullscreenGranted() {
+  constexpr uint32_t kGrantMs = 300;  // a window manager answers well within this
+  if (!window || !fullscreen || ownFullscreen || !fullscreenAskedAt) return;
+  if (SDL_GetTicks() - fullscreenAskedAt < kGrantMs) return;
+  fullscreenAskedAt = 0;
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return;
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  Sizes(ww, wh, pw, ph);
+  if (ww == bounds.w && wh == bounds.h) return;
+  SDL_SetWindowFullscreen(window, 0);
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowPosition(window, bounds.x, bounds.y);
+  SDL_SetWindowSize(window, bounds.w, bounds.h);
+  ownFullscreen = true;
+  UpdateScreen();
 }
 
 void SdlPlatform::Impl::UpdatePause() {
@@ -219,6 +249,8 @@ void SdlPlatform::Close() {
   }
   s.DestroyWindow();
   s.vsync = false;
+  s.fullscreen = s.ownFullscreen = false;
+  s.fullscreenAskedAt = 0;
   s.minimized = s.unfocused = s.background = false;
   s.UpdatePause();
   if (s.sdlStarted) SDL_Quit();
@@ -294,6 +326,7 @@ void SdlPlatform::PollEvents() {
   if (s.minimized || s.background) SDL_Delay(15);  // nothing to show: spare the CPU
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
+  s.CheckFullscreenGranted();
   s.UpdateScreen();
   s.input.FeedFrame(s.lastDelta);
   if (!s.audio.open()) {
@@ -363,12 +396,29 @@ bool SdlPlatform::holdsPause() const {
 
 void SdlPlatform::SetFullscreen(bool on) {
   Impl& s = *impl_;
-  if (!s.window) return;
+  if (!s.window || on == s.fullscreen) return;
+  if (!on && s.ownFullscreen) {
+    SDL_SetWindowBordered(s.window, SDL_TRUE);
+    SDL_SetWindowSize(s.window, s.windowed.w, s.windowed.h);
+    SDL_SetWindowPosition(s.window, s.windowed.x, s.windowed.y);
+    s.ownFullscreen = false;
+    s.fullscreen = false;
+    s.UpdateScreen();
+    return;
+  }
+  if (on) {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    s.Sizes(ww, wh, pw, ph);
+    SDL_GetWindowPosition(s.window, &s.windowed.x, &s.windowed.y);
+    s.windowed.w = ww;
+    s.windowed.h = wh;
+  }
   if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     std::fprintf(stderr, "outpost: fullscreen switch failed: %s\n", SDL_GetError());
     return;
   }
   s.fullscreen = on;
+  s.fullscreenAskedAt = on ? std::max<uint32_t>(1, SDL_GetTicks()) : 0;
   s.UpdateScreen();
 }
 

@@ -127,8 +127,9 @@ TEST_F(WindowTest, ResizesLayTheUiAndHitAreasOutAgain) {
   }
 }
 
-TEST_F(WindowTest, FullscreenThatIsNotGrantedKeepsTheWindowUsable) {
-  // Xvfb has no window manager: SDL records the screen's size, the window keeps its own.
+TEST_F(WindowTest, FullscreenThatIsNotGrantedIsMadeByTheGameAndUndone) {
+  // Xvfb has no window manager: SDL records the screen's size at once, the window keeps its
+  // own until the game fills the screen itself.
   Frame();
   ExpectLaidOutFor(640, 360, "before");
   SDL_Event f11{};
@@ -136,12 +137,18 @@ TEST_F(WindowTest, FullscreenThatIsNotGrantedKeepsTheWindowUsable) {
   f11.key.keysym.scancode = SDL_SCANCODE_F11;
   sdl.HandleEvent(f11);
   EXPECT_TRUE(sdl.fullscreen());
-  FramesUntil([] { return false; });
-  ExpectLaidOutFor(640, 360, "after F11");
+  Frame();
+  ExpectLaidOutFor(640, 360, "while the request waits: the picture is not cropped");
+  FramesUntil([] { return Screen::width == 1280 && Screen::height == 720; });
+  ExpectLaidOutFor(1280, 720, "the display filled");
+  EXPECT_TRUE(sdl.fullscreen());
   sdl.HandleEvent(f11);
   EXPECT_FALSE(sdl.fullscreen());
-  FramesUntil([] { return false; });
-  ExpectLaidOutFor(640, 360, "after a second F11");
+  FramesUntil([] { return Screen::width == 640 && Screen::height == 360; });
+  ExpectLaidOutFor(640, 360, "a second F11 gives the window back");
+  sdl.HandleEvent(f11);
+  FramesUntil([] { return Screen::width == 1280 && Screen::height == 720; });
+  ExpectLaidOutFor(1280, 720, "and a third fills the display again");
 }
 
 TEST_F(WindowTest, ShortWindowKeepsTextReadable) {
