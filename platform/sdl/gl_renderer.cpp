@@ -602,6 +602,14 @@ void GlRenderer::FreeGoneTextures() {
     }
 }
 
+bool GlRenderer::UseFontFile(const std::string& file) {
+  if (!text_.UseFontFile(file)) return false;
+  for (auto& [k, t] : texts_)
+    if (t.id) gl_.DeleteTextures(1, &t.id);
+  texts_.clear();
+  return true;
+}
+
 GlRenderer::TextEntry& GlRenderer::TextOf(const engine::UIDrawItem& item, int hAlign) {
   int px = std::clamp(int(std::lround(item.fontSize)), 1, 400);
   int wrap = item.rect.w >= 1.f ? int(std::ceil(item.rect.w)) : 0;

@@ -75,7 +75,9 @@ class GlRenderer : public engine::RenderDevice {
   bool gles() const { return gles_; }
   // The renderer's text rasteriser (tests ask whether its font covers Chinese).
   const TextRasterizer& text() const { return text_; }
-  TextRasterizer& text() { return text_; }
+  // Lays out every text from now on with the font file `file`, dropping the texts drawn with
+  // the old one; false, keeping the old font, when the file cannot be opened.
+  bool UseFontFile(const std::string& file);
 
  private:
   struct Program {

@@ -122,7 +122,7 @@ bool WebBackend::quitRequested() const {
 }
 
 bool WebBackend::UseFont(const std::string& path) {
-  return sdl_.glRenderer().text().UseFontFile(path);
+  return sdl_.glRenderer().UseFontFile(path);
 }
 
 }  // namespace platform::web

@@ -60,6 +60,8 @@ describe('start', () => {
       assert.ok(worker, 'a service worker is active');
       const fullscreen = await page.$eval('#fullscreen', (b) => !b.hidden);
       assert.ok(fullscreen, 'the fullscreen button is offered');
+      // The menu starts with the shipped texts' glyphs; the whole font follows for typed names.
+      await page.waitForFunction(() => window.outpostFullFont === true, { timeout: 30000 });
     } finally {
       await page.close();
     }
@@ -117,8 +119,9 @@ describe('touch play and the save', () => {
       await tap(page, name);
     await waitForWidget(page, 'touchFire', 60000);
     assert.equal(await savedInt(page, 'ENERGY'), 45, 'the start paid its energy');
+    // The HUD fills in the magazine on the mission's first frames.
+    await page.waitForFunction(() => /\d/.test(Module.ccall('outpost_label_text', 'string', ['string'], ['AmmoText'])));
     const before = await labelText(page, 'AmmoText');
-    assert.match(before, /\d/);
     await tap(page, 'touchFire');
     await page.waitForFunction((b) => Module.ccall('outpost_label_text', 'string', ['string'], ['AmmoText']) !== b, {
       timeout: 10000,

@@ -65,10 +65,10 @@ export async function openPage(browser, url) {
   return page;
 }
 
-// Waits until window.outpostStatus is no longer "loading"/"running" (or `until` holds).
+// Waits until window.outpostStatus is no longer "running" and returns it.
 export async function waitForStatus(page, timeout = 300000) {
   await page.waitForFunction(
-    () => window.outpostStatus && !['loading', 'running'].includes(window.outpostStatus),
+    () => window.outpostStatus && window.outpostStatus !== 'running',
     { timeout, polling: 250 },
   );
   return page.evaluate(() => window.outpostStatus);

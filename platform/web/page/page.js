@@ -18,7 +18,8 @@
   const params = new URLSearchParams(location.search);
   const saveName = params.get('save') || 'default';
   const scriptParam = params.get('script');
-  window.outpostStatus = 'loading';
+  // "running" until a script passes or fails (then "passed" or its failure line).
+  window.outpostStatus = 'running';
 
   function fail(text) {
     window.outpostStatus = text;
@@ -131,7 +132,6 @@
     started() {
       window.outpostStartedAt = performance.now();
       loading.style.display = 'none';
-      if (window.outpostStatus === 'loading') window.outpostStatus = 'running';
       fullscreenButton.hidden = !document.fullscreenEnabled;
       // The offline copy is fetched once the game runs, so it does not slow the first start.
       if ('serviceWorker' in navigator && window.isSecureContext)
@@ -185,7 +185,7 @@
       .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
       .then((buffer) => {
         Module.FS.writeFile('/fonts/full.ttf', new Uint8Array(buffer));
-        Module.ccall('outpost_use_font', null, ['string'], ['/fonts/full.ttf']);
+        window.outpostFullFont = Module.ccall('outpost_use_font', 'number', ['string'], ['/fonts/full.ttf']) === 1;
       })
       .catch((e) => console.warn('page: full font not loaded:', e));
   }
@@ -278,7 +278,7 @@
       },
     ],
     onAbort: (what) => {
-      if (window.outpostStatus === 'running' || window.outpostStatus === 'loading')
+      if (window.outpostStatus === 'running')
         window.outpostStatus = 'aborted: ' + what;
       showMessage('The game stopped because of an error. Reload the page to try again.');
     },
