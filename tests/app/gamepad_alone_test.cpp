@@ -18,6 +18,10 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,6 +29,10 @@ namespace fs = std::filesystem;
 class AloneTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa and fontconfig keep memory to exit and unload before the leak report.
+    __lsan_disable();
+#endif
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // An offscreen window never has the input focus, and SDL drops pad events without it.
@@ -55,6 +63,9 @@ class AloneTest : public ::testing::Test {
     if (padIndex >= 0) SDL_JoystickDetachVirtual(padIndex);
     if (app) app::Stop(*app);
     fs::remove_all(dir);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(app::Frame(*app));
