@@ -90,16 +90,19 @@ TEST_F(SettingsPanelTest, SteppersMoveByOneNotchOnRoundValuesWithinTheirRange) {
        &SettingsPanelManager::aimSensitivityText, "95%"},
   };
   Show();
+  // A local, not the fixture's field: GCC's alignment check misreads a member-function
+  // pointer called through a field.
+  SettingsPanelManager& target = *panel;
   for (const Case& c : cases) {
     Settings s;
     s.*c.member = c.start;
     menus::SetCurrentSettings(s);
     saved.reset();
-    (panel->*c.handler)(c.step);
+    (target.*c.handler)(c.step);
     EXPECT_FLOAT_EQ(menus::CurrentSettings().*c.member, c.want) << c.text;
     ASSERT_TRUE(saved) << c.text;
     EXPECT_FLOAT_EQ((*saved).*c.member, c.want) << c.text;
-    EXPECT_EQ((panel->*c.label)->text, c.text);
+    EXPECT_EQ((target.*c.label)->text, c.text);
   }
 }
 
