@@ -1,6 +1,7 @@
 // The "Game" scene (one mission) and "Mode-1" (the surroundings loaded with every mission).
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/prefs.h"
 #include "engine/primitives.h"
 #include "engine/render.h"
+#include "engine/resources.h"
 #include "kit/ai/wave_spawner.h"
 #include "kit/physics.h"
 #include "kit/player.h"
@@ -76,6 +78,29 @@ class OpeningPressure : public engine::Component {
     }
   }
 };
+
+// The ambience bed of a map: wind over sand, birds over grass, the outpost's hum elsewhere.
+const char* AmbienceFor(const LevelMap& map) {
+  if (map.floorTexture == "sand") return "ambience/desert";
+  if (map.floorTexture == "grass") return "ambience/field";
+  return "ambience/yard";
+}
+
+// The mission's ambience (a sound, muted by "SOUND") and its quiet combat music (muted unless
+// "MUSIC" is on), both looping from the scene's first frame.
+void BuildMissionSound(const LevelMap* map) {
+  const menus::Settings& settings = menus::CurrentSettings();
+  auto* bed = GameObject::Create("MissionAmbience")->AddComponent<engine::AudioSource>();
+  bed->clip = engine::Resources::LoadClip(map ? AmbienceFor(*map) : "ambience/yard");
+  bed->loop = bed->playOnAwake = true;
+  bed->SetVolume(0.45f * settings.effectsVolume);
+  bed->SetMute(engine::Prefs::GetInt(core::keys::kSound) == 0);
+  auto* music = GameObject::Create("MissionMusic")->AddComponent<engine::AudioSource>();
+  music->clip = engine::Resources::LoadClip("music/combat");
+  music->loop = music->playOnAwake = true;
+  music->SetVolume(0.3f * settings.musicVolume);
+  music->SetMute(engine::Prefs::GetInt(core::keys::kMusic) != 1);
+}
 
 engine::Renderer* AddModel(GameObject* obj, std::shared_ptr<engine::Mesh> mesh, glm::vec4 color) {
   auto* r = obj->AddComponent<engine::Renderer>();
@@ -312,6 +337,8 @@ void BuildGameScene(engine::Scene&) {
             {0.f, glm::degrees(std::atan2(p.x, p.z)), 0.f});
     }
   BuildInterface(gm);
+  std::optional<size_t> chosen = mission::ChosenLevelIndex(setup->levels.size());
+  BuildMissionSound(chosen && *chosen < maps.size() ? &maps[*chosen] : nullptr);
   gmObject->AddComponent<MissionKeys>()->gm = gm;
   gmObject->AddComponent<OpeningPressure>()->levels = setupObject;
   mission::InstallKitRules();

@@ -30,5 +30,7 @@ engine::Texture MakeTexture(std::string_view name);
 engine::AudioClip MakeClip(std::string_view name);
 // The looping menu music: a whole number of bars, continuous across the loop point.
 engine::AudioClip MakeMenuMusic();
+// The mission's quiet combat loop, continuous across the loop point like the menu's.
+engine::AudioClip MakeCombatMusic();
 
 }  // namespace content

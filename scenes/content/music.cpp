@@ -66,10 +66,11 @@ double Midi(int note) {
 // Adds `voice(i)` for i in [0, length) at `start` samples into the ring.
 template <class Voice>
 void AddToRing(std::vector<float>& ring, int start, int length, Voice voice) {
-  int pos = start % kLoop;
+  const int size = int(ring.size());
+  int pos = start % size;
   for (int i = 0; i < length; ++i) {
     ring[size_t(pos)] += voice(i);
-    if (++pos == kLoop) pos = 0;
+    if (++pos == size) pos = 0;
   }
 }
 
@@ -216,7 +217,91 @@ void AddDrums(std::vector<float>& ring) {
   }
 }
 
+// ---- the mission's combat music: quiet, low and tense, to sit under the gunfire ----
+
+constexpr int kCombatBeat = engine::kAudioRate * 60 / 84;  // 84 beats a minute
+constexpr int kCombatBar = 4 * kCombatBeat;
+constexpr int kCombatBars = 4;
+constexpr int kCombatLoop = kCombatBars * kCombatBar;  // about 11.4 seconds
+
+// A minor, F, D minor, E: roots an octave below the menu's bass.
+const int kCombatRoots[kCombatBars] = {33, 29, 26, 28};
+const int kCombatPads[kCombatBars][3] = {{57, 60, 64}, {57, 60, 65}, {57, 62, 65}, {56, 59, 64}};
+
+void AddCombatPulse(std::vector<float>& ring) {
+  const int release = engine::kAudioRate * 5 / 100, length = kCombatBeat / 2;
+  for (int bar = 0; bar < kCombatBars; ++bar) {
+    uint32_t step = Step(Midi(kCombatRoots[bar] + 12));
+    for (int eighth = 0; eighth < 8; ++eighth) {
+      uint32_t p = 0;
+      Decay decay(0.12f);
+      float accent = eighth % 4 == 0 ? 1.f : 0.6f;
+      AddToRing(ring, bar * kCombatBar + eighth * length, length + release, [&](int i) {
+        p += step;
+        float tone = Sine(p) + 0.3f * Triangle(p * 2u);
+        return 0.16f * accent * tone * decay.Next() * Envelope(i, 200, length, release);
+      });
+    }
+  }
+}
+
+void AddCombatPad(std::vector<float>& ring) {
+  const int attack = engine::kAudioRate / 2, release = engine::kAudioRate;
+  for (int bar = 0; bar < kCombatBars; ++bar)
+    for (int note : kCombatPads[bar]) {
+      uint32_t a = 0, b = 0x20000000u, stepA = Step(Midi(note) * 1.003),
+               stepB = Step(Midi(note) * 0.997);
+      AddToRing(ring, bar * kCombatBar, kCombatBar + release, [&](int i) {
+        a += stepA;
+        b += stepB;
+        return 0.03f * (Sine(a) + Sine(b)) * Envelope(i, attack, kCombatBar, release);
+      });
+    }
+}
+
+void AddCombatDrums(std::vector<float>& ring) {
+  const int kick = engine::kAudioRate * 3 / 10, tick = engine::kAudioRate * 4 / 100;
+  uint32_t phase = 0;
+  Decay drop(0.04f), fade(0.1f);
+  const std::vector<float> thump = Render(kick, [&](int i) {
+    phase += Step(40.0 + 50.0 * drop.Next());
+    return 0.25f * Sine(phase) * fade.Next() * Envelope(i, 40, kick - 400, 400);
+  });
+  for (int beat = 0; beat < kCombatBars * 4; beat += 2) AddCopy(ring, thump, beat * kCombatBeat);
+  for (int sixteenth = 0; sixteenth < kCombatBars * 16; ++sixteenth) {
+    if (sixteenth % 4 == 0) continue;
+    noise::Rng rng(uint32_t(sixteenth) + 900u);
+    float low = 0.f, amp = sixteenth % 2 ? 0.012f : 0.022f;
+    Decay tickFade(0.01f);
+    AddToRing(ring, sixteenth * kCombatBeat / 4, tick, [&](int i) {
+      float n = rng.Signed();
+      low += 0.4f * (n - low);
+      return amp * (n - low) * tickFade.Next() * Envelope(i, 20, tick - 100, 100);
+    });
+  }
+}
+
+// Scales the loop so its loudest sample is `peak`.
+void Level(std::vector<float>& ring, float peak) {
+  float top = 0.f;
+  for (float v : ring) top = std::max(top, std::abs(v));
+  if (top > 0.f)
+    for (float& v : ring) v *= peak / top;
+}
+
 }  // namespace
+
+engine::AudioClip MakeCombatMusic() {
+  std::vector<float> ring(size_t(kCombatLoop), 0.f);
+  AddCombatPulse(ring);
+  AddCombatPad(ring);
+  AddCombatDrums(ring);
+  Level(ring, 0.7f);
+  engine::AudioClip clip;
+  clip.name = "music/combat";
+  clip.samples = std::move(ring);
+  return clip;
+}
 
 engine::AudioClip MakeMenuMusic() {
   std::vector<float> ring(size_t(kLoop), 0.f);

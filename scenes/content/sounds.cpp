@@ -313,6 +313,80 @@ Samples HitHead() {
   return Finish(std::move(s), 0.65f);
 }
 
+// ---- ambience beds: long loops under a mission, one per kind of place ----
+
+// Makes `seconds` of a bed from `sample(i)` and folds its last second onto its first, so
+// the loop point has no seam.
+template <class Sample>
+Samples Bed(float seconds, Sample sample) {
+  size_t n = Count(seconds), fade = Count(1.f);
+  Samples s(n + fade);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = sample(i);
+  for (size_t i = 0; i < fade; ++i) {
+    float t = float(i) / float(fade);
+    s[i] = s[i] * std::sqrt(t) + s[n + i] * std::sqrt(1.f - t);
+  }
+  s.resize(n);
+  float top = 0.f;
+  for (float v : s) top = std::max(top, std::abs(v));
+  if (top > 0.f)
+    for (float& v : s) v *= 0.5f / top;
+  return s;
+}
+
+// Open sand: wind whose pitch and strength wander slowly.
+Samples DesertWind() {
+  noise::Rng rng(40);
+  BandPass bp;
+  LowPass rumble;
+  return Bed(9.f, [&](size_t i) {
+    float t = TimeOf(i);
+    float gust = 0.6f + 0.4f * std::sin(kTwoPi * 0.11f * t) * std::sin(kTwoPi * 0.037f * t + 1.f);
+    float n = rng.Signed();
+    float hiss = bp.Run(n, 500.f + 350.f * std::sin(kTwoPi * 0.07f * t), 0.35f);
+    return gust * (hiss + 0.8f * rumble.Run(n, 140.f));
+  });
+}
+
+// Grass banks: a soft breeze with birds calling now and then.
+Samples FieldBirds() {
+  noise::Rng rng(41);
+  LowPass breeze;
+  Osc bird;
+  const float calls[] = {0.7f, 2.9f, 3.15f, 5.6f, 7.8f, 8.05f};  // seconds
+  return Bed(9.f, [&](size_t i) {
+    float t = TimeOf(i);
+    float v = 0.7f * breeze.Run(rng.Signed(), 300.f) * (0.7f + 0.3f * std::sin(kTwoPi * 0.09f * t));
+    for (float c : calls) {
+      float u = t - c;
+      if (u < 0.f || u > 0.18f) continue;
+      float pitch = 3200.f + 900.f * std::sin(kTwoPi * 11.f * u);
+      v += 0.08f * bird.Run(pitch) * std::sin(std::numbers::pi_v<float> * u / 0.18f);
+    }
+    return v;
+  });
+}
+
+// Concrete and metal: the outpost's generators humming, with a far-off clank.
+Samples YardHum() {
+  noise::Rng rng(42);
+  LowPass air;
+  BandPass clank;
+  Osc h1, h2, h3;
+  return Bed(8.f, [&](size_t i) {
+    float t = TimeOf(i);
+    float hum = 0.5f * h1.Run(55.f) + 0.25f * h2.Run(110.f) + 0.1f * h3.Run(165.f);
+    float wob = 0.8f + 0.2f * std::sin(kTwoPi * 0.2f * t);
+    float n = rng.Signed();
+    float knock = 0.f;
+    for (float at : {2.3f, 6.1f}) {
+      float u = t - at;
+      if (u >= 0.f && u < 0.25f) knock += 2.f * std::exp(-u / 0.05f);
+    }
+    return wob * hum + 0.4f * air.Run(n, 200.f) + knock * clank.Run(n, 900.f, 0.2f);
+  });
+}
+
 // ---- the table of every generated clip ----
 
 struct ClipEntry {
@@ -339,6 +413,10 @@ const ClipEntry kClips[] = {
     {"sfx/enemy_shot", [] { return Shot(kEnemyShot); }},
     {"sfx/hit_confirm", HitConfirm},
     {"sfx/hit_head", HitHead},
+    {"ambience/desert", DesertWind},
+    {"ambience/field", FieldBirds},
+    {"ambience/yard", YardHum},
+    {"music/combat", [] { return MakeCombatMusic().samples; }},
     {"music/menu", [] { return MakeMenuMusic().samples; }},
 };
 
