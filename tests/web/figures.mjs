@@ -65,14 +65,29 @@ for (let i = 0; i < loads; i++) {
 // Frame time: the bot fights in mission 10 for 20 s, the last part of the script; the page
 // keeps the last 1200 frame times, so those are the fight's.
 let fight = [];
+let intervals = [];
 {
   const browser = await launchBrowser();
   try {
-    const page = await openPage(browser, `${server.url}index.html?script=fixtures/mission10-bot.txt&save=figures-fight`);
+    const page = await openPage(browser);
+    // The browser's own frame intervals, beside the game's time inside each frame.
+    await page.evaluateOnNewDocument(() => {
+      window.frameIntervals = [];
+      let last = 0;
+      const step = (t) => {
+        if (last) window.frameIntervals.push(t - last);
+        if (window.frameIntervals.length > 1200) window.frameIntervals.shift();
+        last = t;
+        requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+    });
+    await page.goto(`${server.url}index.html?script=fixtures/mission10-bot.txt&save=figures-fight`);
     const status = await waitForStatus(page, 180000);
     if (status !== 'passed') console.log('the fight script did not pass:', status);
     const times = await page.evaluate(() => window.outpostFrameTimes || []);
     fight = times.slice(-1100, -5);
+    intervals = (await page.evaluate(() => window.frameIntervals)).slice(-1100, -5);
   } finally {
     await browser.close();
   }
@@ -85,4 +100,5 @@ console.log(`all files gzip        ${(gz / MB).toFixed(2)} MB  (aim < 4 MB: ${pa
 console.log(`wasm gzip             ${(wasmGz / MB).toFixed(2)} MB  (aim < 2 MB: ${pass(wasmGz < AIM.wasm)})`);
 console.log(`main menu, cold load  median ${median(cold).toFixed(0)} ms of ${loads}  (aim < 1.5 s: ${pass(median(cold) < AIM.menuMs)})`);
 console.log(`main menu, offline    median ${median(warm).toFixed(0)} ms of ${loads}`);
-console.log(`mission 10, bot fight median ${median(fight).toFixed(2)} ms, p90 ${percentile(fight, 0.9).toFixed(2)} ms over ${fight.length} frames (SwiftShader, no GPU)`);
+console.log(`mission 10, bot fight median ${median(fight).toFixed(2)} ms, p90 ${percentile(fight, 0.9).toFixed(2)} ms in the game's frame over ${fight.length} frames`);
+console.log(`                      median ${median(intervals).toFixed(2)} ms, p90 ${percentile(intervals, 0.9).toFixed(2)} ms between the browser's frames (SwiftShader, no GPU)`);
