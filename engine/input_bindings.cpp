@@ -31,6 +31,7 @@ const ControlBinding kKeys[] = {
     Button("Left Ctrl", "Crouch"),
     Button("Return", "Submit"),
     Button("Keypad Enter", "Submit"),
+    Button("Tab", "Dismiss"),
     Button("1", "Weapon1"),
     Button("2", "Weapon2"),
     Button("3", "Weapon3"),
@@ -67,6 +68,7 @@ const ControlBinding kPad[] = {
     Button("dpdown", "UIDown"),
     Button("dpleft", "UILeft"),
     Button("dpright", "UIRight"),
+    Button("back", "Dismiss"),
 };
 
 bool SameName(std::string_view a, std::string_view b) {

@@ -38,7 +38,8 @@ namespace colors = ui::colors;
 constexpr int kLevelCount = kShippedLevelCount;  // one level object per position in a mode
 
 // Keyboard and gamepad shortcuts for the mission's own buttons: "Pause" pauses, resumes or
-// leaves the shield shop; "Shield" presses the shield button during play.
+// leaves the shield shop; "Shield" presses the shield button during play; "Dismiss" hides the
+// reload notice.
 class MissionKeys : public engine::Component {
  public:
   GameManager* gm = nullptr;
@@ -56,6 +57,7 @@ class MissionKeys : public engine::Component {
         gm->_PauseButton();
     }
     if (engine::Input::GetButtonDown("Shield") && shown(gm->uiCanvas)) gm->_ShieldButton();
+    if (engine::Input::GetButtonDown("Dismiss") && shown(gm->changeView)) gm->_ResumeButton2();
   }
 };
 
@@ -250,16 +252,19 @@ void BuildFailPanel(GameManager* gm, GameObject* canvas) {
 }
 
 // Shown by every reload until the player closes it.
+// The reload notice: a small control under the bars, clear of the view and of the touch
+// controls; a tap or a click on it, or Tab, hides it (_ResumeButton2).
 void BuildChangeView(GameManager* gm, GameObject* canvas) {
   auto* view =
-      ui::MakePanel(canvas, "changeView", ui::Box{{0.5f, 1.f}, {0.5f, 1.f}, {0, -150}, {460, 64}},
-                    colors::kPanel, "ui/button");
+      ui::MakePanel(canvas, "changeView", ui::TopLeft({20, 86}, {270, 40}), {0.f, 0.f, 0.f, 0.f});
   view->GetComponent<engine::Image>()->raycastTarget = false;
-  ui::MakeText(view, "Caption", ui::TopLeft({18, 0}, {280, 64}), "RELOADING", 28.f,
+  auto* b = Button(
+      view, "_ResumeButton2", ui::Fill(), "", colors::kPanel, "_ResumeButton2",
+      [gm] { gm->_ResumeButton2(); }, 20.f);
+  ui::MakeText(b->gameObject(), "Caption", ui::TopLeft({14, 0}, {120, 40}), "RELOAD", 22.f,
                engine::TextAlign::Left, colors::kGold);
-  Button(
-      view, "_ResumeButton2", ui::Corner({1.f, 0.5f}, {-10, 0}, {130, 48}), "OK",
-      colors::kButtonGreen, "_ResumeButton2", [gm] { gm->_ResumeButton2(); }, 24.f);
+  ui::MakeText(b->gameObject(), "Hint", ui::Corner({1.f, 0.5f}, {-12, 0}, {130, 40}),
+               "Tab / tap  x", 18.f, engine::TextAlign::Right, colors::kTextDim);
   view->SetActive(false);
   gm->changeView = view;
 }
