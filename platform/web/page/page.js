@@ -77,9 +77,9 @@
 
   // Save folder sync: the file system marks writes under /saves; the game asks once per
   // frame to push them, and one push runs at a time so they reach IndexedDB in order.
-  const saves = { dirty: false, busy: false, again: false };
+  const saves = { dirty: false, busy: false, again: false, retryAt: 0, failures: 0 };
   function pushSaves() {
-    if (!saves.dirty) return;
+    if (!saves.dirty || performance.now() < saves.retryAt) return;
     if (saves.busy) {
       saves.again = true;
       return;
@@ -89,8 +89,12 @@
     Module.FS.syncfs(false, (err) => {
       saves.busy = false;
       if (err) {
-        console.error('page: saving to IndexedDB failed:', err);
+        // Kept for the next try (full storage, private mode); said once, tried every 2 s.
+        if (saves.failures++ === 0) console.error('page: saving to IndexedDB failed:', err);
         saves.dirty = true;
+        saves.retryAt = performance.now() + 2000;
+      } else {
+        saves.failures = 0;
       }
       if (saves.again) {
         saves.again = false;
