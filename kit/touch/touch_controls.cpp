@@ -5,6 +5,9 @@
 
 #include "engine/input.h"
 #include "engine/services.h"
+#include "kit/player.h"
+#include "kit/weapon.h"
+#include "kit/weapon_list.h"
 
 namespace kit {
 namespace {
@@ -45,12 +48,14 @@ engine::Image* AddDisc(engine::GameObject* obj, glm::vec4 colour) {
 }  // namespace
 
 const std::vector<TouchControls::ButtonLayout>& TouchControls::Buttons() {
+  // Around the gun, not over it: the view model fills the bottom right of the view left of
+  // FIRE, so the other right-hand buttons sit above and beside FIRE.
   static const std::vector<ButtonLayout> table = {
       {"touchFire", "Fire1", "FIRE", kBottomRight, {-170.f, -180.f}, 80.f, true},
-      {"touchJump", "Jump", "JUMP", kBottomRight, {-340.f, -105.f}, 50.f, false},
-      {"touchReload", "Reload", "RELOAD", kBottomRight, {-360.f, -250.f}, 46.f, false},
-      {"touchZoom", "Zoom", "ZOOM", kBottomRight, {-265.f, -370.f}, 44.f, false},
-      {"touchWeapon", "NextWeapon", "SWAP", kBottomRight, {-100.f, -440.f}, 44.f, false},
+      {"touchJump", "Jump", "JUMP", kBottomRight, {-80.f, -330.f}, 50.f, false},
+      {"touchReload", "Reload", "RELOAD", kBottomRight, {-300.f, -370.f}, 46.f, false},
+      {"touchZoom", "Zoom", "ZOOM", kBottomRight, {-230.f, -480.f}, 44.f, false, true},
+      {"touchWeapon", "NextWeapon", "SWAP", kBottomRight, {-100.f, -470.f}, 44.f, false},
       {"touchSprint", "Sprint", "RUN", kBottomLeft, {340.f, -330.f}, 46.f, false},
   };
   return table;
@@ -129,11 +134,27 @@ void TouchControls::Update() {
 
 void TouchControls::SyncShown() {
   bool want = built_ && engine::Input::touchMode();
-  if (want == shown_) return;
-  shown_ = want;
-  if (!want) ReleaseAll();
-  base_->SetActive(want);
-  for (auto* obj : buttonObjects_) obj->SetActive(want);
+  if (want != shown_) {
+    shown_ = want;
+    if (!want) ReleaseAll();
+    base_->SetActive(want);
+  }
+  bool zooms = WeaponInHandZooms();
+  for (size_t i = 0; i < buttonObjects_.size(); ++i) {
+    bool show = want && (!Buttons()[i].onlyForZoom || zooms);
+    if (buttonObjects_[i]->activeSelf() == show) continue;
+    buttonObjects_[i]->SetActive(show);
+    if (!show) holders_[i] = 0;
+  }
+}
+
+bool TouchControls::WeaponInHandZooms() {
+  // Without a player (menus, tests of the controls alone) every button shows.
+  PlayerCharacter* p = PlayerCharacter::Current();
+  if (!p) return true;
+  WeaponList* list = p->weapons();
+  Weapon* w = list ? list->current() : nullptr;
+  return w && w->zoomFov > 0.f;
 }
 
 void TouchControls::ReleaseAll() {
@@ -176,6 +197,7 @@ bool TouchControls::OnPointerDown(int pointerId, glm::vec2 pos) {
   Layout layout = CurrentLayout();
   for (size_t i = 0; i < layout.buttons.size(); ++i) {
     const Circle& c = layout.buttons[i];
+    if (!buttonObjects_[i]->activeSelf()) continue;
     if (c.radius > 0.f && glm::distance(pos, c.centre) <= c.radius * kButtonSlack) {
       touches_[pointerId] = {Role::Button, i, pos};
       ++holders_[i];

@@ -15,9 +15,10 @@ namespace kit {
 
 // A movement stick at the bottom left ("Horizontal", "Vertical"), a look pad over the rest of
 // the right half ("Mouse X", "Mouse Y") and round action buttons ("Fire1", "Reload", "Jump",
-// "NextWeapon", "Zoom", "Sprint"). Several fingers work at once. Shown, and taking presses,
-// only while engine::Input::touchMode() is on. Its images take no pointer events themselves,
-// so UI buttons stay pressable and win over the controls where they overlap.
+// "NextWeapon", "Zoom" while the weapon in hand zooms, "Sprint"). Several fingers work at once.
+// Shown, and taking presses, only while engine::Input::touchMode() is on. Its images take no
+// pointer events themselves, so UI buttons stay pressable and win over the controls where they
+// overlap.
 //
 // Order of feeding: engine::Input::BeginFrame clears the inputs every frame, so the held state
 // must be fed again each frame before any component reads it, which Update cannot promise.
@@ -32,9 +33,10 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
     const char* input;
     const char* label;
     glm::vec2 anchor;
-    glm::vec2 centre;  // canvas units from the anchor corner; negative y is up
-    float radius;      // canvas units
-    bool dragLooks;    // dragging the finger on it also looks (aim while firing)
+    glm::vec2 centre;          // canvas units from the anchor corner; negative y is up
+    float radius;              // canvas units
+    bool dragLooks;            // dragging the finger on it also looks (aim while firing)
+    bool onlyForZoom = false;  // shown only while the weapon in hand zooms
   };
   // The buttons, in drawing order.
   static const std::vector<ButtonLayout>& Buttons();
@@ -78,6 +80,7 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
   };
   void Feed();
   void SyncShown();
+  static bool WeaponInHandZooms();
   void ReleaseAll();
   void Detach();
   void PlaceStick(glm::vec2 canvasCentre);
