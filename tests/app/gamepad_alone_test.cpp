@@ -78,7 +78,9 @@ class AloneTest : public ::testing::Test {
     }
     return done();
   }
-  static bool Shown(const char* name) { return engine::GameObject::Find(name) != nullptr; }
+  static bool Shown(const char* name) {
+    return engine::GameObject::Find(name) != nullptr;
+  }
   static bool InScene(const char* name) {
     return engine::SceneManager::ActiveSceneName() == name && !engine::SceneManager::LoadPending();
   }
