@@ -50,8 +50,7 @@ class AloneTest : public ::testing::Test {
                                      "1",
                                      "--script",
                                      (dir / "hold.txt").string(),
-                                     "--ads",
-                                     "none"};
+                                     "--no-ads"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     int status = 0;
