@@ -1,6 +1,8 @@
 #include "kit/touch/touch_controls.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/input.h"
@@ -37,6 +39,25 @@ float Scale() {
   return engine::CanvasScale(engine::Screen::width, engine::Screen::height);
 }
 
+TouchLayout& LayoutRef() {
+  static TouchLayout layout;
+  return layout;
+}
+
+bool KnownControl(std::string_view name) {
+  if (name == "touchStick") return true;
+  for (const auto& b : TouchControls::Buttons())
+    if (name == b.object) return true;
+  return false;
+}
+
+std::string Number(float v) {
+  std::string t = std::to_string(std::lround(v * 10.f) / 10.0);
+  t.erase(t.find_last_not_of('0') + 1);
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  return t;
+}
+
 engine::Image* AddDisc(engine::GameObject* obj, glm::vec4 colour) {
   auto* img = obj->AddComponent<engine::Image>();
   img->circle = true;
@@ -46,6 +67,165 @@ engine::Image* AddDisc(engine::GameObject* obj, glm::vec4 colour) {
 }
 
 }  // namespace
+
+std::string TouchLayoutText(const TouchLayout& layout) {
+  std::string out = layout.leftHanded ? "left" : "right";
+  for (const auto& [name, p] : layout.places)
+    out +=
+        ";" + name + "=" + Number(p.centre.x) + "," + Number(p.centre.y) + "," + Number(p.radius);
+  return out;
+}
+
+std::optional<TouchLayout> ParseTouchLayout(std::string_view text) {
+  TouchLayout out;
+  size_t at = 0;
+  bool first = true;
+  while (at <= text.size()) {
+    size_t end = std::min(text.find(';', at), text.size());
+    std::string part(text.substr(at, end - at));
+    at = end + 1;
+    if (first) {
+      first = false;
+      if (part != "left" && part != "right") return std::nullopt;
+      out.leftHanded = part == "left";
+      continue;
+    }
+    size_t eq = part.find('=');
+    if (eq == std::string::npos || !KnownControl(part.substr(0, eq))) return std::nullopt;
+    float v[3];
+    const char* p = part.c_str() + eq + 1;
+    for (int i = 0; i < 3; ++i) {
+      char* stop = nullptr;
+      v[i] = std::strtof(p, &stop);
+      if (stop == p || !std::isfinite(v[i]) || *stop != (i < 2 ? ',' : '\0')) return std::nullopt;
+      p = stop + 1;
+    }
+    if (v[2] < TouchControls::kMinRadius || v[2] > TouchControls::kMaxRadius) return std::nullopt;
+    out.places[part.substr(0, eq)] = {{v[0], v[1]}, v[2]};
+  }
+  return out;
+}
+
+void TouchControls::SetLayout(const TouchLayout& layout) {
+  LayoutRef() = layout;
+  for (TouchControls* c : Live()) c->ApplyLayout();
+}
+
+const TouchLayout& TouchControls::layout() {
+  return LayoutRef();
+}
+
+TouchControls::Placed TouchControls::PlaceOf(const std::string& object, glm::vec2 anchor,
+                                             glm::vec2 centre, float radius) const {
+  const TouchLayout& l = LayoutRef();
+  Placed p{anchor, centre, radius};
+  if (l.leftHanded) {
+    p.anchor.x = 1.f - p.anchor.x;
+    p.centre.x = -p.centre.x;
+  }
+  if (auto it = l.places.find(object); it != l.places.end()) {
+    p.centre = it->second.centre;
+    p.radius = it->second.radius;
+  }
+  return p;
+}
+
+TouchControls::Placed TouchControls::StickPlace() const {
+  return PlaceOf("touchStick", kBottomLeft, kStickCentre, stickRadius);
+}
+
+void TouchControls::ApplyLayout() {
+  if (!built_) return;
+  PlaceStick(StickPlace().centre);
+  const auto& table = Buttons();
+  for (size_t i = 0; i < buttonObjects_.size(); ++i) {
+    Placed p = PlaceOf(table[i].object, table[i].anchor, table[i].centre, table[i].radius);
+    buttonObjects_[i]->GetComponent<engine::RectTransform>()->SetBox(p.anchor, kMiddle, p.centre,
+                                                                     glm::vec2(2.f * p.radius));
+    if (auto* t = buttonObjects_[i]->GetComponentInChildren<engine::Text>())
+      t->fontSize = std::clamp(p.radius * 0.42f, 16.f, 30.f);
+  }
+}
+
+void TouchControls::BeginEdit(std::function<void(const TouchLayout&)> onChange) {
+  ReleaseAll();
+  editing_ = true;
+  onLayoutChange_ = std::move(onChange);
+  SyncShown();
+}
+
+void TouchControls::EndEdit() {
+  editing_ = false;
+  editTouches_.clear();
+  onLayoutChange_ = nullptr;
+  SyncShown();
+}
+
+bool TouchControls::EditDown(int pointerId, glm::vec2 pos) {
+  Layout screen = CurrentLayout();
+  // A second finger while one drags a control pinches that control.
+  for (auto& [id, t] : editTouches_)
+    if (!t.object.empty()) {
+      glm::vec2 held = t.last;
+      editTouches_[pointerId] = {"", pos};
+      pinchStart_ = std::max(1.f, glm::distance(held, pos));
+      pinchRadius_ = t.object == "touchStick" ? StickPlace().radius : [&] {
+        for (const auto& b : Buttons())
+          if (t.object == b.object) return PlaceOf(b.object, b.anchor, b.centre, b.radius).radius;
+        return 0.f;
+      }();
+      return true;
+    }
+  for (size_t i = 0; i < screen.buttons.size(); ++i) {
+    const Circle& c = screen.buttons[i];
+    if (buttonObjects_[i]->activeSelf() && c.radius > 0.f &&
+        glm::distance(pos, c.centre) <= c.radius * kButtonSlack) {
+      editTouches_[pointerId] = {Buttons()[i].object, pos};
+      return true;
+    }
+  }
+  if (screen.stick.radius > 0.f && glm::distance(pos, screen.stick.centre) <= screen.stick.radius) {
+    editTouches_[pointerId] = {"touchStick", pos};
+    return true;
+  }
+  return false;
+}
+
+void TouchControls::EditMove(int pointerId, glm::vec2 pos) {
+  auto it = editTouches_.find(pointerId);
+  if (it == editTouches_.end()) return;
+  glm::vec2 delta = (pos - it->second.last) / Scale();
+  it->second.last = pos;
+  // The control being changed: the one this finger drags, or the one the other finger holds.
+  std::string object = it->second.object;
+  glm::vec2 other{0.f};
+  bool pinch = false;
+  for (auto& [id, t] : editTouches_)
+    if (id != pointerId) {
+      if (object.empty()) object = t.object;
+      other = t.last;
+      pinch = true;
+    }
+  if (object.empty()) return;
+  Placed p = StickPlace();
+  for (const auto& b : Buttons())
+    if (object == b.object) p = PlaceOf(b.object, b.anchor, b.centre, b.radius);
+  TouchControlPlace place{p.centre, p.radius};
+  if (!it->second.object.empty()) place.centre += delta;
+  if (pinch)
+    place.radius =
+        std::clamp(pinchRadius_ * glm::distance(pos, other) / pinchStart_, kMinRadius, kMaxRadius);
+  // The whole control stays on the canvas.
+  glm::vec2 canvas =
+      glm::vec2(float(engine::Screen::width), float(engine::Screen::height)) / Scale();
+  glm::vec2 from = p.anchor * canvas;
+  glm::vec2 lo = glm::vec2(place.radius) - from, hi = canvas - glm::vec2(place.radius) - from;
+  place.centre = glm::clamp(place.centre, lo, glm::max(lo, hi));
+  TouchLayout next = LayoutRef();
+  next.places[object] = place;
+  SetLayout(next);
+  if (onLayoutChange_) onLayoutChange_(next);
+}
 
 const std::vector<TouchControls::ButtonLayout>& TouchControls::Buttons() {
   // Around the gun, not over it: the view model fills the bottom right of the view left of
@@ -70,7 +250,6 @@ TouchControls::~TouchControls() {
 void TouchControls::Awake() {
   base_ = engine::GameObject::Create("touchStick", gameObject());
   base_->AddComponent<engine::RectTransform>();
-  PlaceStick(kStickCentre);
   AddDisc(base_, kRingColour);
   knob_ = engine::GameObject::Create("touchStickKnob", base_);
   knob_->AddComponent<engine::RectTransform>()->SetBox(kMiddle, kMiddle, {0.f, 0.f},
@@ -93,6 +272,7 @@ void TouchControls::Awake() {
   holders_.assign(Buttons().size(), 0);
   tapped_.assign(Buttons().size(), false);
   built_ = true;
+  ApplyLayout();
   shown_ = true;  // the images were made visible; SyncShown hides them outside touch mode
   SyncShown();
 }
@@ -125,15 +305,16 @@ void TouchControls::Detach() {
 void TouchControls::Update() {
   SyncShown();
   if (!shown_) return;
+  float reach = StickPlace().radius;
   knob_->GetComponent<engine::RectTransform>()->SetBox(
-      kMiddle, kMiddle, {stick_.x * stickRadius, -stick_.y * stickRadius}, {kKnobSize, kKnobSize});
+      kMiddle, kMiddle, {stick_.x * reach, -stick_.y * reach}, {kKnobSize, kKnobSize});
   for (size_t i = 0; i < buttonObjects_.size(); ++i)
     buttonObjects_[i]->GetComponent<engine::Image>()->color =
         holders_[i] > 0 ? kButtonHeldColour : kButtonColour;
 }
 
 void TouchControls::SyncShown() {
-  bool want = built_ && engine::Input::touchMode();
+  bool want = built_ && (engine::Input::touchMode() || editing_);
   if (want != shown_) {
     shown_ = want;
     if (!want) ReleaseAll();
@@ -141,7 +322,7 @@ void TouchControls::SyncShown() {
   }
   bool zooms = WeaponInHandZooms();
   for (size_t i = 0; i < buttonObjects_.size(); ++i) {
-    bool show = want && (!Buttons()[i].onlyForZoom || zooms);
+    bool show = want && (editing_ || !Buttons()[i].onlyForZoom || zooms);
     if (buttonObjects_[i]->activeSelf() == show) continue;
     buttonObjects_[i]->SetActive(show);
     if (!show) holders_[i] = 0;
@@ -164,12 +345,13 @@ void TouchControls::ReleaseAll() {
   lookPending_ = glm::vec2(0.f);
   std::fill(holders_.begin(), holders_.end(), 0);
   std::fill(tapped_.begin(), tapped_.end(), false);
-  if (base_) PlaceStick(kStickCentre);
+  if (base_) PlaceStick(StickPlace().centre);
 }
 
 void TouchControls::PlaceStick(glm::vec2 canvasCentre) {
-  base_->GetComponent<engine::RectTransform>()->SetBox(kBottomLeft, kMiddle, canvasCentre,
-                                                       glm::vec2(2.f * stickRadius));
+  Placed p = StickPlace();
+  base_->GetComponent<engine::RectTransform>()->SetBox(p.anchor, kMiddle, canvasCentre,
+                                                       glm::vec2(2.f * p.radius));
 }
 
 TouchControls::Layout TouchControls::CurrentLayout() const {
@@ -192,6 +374,7 @@ bool TouchControls::OnPointerDown(int pointerId, glm::vec2 pos) {
   if (!built_ || !isActiveAndEnabled()) return false;
   SyncShown();
   if (!shown_) return false;
+  if (editing_) return EditDown(pointerId, pos);
   if (touches_.count(pointerId)) OnPointerUp(pointerId, pos);  // a release we never saw
 
   Layout layout = CurrentLayout();
@@ -206,16 +389,18 @@ bool TouchControls::OnPointerDown(int pointerId, glm::vec2 pos) {
       return true;
     }
   }
-  if (pos.x < 0.5f * float(engine::Screen::width)) {
+  // The stick's half of the screen: the left one, or the right one when left-handed.
+  bool stickSide = (pos.x < 0.5f * float(engine::Screen::width)) != LayoutRef().leftHanded;
+  if (stickSide) {
     if (stickPointer_ >= 0) return false;  // one finger steers
     glm::vec2 origin = layout.stick.centre;
     if (glm::distance(pos, origin) > layout.stick.radius * kStickGrab) {
-      PlaceStick(kStickCentre + (pos - origin) / Scale());
+      PlaceStick(StickPlace().centre + (pos - origin) / Scale());
       origin = pos;
     }
     stickPointer_ = pointerId;
     stickOrigin_ = origin;
-    stickRadiusPx_ = std::max(1.f, stickRadius * Scale());
+    stickRadiusPx_ = std::max(1.f, StickPlace().radius * Scale());
     touches_[pointerId] = {Role::Stick, 0, pos};
     UpdateStick(pos);
     return true;
@@ -225,6 +410,7 @@ bool TouchControls::OnPointerDown(int pointerId, glm::vec2 pos) {
 }
 
 void TouchControls::OnPointerMove(int pointerId, glm::vec2 pos) {
+  if (editing_) return EditMove(pointerId, pos);
   auto it = touches_.find(pointerId);
   if (it == touches_.end()) return;
   Touch& t = it->second;
@@ -235,6 +421,11 @@ void TouchControls::OnPointerMove(int pointerId, glm::vec2 pos) {
 }
 
 void TouchControls::OnPointerUp(int pointerId, glm::vec2 pos) {
+  if (editing_) {
+    EditMove(pointerId, pos);
+    editTouches_.erase(pointerId);
+    return;
+  }
   auto it = touches_.find(pointerId);
   if (it == touches_.end()) return;
   OnPointerMove(pointerId, pos);  // the last bit of the drag still counts
@@ -243,7 +434,7 @@ void TouchControls::OnPointerUp(int pointerId, glm::vec2 pos) {
   if (t.role == Role::Stick) {
     stickPointer_ = -1;
     stick_ = glm::vec2(0.f);
-    PlaceStick(kStickCentre);
+    PlaceStick(StickPlace().centre);
   } else if (t.role == Role::Button && holders_[t.button] > 0) {
     --holders_[t.button];
   }
@@ -269,7 +460,7 @@ bool TouchControls::IsHeld(std::string_view input) const {
 
 void TouchControls::Feed() {
   SyncShown();
-  if (!shown_) return;
+  if (!shown_ || editing_) return;
   if (stickPointer_ >= 0) {
     engine::Input::FeedAxis("Horizontal", stick_.x);
     engine::Input::FeedAxis("Vertical", stick_.y);

@@ -3,8 +3,11 @@
 // Game code never calls this header; a scene puts the component on an object under a Canvas
 // and the app calls FeedFrame once per frame.
 #pragma once
+#include <functional>
 #include <glm/glm.hpp>
 #include <map>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +15,30 @@
 #include "engine/ui.h"
 
 namespace kit {
+
+// Where the player put a control: its centre in canvas units from its anchor corner (negative
+// y is up) and its radius.
+struct TouchControlPlace {
+  glm::vec2 centre{0.f};
+  float radius = 0.f;
+};
+
+// The player's layout of the touch controls: a left-handed mirror of the stock layout or not,
+// and the controls moved or resized since (by object name, "touchStick" for the stick). A
+// control not listed sits where the stock (or mirrored) layout puts it.
+struct TouchLayout {
+  bool leftHanded = false;
+  std::map<std::string, TouchControlPlace> places;
+  bool operator==(const TouchLayout&) const = default;
+};
+inline bool operator==(const TouchControlPlace& a, const TouchControlPlace& b) {
+  return a.centre == b.centre && a.radius == b.radius;
+}
+
+// The text form kept in the settings file: "left" or "right", then ";NAME=X,Y,R" per control.
+std::string TouchLayoutText(const TouchLayout& layout);
+// Reads that form back; nothing for text that is not one (an unknown control, a bad number).
+std::optional<TouchLayout> ParseTouchLayout(std::string_view text);
 
 // A movement stick at the bottom left ("Horizontal", "Vertical"), a look pad over the rest of
 // the right half ("Mouse X", "Mouse Y") and round action buttons ("Fire1", "Reload", "Jump",
@@ -48,6 +75,20 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
   TouchControls();
   ~TouchControls() override;
 
+  // Smallest and largest radius a control may be given, canvas units.
+  static constexpr float kMinRadius = 28.f, kMaxRadius = 150.f;
+
+  // The layout every TouchControls uses; live ones move their controls at once.
+  static void SetLayout(const TouchLayout& layout);
+  static const TouchLayout& layout();
+
+  // Edit mode: the controls show (touch mode or not) and feed nothing; a finger (or the mouse)
+  // dragging a control moves it, a second finger pinching resizes the one held. `onChange`
+  // hears every change of the layout. EndEdit goes back to play.
+  void BeginEdit(std::function<void(const TouchLayout&)> onChange = {});
+  void EndEdit();
+  bool editing() const { return editing_; }
+
   // Feeds the held state of every live TouchControls: stick axes, the look drag gathered since
   // the last call, and every button held now or pressed since the last call (so a tap shorter
   // than a frame still counts once). Call once per frame after the event pump.
@@ -80,6 +121,16 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
   };
   void Feed();
   void SyncShown();
+  void ApplyLayout();
+  // The anchor, centre and radius a control has under the current layout.
+  struct Placed {
+    glm::vec2 anchor{0.f}, centre{0.f};
+    float radius = 0.f;
+  };
+  Placed PlaceOf(const std::string& object, glm::vec2 anchor, glm::vec2 centre, float radius) const;
+  Placed StickPlace() const;
+  bool EditDown(int pointerId, glm::vec2 pos);
+  void EditMove(int pointerId, glm::vec2 pos);
   static bool WeaponInHandZooms();
   void ReleaseAll();
   void Detach();
@@ -109,6 +160,15 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
   glm::vec2 lookPending_{0.f};  // canvas units dragged since the last feed
   bool shown_ = false;
   bool built_ = false;
+  // Edit mode: the control each finger drags ("" for none) and where the pinch started.
+  bool editing_ = false;
+  std::function<void(const TouchLayout&)> onLayoutChange_;
+  struct EditTouch {
+    std::string object;
+    glm::vec2 last{0.f};
+  };
+  std::map<int, EditTouch> editTouches_;
+  float pinchStart_ = 0.f, pinchRadius_ = 0.f;
   bool handlerAdded_ = false;
 };
 
