@@ -155,6 +155,18 @@ std::shared_ptr<Mesh> Disc(float radius, int segments) {
   return Done(m, "Disc");
 }
 
+std::shared_ptr<Mesh> Panel(glm::vec3 corner, glm::vec3 u, glm::vec3 v) {
+  auto m = std::make_shared<Mesh>();
+  glm::vec3 n = glm::normalize(glm::cross(u, v) + glm::vec3(0.f, 1e-9f, 0.f));
+  uint32_t base = 0;
+  m->vertices.push_back({corner, n, {0.f, 0.f}});
+  m->vertices.push_back({corner + u, n, {1.f, 0.f}});
+  m->vertices.push_back({corner + u + v, n, {1.f, 1.f}});
+  m->vertices.push_back({corner + v, n, {0.f, 1.f}});
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m->indices.push_back(base + i);
+  return Done(m, "Panel");
+}
+
 std::shared_ptr<Mesh> Merge(const std::vector<Part>& parts) {
   auto m = std::make_shared<Mesh>();
   uint32_t maxSub = 0;

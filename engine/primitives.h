@@ -20,6 +20,9 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments = 16);
 std::shared_ptr<Mesh> Plane(glm::vec2 size, glm::vec2 uvRepeat = {1.f, 1.f});
 // A flat disc in the XY plane facing +Z (wheels, dials).
 std::shared_ptr<Mesh> Disc(float radius, int segments = 32);
+// One flat quad from `corner` spanning `u` and `v`, facing along cross(u, v); UV (0,0) at the
+// corner, (1,0) at corner + u, (0,1) at corner + v. Decals and shading strips use it.
+std::shared_ptr<Mesh> Panel(glm::vec3 corner, glm::vec3 u, glm::vec3 v);
 
 // One placed part of a merged mesh: which sub-mesh (material slot) it goes to.
 struct Part {

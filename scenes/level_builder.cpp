@@ -36,8 +36,121 @@ const std::array<kit::ai::Difficulty, 3> kModeDifficulty = {{
     {150.f, 0.58f, 0.5f, 6.f, 4, 1.15f, 38.f, 34.f, 2.9f},
 }};
 
+// Each shipped level's weather and time of day, so the ten read as different places.
+struct NamedLook {
+  const char* name;
+  LevelLook look;
+};
+const NamedLook kLevelLooks[] = {
+    // fog colour, fog start, end, ambient, far ground, sun colour, intensity, pitch, yaw
+    {"Supply Yard",
+     {{0.82f, 0.75f, 0.62f},
+      30.f,
+      190.f,
+      {0.46f, 0.42f, 0.36f},
+      {0.62f, 0.54f, 0.4f},
+      {1.f, 0.92f, 0.78f},
+      1.1f,
+      -42.f,
+      35.f}},
+    {"Checkpoint",
+     {{0.66f, 0.72f, 0.74f},
+      25.f,
+      170.f,
+      {0.42f, 0.45f, 0.46f},
+      {0.32f, 0.42f, 0.26f},
+      {0.95f, 0.97f, 1.f},
+      0.95f,
+      -55.f,
+      -40.f}},
+    {"Warehouse",
+     {{0.6f, 0.61f, 0.63f},
+      22.f,
+      150.f,
+      {0.38f, 0.4f, 0.44f},
+      {0.36f, 0.36f, 0.34f},
+      {1.f, 0.95f, 0.86f},
+      1.f,
+      -62.f,
+      110.f}},
+    {"Courtyard",
+     {{0.62f, 0.74f, 0.88f},
+      35.f,
+      220.f,
+      {0.4f, 0.44f, 0.5f},
+      {0.4f, 0.44f, 0.32f},
+      {1.f, 0.96f, 0.88f},
+      1.15f,
+      -48.f,
+      -120.f}},
+    {"Bunker",
+     {{0.4f, 0.44f, 0.52f},
+      16.f,
+      110.f,
+      {0.34f, 0.36f, 0.44f},
+      {0.3f, 0.32f, 0.3f},
+      {1.f, 0.74f, 0.52f},
+      1.05f,
+      -24.f,
+      60.f}},
+    {"Dunes",
+     {{0.93f, 0.83f, 0.65f},
+      30.f,
+      200.f,
+      {0.5f, 0.45f, 0.36f},
+      {0.78f, 0.66f, 0.46f},
+      {1.f, 0.94f, 0.8f},
+      1.1f,
+      -65.f,
+      20.f}},
+    {"Rail Depot",
+     {{0.72f, 0.71f, 0.68f},
+      18.f,
+      130.f,
+      {0.4f, 0.4f, 0.41f},
+      {0.38f, 0.36f, 0.32f},
+      {1.f, 0.88f, 0.7f},
+      1.05f,
+      -30.f,
+      -70.f}},
+    {"Compound",
+     {{0.74f, 0.65f, 0.56f},
+      28.f,
+      180.f,
+      {0.4f, 0.38f, 0.36f},
+      {0.34f, 0.42f, 0.26f},
+      {1.f, 0.85f, 0.65f},
+      1.05f,
+      -35.f,
+      150.f}},
+    {"Fortress",
+     {{0.5f, 0.53f, 0.6f},
+      20.f,
+      140.f,
+      {0.36f, 0.38f, 0.44f},
+      {0.34f, 0.36f, 0.32f},
+      {0.92f, 0.94f, 1.f},
+      1.f,
+      -58.f,
+      -20.f}},
+    {"Citadel",
+     {{0.56f, 0.46f, 0.5f},
+      22.f,
+      150.f,
+      {0.38f, 0.35f, 0.4f},
+      {0.3f, 0.28f, 0.28f},
+      {1.f, 0.64f, 0.46f},
+      1.1f,
+      -20.f,
+      -150.f}},
+};
+
 // Material slots of the level's merged mesh.
 enum Slot : uint32_t { kFloor, kWall, kCrate, kTallCover, kPlatform, kLadder, kSlotCount };
+
+// Material slots of the wall dressing: trim and caps, pipes and brackets, lamps, window glass,
+// doors, sandbags.
+enum DressSlot : uint32_t { kTrim, kPipe, kLamp, kGlass, kDoor, kSandbag, kDressSlotCount };
 
 constexpr float kCrateHeight = 1.05f;
 constexpr float kTallCoverHeight = 2.7f;
@@ -112,6 +225,74 @@ glm::ivec2 PlatformSide(const LevelMap& m, int x, int y) {
   return {0, -1};
 }
 
+// The height of what stands on a cell: walls and tall cover rise, platforms are raised floor,
+// everything else is ground (crates are shaded on their own).
+float SolidHeight(const LevelMap& m, char c) {
+  if (c == '#') return m.wallHeight;
+  if (c == 'C') return kTallCoverHeight;
+  if (IsPlatform(c)) return m.platformHeight;
+  return 0.f;
+}
+
+bool IsSolid(char c) {
+  return c == '#' || c == 'C';
+}
+
+// A small stable number per cell, so decoration is the same every time a map is built.
+uint32_t CellHash(int x, int y, uint32_t salt) {
+  uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ salt * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  return h ^ (h >> 15);
+}
+
+// One exposed side of a straight stretch of wall: `n` cells from (x, y) along `along`, facing
+// `out` (grid steps; the world normal is (out.x, 0, out.y)), standing on ground at `base`.
+struct WallRun {
+  int x, y, n;
+  glm::ivec2 out, along;
+  float base;
+  bool border;  // part of the map's outer wall
+};
+
+// Every exposed wall side, split into runs of one floor height.
+std::vector<WallRun> WallRuns(const LevelMap& m) {
+  std::vector<WallRun> runs;
+  const glm::ivec2 outs[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  for (glm::ivec2 out : outs) {
+    glm::ivec2 along(std::abs(out.y), std::abs(out.x));
+    auto exposed = [&](int x, int y, float& base) {
+      if (m.At(x, y) != '#') return false;
+      char n = m.At(x + out.x, y + out.y);
+      if (IsSolid(n)) return false;
+      base = SolidHeight(m, n);
+      return base < m.wallHeight - 0.5f;
+    };
+    // Scan lines along `along`, one per row (or column), and cut where the side changes.
+    const int lines = along.x ? m.height : m.width, length = along.x ? m.width : m.height;
+    for (int l = 0; l < lines; ++l) {
+      int i = 0;
+      while (i < length) {
+        int x = along.x ? i : l, y = along.x ? l : i;
+        float base = 0.f;
+        if (!exposed(x, y, base)) {
+          ++i;
+          continue;
+        }
+        int n = 1;
+        float nextBase = 0.f;
+        while (i + n < length && exposed(x + along.x * n, y + along.y * n, nextBase) &&
+               nextBase == base)
+          ++n;
+        bool border = x == 0 || y == 0 || x == m.width - 1 || y == m.height - 1;
+        runs.push_back({x, y, n, out, along, base, border});
+        i += n;
+      }
+    }
+  }
+  return runs;
+}
+
 // The level's content, made the first time its object is shown.
 class LevelContent : public engine::Component {
  public:
@@ -120,20 +301,61 @@ class LevelContent : public engine::Component {
 
  protected:
   void OnEnable() override {
+    lookApplied_ = false;
+    lookTries_ = 0;
+    ApplyLook();
     if (built_) return;
     built_ = true;
     Build();
   }
+  // The sky and sun belong to the surroundings scene, which may load after this level shows.
+  void Update() override {
+    if (!lookApplied_ && lookTries_ < 120) {
+      ++lookTries_;
+      ApplyLook();
+    }
+  }
 
  private:
+  void ApplyLook();
   void Build();
   void BuildGeometry();
+  void BuildShade();
+  void BuildDressing();
   void BuildColliders();
   void BuildClimbing();
   std::shared_ptr<kit::ai::WalkGrid> BuildGrid();
   void BuildSpawner(std::shared_ptr<const kit::ai::WalkGrid> grid);
   bool built_ = false;
+  bool lookApplied_ = false;
+  int lookTries_ = 0;
 };
+
+void LevelContent::ApplyLook() {
+  const LevelLook look = LevelLookFor(map.name);
+  engine::RenderSettings::fog = true;
+  engine::RenderSettings::fogColor = look.fogColor;
+  engine::RenderSettings::fogStart = look.fogStart;
+  engine::RenderSettings::fogEnd = look.fogEnd;
+  engine::RenderSettings::ambient = look.ambient;
+  GameObject* sun = GameObject::Find("Directional Light");
+  if (!sun) return;
+  if (auto* light = sun->GetComponent<engine::Light>()) {
+    light->color = look.sunColor;
+    light->intensity = look.sunIntensity;
+  }
+  sun->transform().SetLocalEulerAngles({look.sunPitch, look.sunYaw, 0.f});
+  if (GameObject* sky = GameObject::Find("Surroundings/Sky"))
+    if (auto* r = sky->GetComponent<engine::Renderer>())
+      r->material().color = glm::vec4(look.fogColor, 1.f);
+  if (GameObject* all = GameObject::Find("Surroundings"))
+    for (GameObject* part : all->children())
+      if (part->name() != "Sky")
+        if (auto* r = part->GetComponent<engine::Renderer>())
+          r->material().color = glm::vec4(
+              part->name() == "FarTerrain" ? look.groundColor : look.groundColor * 0.9f, 1.f);
+  lookApplied_ = true;
+}
 
 void LevelContent::BuildGeometry() {
   const LevelMap& m = map;
@@ -195,6 +417,203 @@ void LevelContent::BuildGeometry() {
   r->materials[kTallCover] = MakeMaterial(m.tallCoverTexture, m.tallCoverColor);
   r->materials[kPlatform] = MakeMaterial(m.platformTexture, m.platformColor);
   r->materials[kLadder] = MakeMaterial("metal", {0.3f, 0.3f, 0.32f});
+}
+
+// Baked occlusion: dark strips, clear at their far edge, on the ground along every wall, tall
+// cover and platform side and up the foot of the face itself; where two meet in a corner they
+// overlap and it darkens further. Crates get a smaller contact shade.
+void LevelContent::BuildShade() {
+  const LevelMap& m = map;
+  const float cs = m.cellSize, lift = 0.012f;
+  std::vector<prim::Part> parts;
+  const glm::ivec2 outs[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) {
+      const char c = m.At(x, y);
+      if (IsSolid(c)) continue;
+      const float ground = SolidHeight(m, c);
+      const glm::vec3 centre = CellCentre(m, float(x), float(y)) + glm::vec3(0.f, ground, 0.f);
+      for (glm::ivec2 d : outs) {
+        const float rise = SolidHeight(m, m.At(x + d.x, y + d.y)) - ground;
+        if (rise < 0.2f) continue;
+        const glm::vec3 toward(float(d.x), 0.f, float(d.y));
+        const glm::vec3 side(float(-d.y), 0.f, float(d.x));  // along the face
+        const glm::vec3 edge = centre + toward * (0.5f * cs);
+        const float reach = std::min(1.1f, 0.5f * cs);
+        // On the ground, from the face's foot back into the cell, facing up.
+        glm::vec3 a = edge - side * (0.5f * cs) + glm::vec3(0.f, lift, 0.f);
+        glm::vec3 u = side * cs, v = -toward * reach;
+        if (glm::cross(u, v).y < 0.f) {
+          a += u;
+          u = -u;
+        }
+        parts.push_back({prim::Panel(a, u, v), glm::mat4(1.f), 0});
+        // Up the face from its foot, facing back into the cell.
+        glm::vec3 b = edge - toward * lift - side * (0.5f * cs);
+        glm::vec3 up(0.f, std::min(1.3f, rise), 0.f);
+        glm::vec3 bu = side * cs;
+        if (glm::dot(glm::cross(bu, up), toward) > 0.f) {
+          b += bu;
+          bu = -bu;
+        }
+        parts.push_back({prim::Panel(b, bu, up), glm::mat4(1.f), 0});
+      }
+      if (c == 'c') {
+        // Contact shade: four strips out from the crate's foot.
+        const float half = cs * 0.4f;
+        for (glm::ivec2 d : outs) {
+          const glm::vec3 toward(float(d.x), 0.f, float(d.y));
+          const glm::vec3 side(float(-d.y), 0.f, float(d.x));
+          glm::vec3 a = centre + toward * half - side * half + glm::vec3(0.f, lift, 0.f);
+          glm::vec3 u = side * (2.f * half), v = toward * 0.35f;
+          if (glm::cross(u, v).y < 0.f) {
+            a += u;
+            u = -u;
+          }
+          parts.push_back({prim::Panel(a, u, v), glm::mat4(1.f), 0});
+        }
+      }
+    }
+  if (parts.empty()) return;
+  auto* shade = GameObject::Create("Shade", gameObject());
+  auto* r = shade->AddComponent<engine::Renderer>();
+  r->mesh = prim::Merge(parts);
+  r->mesh->name = "level-shade:" + m.name;
+  r->castShadows = false;
+  engine::Material mat;
+  mat.mainTexture = engine::Resources::LoadTexture("fx/shade");
+  mat.color = glm::vec4(0.f, 0.f, 0.f, mat.mainTexture ? 1.f : 0.3f);
+  mat.unlit = true;
+  r->materials = {mat};
+}
+
+// The second material of each kind of wall: the skirt along its foot and the cap on its top.
+const char* TrimTexture(const std::string& wall) {
+  if (wall == "concrete") return "metal";
+  if (wall == "sand") return "wall";
+  return "concrete";
+}
+
+// Props that break up long walls, all on the faces or at their feet and kept thin, so the
+// colliders and the walk grid stay those of the map: a skirt and cap of a second material,
+// pipes on brackets, lamps, windows and doors in the outer wall, sandbags in corners.
+void LevelContent::BuildDressing() {
+  const LevelMap& m = map;
+  const float cs = m.cellSize;
+  std::vector<prim::Part> parts;
+  auto box = [&](glm::vec3 centre, glm::vec3 size, uint32_t slot, float uv = 0.f) {
+    parts.push_back({prim::Box(size, uv), prim::At(centre), slot});
+  };
+  // Caps: a slightly wider slab on top of every stretch of wall.
+  for (const CellRect& r : Rectangles(m, [](char c) { return c == '#'; })) {
+    glm::vec3 c = RectCentre(m, r, 0.f);
+    c.y = m.wallHeight + 0.06f;
+    box(c, {float(r.w) * cs + 0.12f, 0.12f, float(r.h) * cs + 0.12f}, kTrim, 0.5f);
+  }
+  const auto pipe = prim::Cylinder(0.07f, 1.f, 8);
+  for (const WallRun& run : WallRuns(m)) {
+    const glm::vec3 out(float(run.out.x), 0.f, float(run.out.y));
+    const glm::vec3 along(float(run.along.x), 0.f, float(run.along.y));
+    const float len = float(run.n) * cs;
+    const float room = m.wallHeight - run.base;
+    // The middle of the run's face, at its foot.
+    glm::vec3 face = CellCentre(m, float(run.x) + 0.5f * float(run.along.x * (run.n - 1)),
+                                float(run.y) + 0.5f * float(run.along.y * (run.n - 1))) +
+                     out * (0.5f * cs);
+    face.y = run.base;
+    auto sized = [&](float l, float h, float depth) {
+      return run.along.x ? glm::vec3(l, h, depth) : glm::vec3(depth, h, l);
+    };
+    // Skirt: dirtied by the shade strip laid over it.
+    box(face + out * 0.03f + glm::vec3(0.f, 0.2f, 0.f), sized(len, 0.4f, 0.06f), kTrim, 0.5f);
+    // A pipe along long runs with room under the cap, on brackets every other cell.
+    const uint32_t h = CellHash(run.x, run.y, uint32_t(run.out.x * 3 + run.out.y + 7));
+    if (run.n >= 4 && room >= 2.4f && h % 3 != 0) {
+      const float py = run.base + std::min(room - 0.35f, 2.5f);
+      const glm::vec3 p = face + out * 0.14f + glm::vec3(0.f, py - run.base, 0.f);
+      const glm::vec3 turn = run.along.x ? glm::vec3(0.f, 0.f, 90.f) : glm::vec3(90.f, 0.f, 0.f);
+      parts.push_back({pipe, prim::At(p, turn, {1.f, len - 0.3f, 1.f}), kPipe});
+      for (int i = 0; i < run.n; i += 2) {
+        glm::vec3 b = p + along * ((float(i) + 0.5f) * cs - 0.5f * len) - out * 0.06f;
+        box(b, sized(0.06f, 0.18f, 0.16f), kPipe);
+      }
+      // And a down pipe at one end.
+      glm::vec3 down =
+          p + along * (0.5f * len - 0.35f) + glm::vec3(0.f, -0.5f * (py - run.base), 0.f);
+      parts.push_back({pipe, prim::At(down, {0.f, 0.f, 0.f}, {1.f, py - run.base, 1.f}), kPipe});
+    }
+    for (int i = 0; i < run.n; ++i) {
+      const int cx = run.x + run.along.x * i, cy = run.y + run.along.y * i;
+      const glm::vec3 at = face + along * ((float(i) + 0.5f) * cs - 0.5f * len);
+      const uint32_t ch = CellHash(cx, cy, uint32_t(run.out.x * 5 + run.out.y * 11 + 3));
+      const bool ends = i == 0 || i == run.n - 1;
+      if (!ends && i % 6 == 3 && room >= 2.2f) {
+        // A lamp on a short arm, lit by itself.
+        const float ly = std::min(room - 0.3f, 2.7f);
+        box(at + out * 0.08f + glm::vec3(0.f, ly, 0.f), sized(0.06f, 0.06f, 0.16f), kPipe);
+        box(at + out * 0.18f + glm::vec3(0.f, ly - 0.07f, 0.f), sized(0.28f, 0.1f, 0.16f), kLamp);
+      } else if (run.border && !ends && ch % 11 == 0 && run.n >= 5) {
+        // A door: a dark panel in a frame, with a step.
+        box(at + out * 0.03f + glm::vec3(0.f, 1.05f, 0.f), sized(1.1f, 2.1f, 0.06f), kDoor, 0.6f);
+        for (float s : {-0.6f, 0.6f})
+          box(at + along * s + out * 0.06f + glm::vec3(0.f, 1.1f, 0.f), sized(0.1f, 2.2f, 0.12f),
+              kTrim);
+        box(at + out * 0.06f + glm::vec3(0.f, 2.2f, 0.f), sized(1.3f, 0.12f, 0.12f), kTrim);
+      } else if (run.border && !ends && i % 3 == 1 && room >= 2.8f) {
+        // A window: dark glass, a frame and a sill.
+        const float wy = std::min(1.9f, room - 0.8f);
+        box(at + out * 0.02f + glm::vec3(0.f, wy, 0.f), sized(1.0f, 0.8f, 0.04f), kGlass);
+        for (float s : {-0.55f, 0.55f})
+          box(at + along * s + out * 0.05f + glm::vec3(0.f, wy, 0.f), sized(0.1f, 0.9f, 0.1f),
+              kTrim);
+        box(at + out * 0.05f + glm::vec3(0.f, wy + 0.45f, 0.f), sized(1.2f, 0.08f, 0.1f), kTrim);
+        box(at + out * 0.08f + glm::vec3(0.f, wy - 0.45f, 0.f), sized(1.25f, 0.07f, 0.16f), kTrim);
+        box(at + out * 0.025f + glm::vec3(0.f, wy, 0.f), sized(0.05f, 0.8f, 0.05f), kTrim);
+      }
+    }
+  }
+  // Sandbags in corners of the ground where two walls meet and nothing else stands.
+  const auto bag = prim::Capsule(0.15f, 0.56f, 8);
+  for (int y = 1; y + 1 < m.height; ++y)
+    for (int x = 1; x + 1 < m.width; ++x) {
+      if (m.At(x, y) != '.' || CellHash(x, y, 41) % 2) continue;
+      for (int dx : {-1, 1})
+        for (int dy : {-1, 1}) {
+          if (m.At(x + dx, y) != '#' || m.At(x, y + dy) != '#') continue;
+          const glm::vec3 c = CellCentre(m, float(x), float(y));
+          const glm::vec3 wx(float(dx), 0.f, 0.f), wz(0.f, 0.f, float(dy));
+          const float in = 0.5f * cs - 0.18f;
+          for (int k = 0; k < 3; ++k) {
+            const float t = 0.5f * cs - 0.35f - 0.5f * float(k);
+            // Along the wall to the side, lying along Z; then along the wall ahead, along X.
+            glm::vec3 a = c + wx * in + wz * (t * 1.f) + glm::vec3(0.f, 0.1f, 0.f);
+            parts.push_back({bag, prim::At(a, {90.f, 0.f, 0.f}, {1.f, 1.f, 0.6f}), kSandbag});
+            glm::vec3 b = c + wz * in + wx * t + glm::vec3(0.f, 0.1f, 0.f);
+            parts.push_back({bag, prim::At(b, {0.f, 0.f, 90.f}, {0.6f, 1.f, 1.f}), kSandbag});
+            if (k < 2) {
+              glm::vec3 top = a + wz * -0.25f + glm::vec3(0.f, 0.17f, 0.f);
+              parts.push_back({bag, prim::At(top, {90.f, 0.f, 0.f}, {1.f, 1.f, 0.6f}), kSandbag});
+            }
+          }
+        }
+    }
+  auto* dressing = GameObject::Create("Dressing", gameObject());
+  auto* r = dressing->AddComponent<engine::Renderer>();
+  r->mesh = prim::Merge(parts);
+  r->mesh->name = "level-dressing:" + m.name;
+  r->materials.resize(kDressSlotCount);
+  r->materials[kTrim] = MakeMaterial(TrimTexture(m.wallTexture), m.wallColor * 0.78f);
+  r->materials[kPipe] = MakeMaterial("metal", {0.34f, 0.36f, 0.4f});
+  engine::Material lamp;
+  lamp.color = {1.f, 0.92f, 0.72f, 1.f};
+  lamp.unlit = true;
+  r->materials[kLamp] = lamp;
+  engine::Material glass;
+  glass.color = {0.14f, 0.18f, 0.22f, 1.f};
+  glass.emission = 0.25f;
+  r->materials[kGlass] = glass;
+  r->materials[kDoor] = MakeMaterial("metal", {0.3f, 0.34f, 0.3f});
+  r->materials[kSandbag] = MakeMaterial("sand", {0.62f, 0.55f, 0.4f});
 }
 
 void LevelContent::BuildColliders() {
@@ -311,6 +730,8 @@ void LevelContent::BuildSpawner(std::shared_ptr<const kit::ai::WalkGrid> grid) {
 
 void LevelContent::Build() {
   BuildGeometry();
+  BuildShade();
+  BuildDressing();
   BuildColliders();
   BuildClimbing();
   auto grid = BuildGrid();
@@ -321,6 +742,12 @@ void LevelContent::Build() {
 }
 
 }  // namespace
+
+LevelLook LevelLookFor(const std::string& mapName) {
+  for (const NamedLook& l : kLevelLooks)
+    if (mapName == l.name) return l.look;
+  return {};
+}
 
 LevelMap PlainArena(int position, int target) {
   const int w = 24, h = 18;

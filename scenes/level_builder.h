@@ -2,6 +2,7 @@
 // LoadShippedLevels once and BuildLevel for each of its ten level objects; what BuildLevel
 // makes calls into the kit (physics, climbing zones, enemies with their behaviour).
 #pragma once
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,20 @@ LevelMap LoadLevelOrArena(const std::string& path, int position);
 // spawns (1..28, clamped), crates for cover and a start point; named after `position`.
 LevelMap PlainArena(int position, int target);
 
+// How a level's surroundings look: haze and sky, the light that fills shade, the far ground
+// and the sun. Colours are linear 0..1; distances in metres.
+struct LevelLook {
+  glm::vec3 fogColor{0.62f, 0.7f, 0.78f};  // also the sky dome's colour
+  float fogStart = 60.f, fogEnd = 320.f;
+  glm::vec3 ambient{0.42f, 0.44f, 0.48f};
+  glm::vec3 groundColor{0.36f, 0.42f, 0.3f};  // the far terrain and hills
+  glm::vec3 sunColor{1.f};
+  float sunIntensity = 1.05f;
+  float sunPitch = -50.f, sunYaw = 30.f;  // degrees; pitch below 0 shines down
+};
+// The look of the shipped level named `mapName`; any other name gets the default look.
+LevelLook LevelLookFor(const std::string& mapName);
+
 // Enemy strength for mode 1..3 (values outside are clamped): more hit points, better aim and
 // quicker reactions as the mode rises.
 kit::ai::Difficulty DifficultyForMode(int mode);
@@ -43,7 +58,8 @@ kit::ai::Difficulty DifficultyForMode(int mode);
 // "StartingPoint" at the 'S' cell (so mission setup finds it once the level is shown) and a
 // component on the level object; everything else (geometry, static colliders in the scene's
 // kit::PhysicsWorld, climbing zones, the walk grid and the enemy waves) is made the first time
-// the level object is shown, so hidden levels hold neither colliders nor enemies. The scene
+// the level object is shown, so hidden levels hold neither colliders nor enemies. Each showing
+// sets the level's look (LevelLookFor) on the scene's fog, ambient light, sun and sky. The scene
 // must hold one kit::PhysicsWorld (colliders made before it wakes join it when it does).
 void BuildLevel(engine::GameObject* levelObject, const LevelMap& map, int mode);
 

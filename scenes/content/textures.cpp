@@ -611,6 +611,19 @@ Bitmap Spark() {
   return b;
 }
 
+// Soft shade for the foot of walls and the floor beside them: black, darkest along the first
+// row and clear by the last, so a strip laid from a corner outward reads as occlusion.
+Bitmap Shade() {
+  constexpr int size = 64;
+  Bitmap b(size, size);
+  for (int y = 0; y < size; ++y) {
+    float t = float(y) / float(size - 1);
+    float a = 0.78f * std::pow(1.f - t, 1.6f);
+    for (int x = 0; x < size; ++x) b.at(x, y) = vec4(0.f, 0.f, 0.f, a);
+  }
+  return b;
+}
+
 // ---- the table of every generated texture ----
 
 struct TextureEntry {
@@ -650,6 +663,7 @@ const TextureEntry kTextures[] = {
     {"fx/muzzle", Muzzle, false},
     {"fx/impact", Impact, false},
     {"fx/spark", Spark, false},
+    {"fx/shade", Shade, false},
 };
 
 const TextureEntry* FindTexture(std::string_view name) {

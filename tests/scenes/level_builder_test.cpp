@@ -261,6 +261,106 @@ TEST_F(LevelBuilderTest, TheBotClearsTheFirstLevel) {
   EXPECT_GT(aware, 0);
 }
 
+TEST(LevelLooks, EachShippedLevelHasWeatherOfItsOwnAndOthersTheDefault) {
+  const scenes::LevelLook plain;
+  std::vector<glm::vec3> seen;
+  for (const scenes::LevelMap& m : scenes::LoadShippedLevels()) {
+    const scenes::LevelLook l = scenes::LevelLookFor(m.name);
+    EXPECT_NE(l.fogColor, plain.fogColor) << m.name << " has no row of its own";
+    EXPECT_LT(l.fogStart, l.fogEnd) << m.name;
+    EXPECT_LT(l.sunPitch, 0.f) << m.name << ": the sun shines up from below";
+    for (glm::vec3 other : seen) EXPECT_GT(glm::length(other - l.fogColor), 0.03f) << m.name;
+    seen.push_back(l.fogColor);
+  }
+  EXPECT_EQ(scenes::LevelLookFor("Arena 3").fogColor, plain.fogColor);
+}
+
+TEST_F(LevelBuilderTest, AShownLevelSetsItsLookOnSurroundingsMadeAfterIt) {
+  auto maps = Shipped({5});
+  const scenes::LevelLook look = scenes::LevelLookFor(maps[0].name);
+  Load(maps, 0);
+  EXPECT_EQ(engine::RenderSettings::fogColor, look.fogColor);
+  EXPECT_EQ(engine::RenderSettings::ambient, look.ambient);
+  // The sky and sun come with the surroundings, which may be built after the level shows.
+  auto* sun = GameObject::Create("Directional Light");
+  auto* light = sun->AddComponent<engine::Light>();
+  auto* sky = GameObject::Create("Sky", GameObject::Create("Surroundings"));
+  auto* dome = sky->AddComponent<engine::Renderer>();
+  dome->material().color = glm::vec4(1.f);
+  engine::RenderSettings::fogColor = glm::vec3(1.f);  // as the surroundings' builder sets it
+  Frames(2);
+  EXPECT_EQ(engine::RenderSettings::fogColor, look.fogColor);
+  EXPECT_EQ(light->color, look.sunColor);
+  EXPECT_FLOAT_EQ(light->intensity, look.sunIntensity);
+  EXPECT_NEAR(sun->transform().localEulerAngles().y, look.sunYaw + (look.sunYaw < 0 ? 360.f : 0.f),
+              0.01f);
+  EXPECT_EQ(glm::vec3(dome->material().color), look.fogColor);
+}
+
+// Distance across the ground from a level-local point to the nearest cell the test accepts.
+template <class Match>
+float GroundDistanceTo(const scenes::LevelMap& m, glm::vec3 p, Match match) {
+  float best = 1e9f;
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) {
+      if (!match(m.At(x, y))) continue;
+      glm::vec2 lo((float(x) - 0.5f * float(m.width)) * m.cellSize,
+                   (float(y) - 0.5f * float(m.height)) * m.cellSize);
+      glm::vec2 q(p.x, p.z);
+      glm::vec2 d = glm::max(glm::max(lo - q, q - (lo + glm::vec2(m.cellSize))), glm::vec2(0.f));
+      best = std::min(best, glm::length(d));
+    }
+  return best;
+}
+
+TEST_F(LevelBuilderTest, DecorationAndShadeHugTheWallsTheyDress) {
+  std::string error;
+  auto map = scenes::ParseLevelMap(
+      "name = Yard\nsize = 12 7\ntarget = 1\ncell = 2\nwall_height = 3.5\nmap:\n"
+      "############\n#S.........#\n#..c.......#\n#......C...#\n#..........#\n#.........e#\n"
+      "############\n",
+      "yard.map", error);
+  ASSERT_TRUE(map) << error;
+  const scenes::LevelMap m = *map;
+  Load({m}, 0);
+  const size_t colliders = World()->colliderCount();
+  auto* dressing = Level(0)->FindChild("Dressing");
+  auto* shade = Level(0)->FindChild("Shade");
+  ASSERT_NE(dressing, nullptr);
+  ASSERT_NE(shade, nullptr);
+  EXPECT_EQ(dressing->GetComponentInChildren<kit::Collider>(true), nullptr);
+  // Props sit on the wall faces (sandbags reach furthest, into the corners), never out in the
+  // open where they would stand in someone's way without a collider.
+  const auto* props = dressing->GetComponent<engine::Renderer>()->mesh.get();
+  ASSERT_FALSE(props->vertices.empty());
+  int windows = 0;
+  for (const engine::Vertex& v : props->vertices) {
+    EXPECT_LE(GroundDistanceTo(m, v.position, [](char c) { return c == '#'; }), 0.65f)
+        << v.position.x << "," << v.position.y << "," << v.position.z;
+    EXPECT_LE(v.position.y, m.wallHeight + 0.2f);
+    if (v.position.y < m.wallHeight)  // below the caps, nothing is buried in the wall
+      EXPECT_LE(GroundDistanceTo(m, v.position, [](char c) { return c != '#'; }), 0.01f);
+    if (v.position.y > 1.5f && v.position.y < 2.5f) ++windows;
+  }
+  EXPECT_GT(windows, 0) << "the long outer walls carry windows or pipes";
+  // Shade lies on the ground or up a face, within a strip's reach of what casts it.
+  const auto* strips = shade->GetComponent<engine::Renderer>()->mesh.get();
+  bool byCrate = false, byCover = false;
+  for (const engine::Vertex& v : strips->vertices) {
+    EXPECT_LE(v.position.y, 1.35f);
+    float toSolid = GroundDistanceTo(m, v.position, [](char c) { return c == '#' || c == 'C'; });
+    float toCrate = GroundDistanceTo(m, v.position, [](char c) { return c == 'c'; });
+    EXPECT_LE(std::min(toSolid, toCrate), 1.15f);
+    EXPECT_LE(GroundDistanceTo(m, v.position, [](char c) { return c != '#' && c != 'C'; }), 0.f);
+    byCrate |= toCrate < 0.3f && toSolid > 2.f;
+    byCover |= GroundDistanceTo(m, v.position, [](char c) { return c == 'C'; }) < 0.05f;
+  }
+  EXPECT_TRUE(byCrate);
+  EXPECT_TRUE(byCover);
+  Frames(2);
+  EXPECT_EQ(World()->colliderCount(), colliders);
+}
+
 TEST(LevelLoading, AMapThatCannotSupplyItsMissionIsPlayedAsThePlainArena) {
   std::string dir = ::testing::TempDir() + "outpost-level-XXXXXX";  // own folder: runs overlap
   ASSERT_NE(mkdtemp(dir.data()), nullptr);
