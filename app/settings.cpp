@@ -23,6 +23,7 @@ struct Field {
 const Field kFields[] = {
     {"privacy_policy_url", &Settings::privacyPolicyUrl},
     {"store_page_url", &Settings::storePageUrl},
+    {"touch_layout", &Settings::touchLayout},
 };
 
 // Number keys, with the range a value must lie in.
@@ -265,6 +266,11 @@ std::string SettingsText(const Settings& s) {
          "\"off\".\n" +
          kTouchControlsKey + " = " +
          Quoted(kTouchControlsWords[static_cast<int>(s.touchControls)]) +
+         "\n"
+         "# Where the touch controls sit, as the layout editor (pause panel) saves it; \"\" for "
+         "the\n# stock layout.\n"
+         "touch_layout = " +
+         Quoted(s.touchLayout) +
          "\n"
          "\n"
          "[sound]\n"

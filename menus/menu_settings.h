@@ -31,6 +31,9 @@ struct Settings {
   float musicVolume = 1.f;
   float effectsVolume = 1.f;
   TouchControls touchControls = TouchControls::Auto;
+  // Where the player put the touch controls, in kit::TouchLayoutText's form; "" is the stock
+  // layout, and so is text that does not read as a layout.
+  std::string touchLayout;
   // Most frames a second: 30, 60, or 0 for the display's refresh (engine::FrameRate::cap).
   int frameRateCap = 0;
   // Draws the frame rate in the screen's top-left corner.

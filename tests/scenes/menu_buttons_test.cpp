@@ -131,7 +131,8 @@ Table MissionTable() {
   for (const char* b :
        {"_PauseButton", "_ResumeButton", "_ResumeButton2", "_RestartButton", "_MainMenuButton",
         "_NextButton", "_ShieldButton", "_PlusButton", "_BackButton", "_TenShields",
-        "_DoubleRewardButton", "GiveDoubleReward", "_WatchVideoButton", "_MegaBundle"})
+        "_DoubleRewardButton", "GiveDoubleReward", "_WatchVideoButton", "_MegaBundle",
+        "_EditTouchLayout", "_TouchLayoutDone", "_TouchLayoutReset", "_TouchLayoutLeftHanded"})
     t[b] = Sound::Silent;
   return t;
 }
