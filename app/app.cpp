@@ -108,14 +108,20 @@ bool SetupClock(const Options& o) {
 }
 
 void InstallAds(const Options& o, bool windowed) {
-  if (o.noAds)
-    ads::Ads::Install(ads::MakeNoAds());
-  else if (!o.script.empty() || o.demo)
-    ads::Ads::Install(o.demo ? ads::MakeNoAds() : ads::MakeScriptedAds());
-  else if (windowed)
-    ads::Ads::Install(ads::MakeSimulatedAds());
+  AdsChoice choice = o.ads;
+  if (choice == AdsChoice::Default)
+    choice = o.demo              ? AdsChoice::None
+             : !o.script.empty() ? AdsChoice::Scripted
+             : windowed          ? AdsChoice::Simulated
+                                 : AdsChoice::None;
+  std::unique_ptr<ads::AdService> service;
+  if (choice == AdsChoice::Simulated)
+    service = ads::MakeSimulatedAds(/*closesItself=*/!windowed);
+  else if (choice == AdsChoice::Scripted)
+    service = ads::MakeScriptedAds();
   else
-    ads::Ads::Install(ads::MakeNoAds());
+    service = ads::MakeNoAds();
+  ads::Ads::Install(ads::MakePacedAds(std::move(service)));
 }
 
 }  // namespace

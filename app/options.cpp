@@ -29,7 +29,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--demo") {
       o.demo = o.headless = true;
     } else if (a == "--no-ads") {
-      o.noAds = true;
+      o.ads = AdsChoice::None;
+    } else if (a == "--ads") {
+      if (!value(v)) return std::nullopt;
+      if (v == "simulated")
+        o.ads = AdsChoice::Simulated;
+      else if (v == "scripted")
+        o.ads = AdsChoice::Scripted;
+      else if (v == "none")
+        o.ads = AdsChoice::None;
+      else {
+        error = "--ads needs simulated, scripted or none, got \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--touch") {
       o.touch = true;
     } else if (a == "--fullscreen") {
@@ -91,7 +103,10 @@ std::string HelpText() {
          "  --clock 'Y-M-D H:M:S' start an injected clock there (moves with frame time)\n"
          "  --culture NAME        date-time culture (en-US, en-GB, de-DE, fr-FR, ja-JP, zh-CN, "
          "...)\n"
-         "  --no-ads              rewarded videos succeed at once, no interstitials\n"
+         "  --ads KIND            advert service: simulated (cards), scripted (answered by the\n"
+         "                        script; default with --script) or none\n"
+         "  --no-ads              same as --ads none: rewarded videos succeed at once, no "
+         "interstitials\n"
          "  --touch               show the on-screen touch controls\n"
          "  --fullscreen          start in fullscreen (F11 toggles)\n"
          "  --screenshot FILE.png write what the window shows after --frames N (default 60), quit\n"

@@ -5,10 +5,14 @@
 
 namespace app {
 
+// Which advertising service runs: Default is scripted under --script, none for --demo and
+// headless runs, simulated cards in a window.
+enum class AdsChoice { Default, Simulated, Scripted, None };
+
 struct Options {
   bool headless = false;
   bool demo = false;  // headless tour of the menus and mission 1
-  bool noAds = false;
+  AdsChoice ads = AdsChoice::Default;  // --ads simulated|scripted|none; --no-ads = none
   bool touch = false;
   bool fullscreen = false;
   bool dumpPrefs = false;
