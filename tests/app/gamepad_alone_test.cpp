@@ -17,10 +17,7 @@
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/time.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "tests/support/driver_leaks.h"
 
 namespace {
 
@@ -29,10 +26,6 @@ namespace fs = std::filesystem;
 class AloneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    // Mesa and fontconfig keep memory to exit and unload before the leak report.
-    __lsan_disable();
-#endif
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // An offscreen window never has the input focus, and SDL drops pad events without it.
@@ -62,9 +55,6 @@ class AloneTest : public ::testing::Test {
     if (padIndex >= 0) SDL_JoystickDetachVirtual(padIndex);
     if (app) app::Stop(*app);
     fs::remove_all(dir);
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(app::Frame(*app));
@@ -77,9 +67,7 @@ class AloneTest : public ::testing::Test {
     }
     return done();
   }
-  static bool Shown(const char* name) {
-    return engine::GameObject::Find(name) != nullptr;
-  }
+  static bool Shown(const char* name) { return engine::GameObject::Find(name) != nullptr; }
   static bool InScene(const char* name) {
     return engine::SceneManager::ActiveSceneName() == name && !engine::SceneManager::LoadPending();
   }
@@ -151,6 +139,7 @@ class AloneTest : public ::testing::Test {
     ASSERT_TRUE(Until([] { return InScene("MainMenu") && Shown("mainMenuPanel"); }, 900));
   }
 
+  test_support::DriverLeaksIgnored driverLeaks;  // first, so it outlives the window
   fs::path dir;
   app::AppHandle app;
   SDL_Joystick* pad = nullptr;

@@ -19,10 +19,13 @@
 #include "platform/sdl/input.h"
 #include "platform/sdl/sdl_platform.h"
 #include "scenes/scenes.h"
+#include "tests/support/driver_leaks.h"
 
 namespace {
 
 class WindowCaptureClickTest : public ::testing::Test {
+  test_support::DriverLeaksIgnored driverLeaks;  // first, so it outlives the window
+
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
