@@ -67,7 +67,12 @@
   let scriptPath = '';
   if (scriptUrl) {
     const pageDir = location.pathname.slice(0, location.pathname.lastIndexOf('/') + 1);
-    const path = decodeURIComponent(scriptUrl.pathname);
+    let path = scriptUrl.pathname;
+    try {
+      path = decodeURIComponent(path);
+    } catch (e) {
+      // kept as written
+    }
     const rel = path.startsWith(pageDir) ? path.slice(pageDir.length) : path.split('/').pop();
     scriptPath = rel.split('/').filter((part) => part && part !== '.' && part !== '..').join('/') || 'script.txt';
   }
