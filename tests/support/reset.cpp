@@ -5,6 +5,7 @@
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/focus.h"
+#include "engine/frame_rate.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -27,6 +28,7 @@ void ResetForTests() {
   // The world first: destroying objects may still write to the store or the log.
   engine::ResetWorld();
   engine::Time::Reset();
+  engine::FrameRate::Reset();
   engine::Input::Reset();
   engine::EventSystem::Reset();
   engine::FocusNavigator::Reset();

@@ -8,12 +8,12 @@ namespace test_support {
 // The seed every test starts from, so draws repeat from run to run.
 inline constexpr unsigned kTestSeed = 1;
 
-// Back to a fresh process: no objects, scenes, sequences or queued calls; time, input, pointer
-// events and the log cleared; an empty in-memory store; null platform services, screen and
-// quality and screen size at their defaults, no quit pending; the system clock and the default
-// culture; the random sequence seeded with kTestSeed; the mixer's play log emptied. In programs
-// that link them, also no kit hooks, no advert service and default menu settings. Scene builders
-// stay registered.
+// Back to a fresh process: no objects, scenes, sequences or queued calls; time, frame-rate
+// settings, input, pointer events, focus and the log cleared; an empty in-memory store; null
+// platform services, screen size, sleep and quality at their defaults, no quit pending; the
+// system clock and the default culture; the random sequence seeded with kTestSeed; the mixer's
+// play log emptied. In programs that link them, also no kit hooks, no advert service and
+// default menu settings. Scene builders stay registered.
 void ResetForTests();
 
 // Runs ResetForTests before and after each test.
