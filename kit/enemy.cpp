@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/primitives.h"
 #include "engine/random.h"
@@ -32,6 +34,61 @@ engine::Material Colored(glm::vec4 c) {
 // the ground; in the air gravity adds up.
 float FallSpeed(const CharacterController* cc, float speed, float gravity, float dt) {
   return cc && cc->isGrounded() ? -1.f : speed - gravity * dt;
+}
+
+// Where the joints sit on the root, and the parts' lengths; the pose moves the parts about them.
+constexpr glm::vec3 kBodyAt{0.f, 1.15f, 0.f}, kHeadAt{0.f, 1.7f, 0.f};
+constexpr glm::vec3 kLeftShoulder{-0.31f, 1.45f, 0.f}, kRightShoulder{0.31f, 1.45f, 0.f};
+constexpr glm::vec3 kLeftHip{-0.12f, 0.86f, 0.f}, kRightHip{0.12f, 0.86f, 0.f};
+constexpr float kElbowDrop = 0.3f, kKneeDrop = 0.43f;
+
+// What the pose remembers between frames: how fast the body went, how far into aiming it is,
+// and how long ago it was hit.
+class PoseMemory : public engine::Component {
+ public:
+  float lastGait = 0.f;
+  float speed = 0.f;  // metres per second, smoothed
+  float aim = 0.f;    // 0 carrying the rifle low .. 1 shouldered
+  float lastHitPoints = 0.f;
+  float hitTimer = 0.f;  // seconds of flinch left
+};
+constexpr float kFlinchSeconds = 0.3f;
+
+// Meshes every soldier shares, made once: the renderer draws many soldiers from one copy.
+struct SoldierMeshes {
+  std::shared_ptr<engine::Mesh> upperArm, forearm, thigh, shin, rifle;
+};
+const SoldierMeshes& Meshes() {
+  namespace prim = engine::primitives;
+  using prim::At;
+  static const SoldierMeshes m = [] {
+    SoldierMeshes s;
+    s.upperArm = prim::Merge({{prim::Capsule(0.068f, 0.36f, 10), At({0.f, -0.16f, 0.f}), 0}});
+    // Forearm in the sleeve, then the hand (skin).
+    s.forearm = prim::Merge({
+        {prim::Capsule(0.056f, 0.3f, 10), At({0.f, -0.13f, 0.f}), 0},
+        {prim::Sphere(0.05f, 10, 6), At({0.f, -0.31f, 0.01f}, {0.f, 0.f, 0.f}, {0.9f, 1.1f, 1.f}),
+         1},
+    });
+    s.thigh = prim::Merge({{prim::Capsule(0.09f, 0.5f, 10), At({0.f, -0.21f, 0.f}), 0}});
+    // Shin in the trousers, then the boot.
+    s.shin = prim::Merge({
+        {prim::Capsule(0.075f, 0.42f, 10), At({0.f, -0.19f, 0.f}), 0},
+        {prim::Box({0.13f, 0.09f, 0.26f}), At({0.f, -0.39f, -0.05f}), 1},
+    });
+    // The rifle, barrel along -Z: receiver, stock, grip, magazine, handguard, barrel, sight.
+    s.rifle = prim::Merge({
+        {prim::Box({0.05f, 0.08f, 0.34f}), At({0.f, 0.f, -0.08f}), 0},
+        {prim::Box({0.04f, 0.1f, 0.22f}), At({0.f, -0.025f, 0.18f}, {-6.f, 0.f, 0.f}), 1},
+        {prim::Box({0.035f, 0.12f, 0.045f}), At({0.f, -0.09f, 0.02f}, {-15.f, 0.f, 0.f}), 0},
+        {prim::Box({0.03f, 0.15f, 0.06f}), At({0.f, -0.1f, -0.14f}, {12.f, 0.f, 0.f}), 0},
+        {prim::Box({0.055f, 0.06f, 0.2f}), At({0.f, 0.005f, -0.33f}), 1},
+        {prim::Cylinder(0.012f, 0.24f, 8), At({0.f, 0.02f, -0.52f}, {90.f, 0.f, 0.f}), 0},
+        {prim::Box({0.02f, 0.04f, 0.05f}), At({0.f, 0.06f, -0.02f}), 0},
+    });
+    return s;
+  }();
+  return m;
 }
 
 }  // namespace
@@ -79,14 +136,20 @@ void Enemy::Awake() {
   const auto& kids = gameObject()->children();
   engine::Renderer* body = kids.empty() ? nullptr : kids[0]->GetComponent<engine::Renderer>();
   if (body && body->materials.size() >= 3) {
+    // Sleeves and trousers: the first material of every segment under a limb, not the rifle.
+    std::function<void(engine::GameObject*, const std::shared_ptr<engine::Texture>&)> dress =
+        [&](engine::GameObject* o, const std::shared_ptr<engine::Texture>& cloth) {
+          if (o->name() == "Gun") return;
+          if (auto* r = o->GetComponent<engine::Renderer>(); r && !r->materials.empty())
+            r->materials[0].mainTexture = cloth;
+          for (engine::GameObject* c : o->children()) dress(c, cloth);
+        };
     for (engine::GameObject* k : kids) {
-      auto* r = k->GetComponent<engine::Renderer>();
-      if (!r || r == body || r->materials.empty()) continue;
       const std::string& n = k->name();
       if (n.find("Arm") != std::string::npos)
-        r->materials[0].mainTexture = body->materials[1].mainTexture;
+        dress(k, body->materials[1].mainTexture);
       else if (n.find("Leg") != std::string::npos)
-        r->materials[0].mainTexture = body->materials[2].mainTexture;
+        dress(k, body->materials[2].mainTexture);
     }
   }
   if (!shotClip) shotClip = KitClip("sfx/shot_rifle");
@@ -304,9 +367,10 @@ void Enemy::ApplyPose(float dt) {
   engine::GameObject* ra = go->FindChild("RightArm");
   engine::GameObject* ll = go->FindChild("LeftLeg");
   engine::GameObject* rl = go->FindChild("RightLeg");
+  // The hit parts keep a plain pose (aim, shots and hits read it); the visible segments hang
+  // beneath them and carry the stride, the bent joints and the flinch.
   bool walking = lastMoveFrame_ >= engine::Time::frameCount - 1 && pose_ != EnemyPose::Idle;
   float swing = walking || pose_ == EnemyPose::Walk ? std::sin(gait_ * 3.2f) * 30.f : 0.f;
-  (void)dt;
   if (ll) ll->transform().SetLocalEulerAngles(glm::vec3(swing, 0.f, 0.f));
   if (rl) rl->transform().SetLocalEulerAngles(glm::vec3(-swing, 0.f, 0.f));
   if (pose_ == EnemyPose::Aim) {
@@ -316,6 +380,67 @@ void Enemy::ApplyPose(float dt) {
     if (ra) ra->transform().SetLocalEulerAngles(glm::vec3(-swing * 0.6f + 25.f, 0.f, 0.f));
     if (la) la->transform().SetLocalEulerAngles(glm::vec3(swing * 0.6f, 0.f, 0.f));
   }
+
+  auto* memory = go->GetComponent<PoseMemory>();
+  if (!memory) return;  // not a soldier the factory built
+  PoseMemory& mem = *memory;
+  // Speed from how far the feet went since last frame, smoothed so a stop is not a jolt.
+  const bool moving = lastMoveFrame_ >= engine::Time::frameCount - 1;
+  if (dt > 0.f) {
+    float now = moving ? (gait_ - mem.lastGait) / dt : 0.f;
+    mem.speed += (std::min(now, 8.f) - mem.speed) * std::min(1.f, dt * 8.f);
+  }
+  mem.lastGait = gait_;
+  const float aimTarget = pose_ == EnemyPose::Aim ? 1.f : 0.f;
+  mem.aim += (aimTarget - mem.aim) * std::min(1.f, dt * 10.f);
+  if (hitPoints < mem.lastHitPoints - 0.01f) mem.hitTimer = kFlinchSeconds;
+  mem.lastHitPoints = hitPoints;
+  mem.hitTimer = std::max(0.f, mem.hitTimer - dt);
+
+  // Stride: a walk swings the legs gently, a run further, with deeper knees.
+  const float stepping = std::clamp(mem.speed / 1.2f, 0.f, 1.f);
+  const float run = std::clamp((mem.speed - 2.4f) / 1.6f, 0.f, 1.f);
+  const float phase = gait_ * 3.2f;
+  const float legSwing = (22.f + 18.f * run) * stepping;
+  const float knee = (28.f + 37.f * run) * stepping;
+  const float flinch = mem.hitTimer / kFlinchSeconds;
+  const float recoil = muzzleTimer_ > 0.f ? 1.f : 0.f;
+
+  // Turns a visible segment so that, under its hit part, it points as `target` says.
+  auto aimSegment = [](engine::GameObject* part, const char* name, glm::vec3 target) {
+    if (!part) return static_cast<engine::GameObject*>(nullptr);
+    engine::GameObject* seg = part->FindChild(name);
+    if (!seg) return seg;
+    glm::quat want = glm::angleAxis(glm::radians(target.y), glm::vec3(0.f, 1.f, 0.f)) *
+                     glm::angleAxis(glm::radians(target.x), glm::vec3(1.f, 0.f, 0.f));
+    seg->transform().SetLocalRotation(glm::inverse(part->transform().localRotation()) * want);
+    return seg;
+  };
+  auto bend = [](engine::GameObject* upper, const char* name, float pitch) {
+    if (engine::GameObject* lower = upper ? upper->FindChild(name) : nullptr)
+      lower->transform().SetLocalEulerAngles({pitch, 0.f, 0.f});
+  };
+  for (int side = 0; side < 2; ++side) {
+    const float s = std::sin(phase + (side ? kPi : 0.f));
+    const float c = std::cos(phase + (side ? kPi : 0.f));
+    // A hit buckles the knees a little.
+    engine::GameObject* thigh =
+        aimSegment(side ? rl : ll, side ? "RightThigh" : "LeftThigh",
+                   {legSwing * s + 10.f * flinch - 4.f * mem.aim * (side ? -1.f : 1.f), 0.f, 0.f});
+    // The knee folds while the leg swings through, and stays a little soft when aiming.
+    bend(thigh, side ? "RightShin" : "LeftShin",
+         -knee * std::max(0.f, c) - 6.f * mem.aim - 25.f * flinch);
+  }
+  // The left hand holds the handguard: reaching forward and in, elbow bent while the rifle is
+  // carried low, nearly straight when it is shouldered; a shot and a hit jolt it.
+  const float armSwing = std::sin(phase) * 8.f * stepping * (1.f - mem.aim);
+  engine::GameObject* upper = aimSegment(
+      la, "LeftUpperArm",
+      {glm::mix(40.f + 8.f * run, 80.f, mem.aim) - armSwing + 6.f * recoil - 18.f * flinch,
+       glm::mix(-38.f, -30.f, mem.aim), 0.f});
+  bend(upper, "LeftForearm", glm::mix(55.f, 12.f, mem.aim) + 10.f * flinch);
+  // The right arm holds the rifle, which lies along it: only the forearm under it shows.
+  bend(ra ? ra->FindChild("RightUpperArm") : nullptr, "RightForearm", 0.f);
 }
 
 void Enemy::Update() {
@@ -353,6 +478,7 @@ Enemy* CreateEnemy(engine::GameObject* parent, glm::vec3 pos, const EnemyOptions
   auto* enemy = root->AddComponent<Enemy>();
   enemy->hitPoints = o.hitPoints;
   enemy->maxHitPoints = o.hitPoints;
+  root->AddComponent<PoseMemory>()->lastHitPoints = o.hitPoints;
 
   auto part = [&](const char* name, glm::vec3 local, float mult, float mass) {
     auto* obj = engine::GameObject::Create(name, root);
@@ -371,7 +497,7 @@ Enemy* CreateEnemy(engine::GameObject* parent, glm::vec3 pos, const EnemyOptions
   };
 
   // First child: the torso, with skin (neck), shirt and trousers as three materials.
-  auto* body = part("Body", glm::vec3(0.f, 1.15f, 0.f), o.torsoMultiplier, 14.f);
+  auto* body = part("Body", kBodyAt, o.torsoMultiplier, 14.f);
   {
     auto* r = body->AddComponent<engine::Renderer>();
     r->mesh = prim::Merge({
@@ -384,7 +510,7 @@ Enemy* CreateEnemy(engine::GameObject* parent, glm::vec3 pos, const EnemyOptions
     collider(body)->SetBox({0.46f, 0.78f, 0.28f}, {0.f, -0.02f, 0.f});
   }
   // Head, with the helmet as its own renderer.
-  auto* head = part("Head", glm::vec3(0.f, 1.7f, 0.f), o.headMultiplier, 4.f);
+  auto* head = part("Head", kHeadAt, o.headMultiplier, 4.f);
   {
     auto* r = head->AddComponent<engine::Renderer>();
     r->mesh = prim::Merge({
@@ -402,32 +528,42 @@ Enemy* CreateEnemy(engine::GameObject* parent, glm::vec3 pos, const EnemyOptions
     hr->materials = {Colored({0.3f, 0.36f, 0.24f, 1.f})};
     enemy->toukui = hr;
   }
-  // Limbs hang from their joints: the object's origin is the shoulder or the hip.
-  auto limb = [&](const char* name, glm::vec3 joint, float r, float len, glm::vec4 color,
-                  float mass) {
+  // Limbs hang from their joints: the object's origin is the shoulder or the hip. Each is two
+  // segments: the upper one is the hit part (its capsule covers the whole limb), the lower one
+  // hangs from the elbow or knee so the pose can bend it.
+  const SoldierMeshes& meshes = Meshes();
+  auto limb = [&](const char* name, const char* upperName, const char* lowerName, glm::vec3 joint,
+                  float r, float len, glm::vec4 color, glm::vec4 endColor, float mass, bool arm) {
     auto* obj = part(name, joint, o.limbMultiplier, mass);
-    auto* rr = obj->AddComponent<engine::Renderer>();
-    rr->mesh = prim::Merge({{prim::Capsule(r, len), At({0.f, -len * 0.5f + r, 0.f}), 0}});
-    rr->materials = {Colored(color)};
     collider(obj)->SetCapsule(r, len, {0.f, -len * 0.5f + r, 0.f});
+    auto* upperSeg = engine::GameObject::Create(upperName, obj);
+    auto* ur = upperSeg->AddComponent<engine::Renderer>();
+    ur->mesh = arm ? meshes.upperArm : meshes.thigh;
+    ur->materials = {Colored(color)};
+    auto* lower = engine::GameObject::Create(lowerName, upperSeg);
+    lower->transform().localPosition = {0.f, -(arm ? kElbowDrop : kKneeDrop), 0.f};
+    auto* lr = lower->AddComponent<engine::Renderer>();
+    lr->mesh = arm ? meshes.forearm : meshes.shin;
+    lr->materials = {Colored(color), Colored(endColor)};
     return obj;
   };
-  limb("LeftArm", {-0.31f, 1.45f, 0.f}, 0.065f, 0.62f, o.shirtColor, 3.f);
-  auto* rightArm = limb("RightArm", {0.31f, 1.45f, 0.f}, 0.065f, 0.62f, o.shirtColor, 3.f);
-  limb("LeftLeg", {-0.12f, 0.86f, 0.f}, 0.085f, 0.86f, o.trousersColor, 7.f);
-  limb("RightLeg", {0.12f, 0.86f, 0.f}, 0.085f, 0.86f, o.trousersColor, 7.f);
+  const glm::vec4 boots{0.12f, 0.1f, 0.08f, 1.f};
+  limb("LeftArm", "LeftUpperArm", "LeftForearm", kLeftShoulder, 0.065f, 0.62f, o.shirtColor,
+       o.skinColor, 3.f, true);
+  auto* rightArm = limb("RightArm", "RightUpperArm", "RightForearm", kRightShoulder, 0.065f, 0.62f,
+                        o.shirtColor, o.skinColor, 3.f, true);
+  limb("LeftLeg", "LeftThigh", "LeftShin", kLeftHip, 0.085f, 0.86f, o.trousersColor, boots, 7.f,
+       false);
+  limb("RightLeg", "RightThigh", "RightShin", kRightHip, 0.085f, 0.86f, o.trousersColor, boots, 7.f,
+       false);
 
   // The rifle in the right hand; its barrel follows the arm.
   auto* gun = engine::GameObject::Create("Gun", rightArm);
   gun->transform().localPosition = glm::vec3(0.f, -0.52f, -0.04f);
   gun->transform().SetLocalEulerAngles(glm::vec3(-90.f, 0.f, 0.f));
   auto* gr = gun->AddComponent<engine::Renderer>();
-  gr->mesh = prim::Merge({
-      {prim::Box({0.05f, 0.08f, 0.55f}), At({0.f, 0.f, -0.1f}), 0},
-      {prim::Cylinder(0.012f, 0.3f), At({0.f, 0.02f, -0.5f}, {90.f, 0.f, 0.f}), 0},
-      {prim::Box({0.035f, 0.14f, 0.05f}), At({0.f, -0.09f, -0.05f}), 0},
-  });
-  gr->materials = {Colored({0.12f, 0.12f, 0.13f, 1.f})};
+  gr->mesh = meshes.rifle;
+  gr->materials = {Colored({0.12f, 0.12f, 0.13f, 1.f}), Colored({0.32f, 0.22f, 0.13f, 1.f})};
   auto* muzzle = engine::GameObject::Create("Muzzle", gun);
   muzzle->transform().localPosition = glm::vec3(0.f, 0.02f, -0.68f);
   CreateMuzzleFlash("Flash", muzzle, 0.07f);

@@ -153,6 +153,7 @@ enum Slot : uint32_t { kFloor, kWall, kCrate, kTallCover, kPlatform, kLadder, kS
 enum DressSlot : uint32_t { kTrim, kPipe, kLamp, kGlass, kDoor, kSandbag, kDressSlotCount };
 
 constexpr float kCrateHeight = 1.05f;
+constexpr float kSkirtDepth = 0.06f;  // how far the skirt along a wall's foot stands out
 constexpr float kTallCoverHeight = 2.7f;
 
 // A rectangle of cells: columns x..x+w-1, rows y..y+h-1.
@@ -449,7 +450,9 @@ void LevelContent::BuildShade() {
         }
         parts.push_back({prim::Panel(a, u, v), glm::mat4(1.f), 0});
         // Up the face from its foot, facing back into the cell.
-        glm::vec3 b = edge - toward * lift - side * (0.5f * cs);
+        // Walls wear a skirt (see BuildDressing): the shade goes over it, not behind.
+        const float off = m.At(x + d.x, y + d.y) == '#' ? kSkirtDepth + lift : lift;
+        glm::vec3 b = edge - toward * off - side * (0.5f * cs);
         glm::vec3 up(0.f, std::min(1.3f, rise), 0.f);
         glm::vec3 bu = side * cs;
         if (glm::dot(glm::cross(bu, up), toward) > 0.f) {
@@ -525,7 +528,8 @@ void LevelContent::BuildDressing() {
       return run.along.x ? glm::vec3(l, h, depth) : glm::vec3(depth, h, l);
     };
     // Skirt: dirtied by the shade strip laid over it.
-    box(face + out * 0.03f + glm::vec3(0.f, 0.2f, 0.f), sized(len, 0.4f, 0.06f), kTrim, 0.5f);
+    box(face + out * (0.5f * kSkirtDepth) + glm::vec3(0.f, 0.2f, 0.f),
+        sized(len, 0.4f, kSkirtDepth), kTrim, 0.5f);
     // A pipe along long runs with room under the cap, on brackets every other cell.
     const uint32_t h = CellHash(run.x, run.y, uint32_t(run.out.x * 3 + run.out.y + 7));
     if (run.n >= 4 && room >= 2.4f && h % 3 != 0) {

@@ -338,8 +338,9 @@ TEST_F(LevelBuilderTest, DecorationAndShadeHugTheWallsTheyDress) {
     EXPECT_LE(GroundDistanceTo(m, v.position, [](char c) { return c == '#'; }), 0.65f)
         << v.position.x << "," << v.position.y << "," << v.position.z;
     EXPECT_LE(v.position.y, m.wallHeight + 0.2f);
-    if (v.position.y < m.wallHeight)  // below the caps, nothing is buried in the wall
+    if (v.position.y < m.wallHeight) {  // below the caps, nothing is buried in the wall
       EXPECT_LE(GroundDistanceTo(m, v.position, [](char c) { return c != '#'; }), 0.01f);
+    }
     if (v.position.y > 1.5f && v.position.y < 2.5f) ++windows;
   }
   EXPECT_GT(windows, 0) << "the long outer walls carry windows or pipes";
