@@ -16,7 +16,7 @@ const std::array<MissionReward, core::kMissionCount> kMissionRewards = {{
 const std::array<int32_t, core::kMissionsPerMode> kKillTargets = {3,  6,  10, 12, 14,
                                                                   16, 18, 20, 23, 25};
 
-const std::array<MissionPressure, 30> kMissionPressure = {{
+const std::array<MissionPressure, core::kMissionCount> kMissionPressure = {{
     {2.4f, 0.7f},  {2.2f, 0.75f}, {2.0f, 0.8f}, {1.8f, 0.85f}, {1.6f, 0.9f},  // 1-5
     {1.4f, 0.95f}, {1.2f, 1.f},   {1.0f, 1.f},  {0.9f, 1.f},   {0.8f, 1.f},   // 6-10
     {1.2f, 1.f},   {1.1f, 1.f},   {1.0f, 1.f},  {0.9f, 1.f},   {0.8f, 1.f},   // 11-15

@@ -31,7 +31,7 @@ struct MissionPressure {
   float accuracyScale;
 };
 // Pressure of missions 1..30, entry mission - 1.
-extern const std::array<MissionPressure, 30> kMissionPressure;
+extern const std::array<MissionPressure, core::kMissionCount> kMissionPressure;
 
 // The table reward of a mission, or none outside 1..30.
 std::optional<MissionReward> RewardFor(int mission);
