@@ -68,6 +68,25 @@ TEST_F(EnemyAiTest, NoticesThePlayerAheadAndFiresAfterItsReaction) {
   EXPECT_GT(hooks.count("damage"), 0);
 }
 
+TEST_F(EnemyAiTest, TheVeryFirstShotWaitsOutTheOpeningDelay) {
+  Player({0.f, 0.f, 8.f});
+  Difficulty d;
+  d.reactionTime = 0.3f;
+  d.firstShotDelay = 2.5f;
+  d.accuracy = 1.f;
+  EnemyAI* ai = Enemy({0.f, 0.f, 0.f}, 180.f, d);
+  Seconds(2.6);
+  EXPECT_TRUE(ai->seesPlayer());
+  EXPECT_EQ(ai->shotsFired(), 0) << "the player gets a moment first";
+  EXPECT_FLOAT_EQ(player->hitPoints, 100.f);
+  Seconds(0.6);
+  int first = ai->shotsFired();
+  EXPECT_GT(first, 0);
+  // Only the first shot waits: the next burst comes at the usual pace.
+  Seconds(d.burstPause * 1.25 + 0.6);
+  EXPECT_GT(ai->shotsFired(), first);
+}
+
 TEST_F(EnemyAiTest, SeesNothingBehindItUnlessTheSoundIsClose) {
   Player({0.f, 0.f, 8.f});
   EnemyAI* ai = Enemy({0.f, 0.f, 0.f}, 0.f);  // facing -Z, its back to the player
