@@ -169,9 +169,10 @@ bool TouchControls::EditDown(int pointerId, glm::vec2 pos) {
       glm::vec2 held = t.last;
       editTouches_[pointerId] = {"", pos};
       pinchStart_ = std::max(1.f, glm::distance(held, pos));
-      pinchRadius_ = t.object == "touchStick" ? StickPlace().radius : [&] {
+      // Named apart: clang before 16 (the web build's) cannot capture a structured binding.
+      pinchRadius_ = t.object == "touchStick" ? StickPlace().radius : [&, &object = t.object] {
         for (const auto& b : Buttons())
-          if (t.object == b.object) return PlaceOf(b.object, b.anchor, b.centre, b.radius).radius;
+          if (object == b.object) return PlaceOf(b.object, b.anchor, b.centre, b.radius).radius;
         return 0.f;
       }();
       return true;
