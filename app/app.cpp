@@ -211,6 +211,13 @@ AppHandle Start(int argc, char** argv, int& status) {
     status = DumpPrefs(save);
     return nullptr;
   }
+  std::string assetsDir = FindAssetsDir(o.assets, ExecutableDir(argv[0]), error);
+  if (assetsDir.empty()) {
+    std::fprintf(stderr, "outpost: %s\n", error.c_str());
+    status = 1;
+    return nullptr;
+  }
+  scenes::SetAssetsDir(assetsDir);
 
   LoadSettings(dataDir);
   if (o.seed) engine::Random::Seed(*o.seed);
@@ -231,13 +238,6 @@ AppHandle Start(int argc, char** argv, int& status) {
     status = 2;
     return nullptr;
   }
-  std::string assetsDir = FindAssetsDir(o.assets, ExecutableDir(argv[0]), error);
-  if (assetsDir.empty()) {
-    std::fprintf(stderr, "outpost: %s\n", error.c_str());
-    status = 1;
-    return nullptr;
-  }
-  scenes::SetAssetsDir(assetsDir);
 
   a.backend = MakeBackend(o);
   engine::BackendOptions bo;
