@@ -38,7 +38,8 @@ async function savesSettled(page) {
   });
 }
 
-describe('start', () => {
+// Each group fails after four minutes rather than hang a run if the browser stops answering.
+describe('start', { timeout: 240000 }, () => {
   test('boots to the main menu with a drawn canvas, installable', async () => {
     const page = await openPage(browser, server.url + 'index.html?save=boot');
     try {
@@ -105,7 +106,7 @@ describe('start', () => {
   });
 });
 
-describe('touch play and the save', () => {
+describe('touch play and the save', { timeout: 240000 }, () => {
   let page;
   before(async () => {
     page = await openPage(browser, server.url + 'index.html?save=touch');
@@ -154,7 +155,7 @@ describe('touch play and the save', () => {
   });
 });
 
-describe('driver scripts through ?script=', () => {
+describe('driver scripts through ?script=', { timeout: 240000 }, () => {
   async function run(script, save) {
     const page = await openPage(browser, `${server.url}index.html?script=${script}&save=${save}`);
     try {
@@ -215,7 +216,7 @@ describe('driver scripts through ?script=', () => {
   });
 });
 
-describe('links and the offline copy', () => {
+describe('links and the offline copy', { timeout: 240000 }, () => {
   test('a link opens in a new tab with no way back to the game', async () => {
     const page = await openPage(browser);
     try {
