@@ -39,6 +39,25 @@ void AudioMixer::SetSourceVolume(SourceId id, float volume) {
   if (auto* s = FindSource(id)) s->volume = std::clamp(volume, 0.f, 1.f);
 }
 
+void AudioMixer::SetSourceBus(SourceId id, AudioBus bus) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (auto* s = FindSource(id)) s->bus = bus;
+}
+
+void AudioMixer::SetBusVolume(AudioBus bus, float volume) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  busVolume_[int(bus)] = std::clamp(volume, 0.f, 1.f);
+}
+
+float AudioMixer::busVolume(AudioBus bus) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return busVolume_[int(bus)];
+}
+
+float AudioMixer::Gain(const Source* s, const Voice& v) const {
+  return (s && !s->mute) ? s->volume * v.volume * busVolume_[int(s->bus)] : 0.f;
+}
+
 void AudioMixer::Play(SourceId id, std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
   if (!clip) return;
   std::lock_guard<std::mutex> lock(mutex_);
@@ -72,7 +91,7 @@ void AudioMixer::Mix(float* out, int frames) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto& v : voices_) {
     Source* s = FindSource(v.source);
-    float gain = (s && !s->mute) ? s->volume * v.volume : 0.f;
+    float gain = Gain(s, v);
     const auto& smp = v.clip->samples;
     for (int i = 0; i < frames; ++i) {
       if (v.pos >= smp.size()) {
@@ -123,7 +142,7 @@ int AudioMixer::AudibleVoices() {
   int n = 0;
   for (auto& v : voices_) {
     Source* s = FindSource(v.source);
-    if (s && !s->mute && s->volume * v.volume > 0.f) ++n;
+    if (Gain(s, v) > 0.f) ++n;
   }
   return n;
 }
@@ -153,6 +172,10 @@ void AudioSource::SetMute(bool m) {
 void AudioSource::SetVolume(float v) {
   volume_ = std::clamp(v, 0.f, 1.f);
   Audio::Mixer().SetSourceVolume(id_, volume_);
+}
+
+void AudioSource::SetBus(AudioBus bus) {
+  Audio::Mixer().SetSourceBus(id_, bus);
 }
 
 void AudioSource::Play() {

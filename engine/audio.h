@@ -34,6 +34,9 @@ class MasterLimiter {
   float envelope_ = 0.f;
 };
 
+// Which volume setting a source answers to: the player's music volume or the effects volume.
+enum class AudioBus { Effects, Music };
+
 // Mixes voices of all sources to stereo through the master limiter; safe to call from the
 // audio thread.
 class AudioMixer {
@@ -47,6 +50,11 @@ class AudioMixer {
   void SetSourceMute(SourceId id, bool mute);
   // Source volume, clamped to 0..1; scales every voice of the source.
   void SetSourceVolume(SourceId id, float volume);
+  // Puts the source on a bus (Effects until set).
+  void SetSourceBus(SourceId id, AudioBus bus);
+  // Volume of a bus, clamped to 0..1; scales every voice of its sources as they are mixed.
+  void SetBusVolume(AudioBus bus, float volume);
+  float busVolume(AudioBus bus);
   // Starts a voice on a source; looping voices replace the source's previous looping voice.
   void Play(SourceId id, std::shared_ptr<const AudioClip> clip, float volume, bool loop);
   // Stops the source's looping voice.
@@ -79,6 +87,7 @@ class AudioMixer {
     SourceId id;
     bool mute = false;
     float volume = 1.f;
+    AudioBus bus = AudioBus::Effects;
   };
   struct Voice {
     SourceId source;
@@ -88,11 +97,14 @@ class AudioMixer {
     bool loop = false;
   };
   Source* FindSource(SourceId id);
+  // A voice's gain as mixed: source volume, voice volume and bus volume; 0 when muted or gone.
+  float Gain(const Source* s, const Voice& v) const;
   std::mutex mutex_;
   std::vector<Source> sources_;
   std::vector<Voice> voices_;
   std::vector<PlayRecord> log_;
   SourceId next_ = 1;
+  float busVolume_[2] = {1.f, 1.f};
   MasterLimiter limiter_;
 };
 
@@ -117,6 +129,8 @@ class AudioSource : public Component {
   float volume() const { return volume_; }
   // Volume 0..1 (clamped) for everything this source plays.
   void SetVolume(float v);
+  // The volume setting this source answers to (Effects until set).
+  void SetBus(AudioBus bus);
   // Plays `clip` (looping if `loop`); a looping clip replaces the one playing.
   void Play();
   // Stops everything this source plays; disabling the component does the same.

@@ -174,9 +174,11 @@ void PlayerCharacter::SetScriptedMove(glm::vec2 move, double seconds) {
 }
 
 void PlayerCharacter::UpdateLook() {
-  float scale = zoomFov_ > 0.f && baseFov_ > 0.f ? zoomFov_ / baseFov_ : 1.f;
+  bool zoomed = zoomFov_ > 0.f && baseFov_ > 0.f;
+  float scale = zoomed ? zoomFov_ / baseFov_ * aimSensitivity : 1.f;
   float dx = engine::Input::GetAxis(input::kLookX) * sensitivity * scale;
-  float dy = engine::Input::GetAxis(input::kLookY) * sensitivity * scale;
+  float dy = engine::Input::GetAxis(input::kLookY) * sensitivityVertical * scale;
+  if (invertLook) dy = -dy;
   if (dx != 0.f || dy != 0.f) SetLook(yaw_ - dx, pitch_ + dy);
 }
 

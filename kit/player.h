@@ -27,10 +27,13 @@ class PlayerCharacter : public engine::Component {
  public:
   float hitPoints = 100.f;  // dead once below 1
   float maxHitPoints = 100.f;
-  float shieldPoints = 100.f;  // the game's shield strength; may go below zero
-  bool invulnerable = false;   // protects hit points only
-  float sensitivity = 2.f;     // look degrees per unit of "Mouse X"/"Mouse Y"
-  float walkSpeed = 4.f;       // world units per second
+  float shieldPoints = 100.f;       // the game's shield strength; may go below zero
+  bool invulnerable = false;        // protects hit points only
+  float sensitivity = 2.f;          // look degrees per unit of "Mouse X" (sideways)
+  float sensitivityVertical = 2.f;  // look degrees per unit of "Mouse Y" (up and down)
+  float aimSensitivity = 1.f;       // share of both kept while a sight is zoomed
+  bool invertLook = false;          // up on "Mouse Y" looks down
+  float walkSpeed = 4.f;            // world units per second
   float sprintSpeed = 7.f;
   float jumpSpeed = 5.5f;          // upward speed at take-off
   float gravity = 18.f;            // units per second squared

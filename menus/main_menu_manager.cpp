@@ -85,7 +85,6 @@ void MainMenuManager::Start() {
   if (backgroundMusic) backgroundMusic->SetMute(!musicOn);
 
   SetShown(soundOFFButton, Prefs::GetInt(keys::kSound) != 1);
-  ApplySoundVolumes();
 
   int quality = Prefs::GetInt(keys::kQuality);
   engine::QualitySettings::SetQualityLevel(quality);

@@ -1,5 +1,6 @@
 #include "menus/menu_settings.h"
 
+#include "engine/audio.h"
 #include "engine/frame_rate.h"
 
 namespace menus {
@@ -12,10 +13,13 @@ std::function<bool(const Settings&)>& Saver() {
   static std::function<bool(const Settings&)> saver;
   return saver;
 }
-// The frame loop reads these from the engine each frame.
+// The frame loop reads the frame rate from the engine each frame; the mixer scales every
+// music and effects source by its bus, in the menus and in missions alike.
 void UseFrameRate(const Settings& s) {
   engine::FrameRate::cap = s.frameRateCap;
   engine::FrameRate::show = s.showFrameRate;
+  engine::Audio::Mixer().SetBusVolume(engine::AudioBus::Music, s.musicVolume);
+  engine::Audio::Mixer().SetBusVolume(engine::AudioBus::Effects, s.effectsVolume);
 }
 }  // namespace
 

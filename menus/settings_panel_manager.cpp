@@ -49,15 +49,6 @@ std::string PercentText(float value) {
   return std::to_string(int(std::lround(value * 100.f))) + "%";
 }
 
-void ApplySoundVolumes() {
-  const Settings& s = CurrentSettings();
-  if (auto* music = engine::GameObject::Find("BackgroundMusic"))
-    if (auto* source = music->GetComponent<engine::AudioSource>()) source->SetVolume(s.musicVolume);
-  if (auto* effects = MusicController::Instance.get())
-    if (auto* source = effects->gameObject()->GetComponent<engine::AudioSource>())
-      source->SetVolume(s.effectsVolume);
-}
-
 void SettingsPanelManager::OnEnable() {
   Refresh();
 }
@@ -85,7 +76,6 @@ void SettingsPanelManager::Change(const std::function<void(Settings&)>& edit) {
   Settings s = CurrentSettings();
   edit(s);
   ApplySettings(std::move(s));
-  ApplySoundVolumes();
   Refresh();
 }
 

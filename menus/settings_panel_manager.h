@@ -61,9 +61,6 @@ class SettingsPanelManager : public engine::Component {
   void Change(const std::function<void(Settings&)>& edit);
 };
 
-// Sets the menu music's and the sound effects' volumes from the settings in use.
-void ApplySoundVolumes();
-
 // Text of a sensitivity ("2", "2.25") and of a volume or share ("70%").
 std::string SensitivityText(float value);
 std::string PercentText(float value);

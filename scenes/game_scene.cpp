@@ -162,16 +162,17 @@ const char* AmbienceFor(const LevelMap& map) {
 // The mission's ambience (a sound, muted by "SOUND") and its quiet combat music (muted unless
 // "MUSIC" is on), both looping from the scene's first frame.
 void BuildMissionSound(const LevelMap* map) {
-  const menus::Settings& settings = menus::CurrentSettings();
+  // The player's music and effects volumes come in through the mixer's buses.
   auto* bed = GameObject::Create("MissionAmbience")->AddComponent<engine::AudioSource>();
   bed->clip = engine::Resources::LoadClip(map ? AmbienceFor(*map) : "ambience/yard");
   bed->loop = bed->playOnAwake = true;
-  bed->SetVolume(0.45f * settings.effectsVolume);
+  bed->SetVolume(0.45f);
   bed->SetMute(engine::Prefs::GetInt(core::keys::kSound) == 0);
   auto* music = GameObject::Create("MissionMusic")->AddComponent<engine::AudioSource>();
   music->clip = engine::Resources::LoadClip("music/combat");
   music->loop = music->playOnAwake = true;
-  music->SetVolume(0.3f * settings.musicVolume);
+  music->SetVolume(0.3f);
+  music->SetBus(engine::AudioBus::Music);
   music->SetMute(engine::Prefs::GetInt(core::keys::kMusic) != 1);
 }
 
@@ -381,6 +382,18 @@ void BuildInterface(GameManager* gm, TouchLayoutEditor* editor) {
   // Touch controls first, so the HUD's buttons draw over them.
   auto* touch = ui::MakeGroup(gm->uiCanvas, "TouchControls", ui::Fill());
   editor->controls = touch->AddComponent<kit::TouchControls>();
+  using Shown = kit::TouchControls::Visibility;
+  switch (menus::CurrentSettings().touchControls) {
+    case menus::TouchControls::Auto:
+      editor->controls->visibility = Shown::WhenTouched;
+      break;
+    case menus::TouchControls::On:
+      editor->controls->visibility = Shown::Always;
+      break;
+    case menus::TouchControls::Off:
+      editor->controls->visibility = Shown::Never;
+      break;
+  }
   BuildHud(gm, gm->uiCanvas);
 
   auto* panels = ui::MakeCanvas("PanelCanvas", 2);
@@ -399,7 +412,11 @@ GameObject* BuildPlayer(GameManager* gm) {
   kit::PlayerCharacter* player = kit::CreatePlayer(nullptr, {0.f, 0.f, 0.f});
   GameObject* obj = player->gameObject();
   obj->SetName("fpsPlayer");
-  player->sensitivity = menus::CurrentSettings().lookSensitivity;
+  const menus::Settings& settings = menus::CurrentSettings();
+  player->sensitivity = settings.lookSensitivity;
+  player->sensitivityVertical = settings.lookSensitivityVertical;
+  player->aimSensitivity = settings.aimSensitivity;
+  player->invertLook = settings.invertLook;
   if (auto* list = obj->GetComponentInChildren<kit::WeaponList>(/*includeInactive=*/true))
     for (kit::Weapon* weapon : list->slots)
       if (weapon) weapon->missionController = engine::Weak<engine::Component>(gm);

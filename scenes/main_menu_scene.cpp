@@ -223,6 +223,7 @@ void BuildMainMenuScene(engine::Scene&) {
   auto* music = GameObject::Create("BackgroundMusic");
   auto* musicSource = music->AddComponent<engine::AudioSource>();
   musicSource->clip = engine::Resources::LoadClip("music/menu");
+  musicSource->SetBus(engine::AudioBus::Music);
   musicSource->loop = true;
   musicSource->playOnAwake = true;
 

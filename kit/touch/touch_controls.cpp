@@ -315,7 +315,9 @@ void TouchControls::Update() {
 }
 
 void TouchControls::SyncShown() {
-  bool want = built_ && (engine::Input::touchMode() || editing_);
+  bool wanted = visibility == Visibility::Always ||
+                (visibility == Visibility::WhenTouched && engine::Input::touchMode());
+  bool want = built_ && (wanted || editing_);
   if (want != shown_) {
     shown_ = want;
     if (!want) ReleaseAll();

@@ -68,6 +68,10 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
   // The buttons, in drawing order.
   static const std::vector<ButtonLayout>& Buttons();
 
+  // When the controls show: on a touch screen (or --touch), always, or never (the layout
+  // editor shows them whatever this says).
+  enum class Visibility { WhenTouched, Always, Never };
+  Visibility visibility = Visibility::WhenTouched;
   float lookSensitivity = 0.1f;  // "Mouse X"/"Mouse Y" units per canvas unit dragged
   float stickRadius = 110.f;     // canvas units from the centre to a full push
   float stickDeadZone = 0.08f;   // fraction of a full push that still reads 0

@@ -120,3 +120,24 @@ TEST(MixerSamples, OverlappingShotsStaySmoothAndNeverPinAtFullScale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MixerSamples, BusVolumesScaleTheirSourcesOnly) {
+  engine::AudioMixer mixer;
+  auto music = mixer.AddSource();
+  auto sfx = mixer.AddSource();
+  mixer.SetSourceBus(music, engine::AudioBus::Music);
+  mixer.SetSourceVolume(music, 0.5f);  // a quiet track stays quiet under the player's volume
+  mixer.Play(music, Constant("music", 0.4f, 100), 1.f, true);
+  mixer.Play(sfx, Constant("shot", 0.2f, 100), 1.f, false);
+  mixer.SetBusVolume(engine::AudioBus::Music, 0.5f);
+  EXPECT_FLOAT_EQ(Left(mixer, 1)[0], 0.1f + 0.2f);
+  mixer.SetBusVolume(engine::AudioBus::Effects, 0.f);
+  EXPECT_FLOAT_EQ(Left(mixer, 1)[0], 0.1f);
+  EXPECT_EQ(mixer.AudibleVoices(), 1);
+  mixer.SetBusVolume(engine::AudioBus::Music, 7.f);
+  EXPECT_FLOAT_EQ(mixer.busVolume(engine::AudioBus::Music), 1.f) << "clamped";
+}
+
+}  // namespace

@@ -354,3 +354,34 @@ TEST_F(EnemyTest, EnemiesWalkTurnAndShootThePlayerUnlessAWallIsInTheWay) {
 
 }  // namespace
 }  // namespace kit_test
+
+namespace kit_test {
+namespace {
+
+TEST_F(CombatTest, LookTurnsBySideAndUpSensitivityInvertedOnAskAndSlowerInASight) {
+  MakePlayer();
+  player->sensitivity = 3.f;
+  player->sensitivityVertical = 1.f;
+  player->aimSensitivity = 0.5f;
+  struct Case {
+    bool invert;
+    float zoomFov;
+    float wantYaw, wantPitch;  // change after one frame of Mouse X = 1, Mouse Y = 2
+  } cases[] = {
+      {false, 0.f, -3.f, 2.f},
+      {true, 0.f, -3.f, -2.f},
+      // A sight at 30 of 60 degrees turns half as far again, and aiming keeps half of that.
+      {false, 30.f, -0.75f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    player->invertLook = c.invert;
+    player->SetZoom(c.zoomFov);
+    player->SetLook(90.f, 0.f);
+    Frames(1, {}, {{"Mouse X", 1.f}, {"Mouse Y", 2.f}});
+    EXPECT_NEAR(player->yaw() - 90.f, c.wantYaw, 1e-3) << c.invert << " " << c.zoomFov;
+    EXPECT_NEAR(player->pitch(), c.wantPitch, 1e-3) << c.invert << " " << c.zoomFov;
+  }
+}
+
+}  // namespace
+}  // namespace kit_test

@@ -205,6 +205,26 @@ TEST_F(TouchControlsTest, HiddenAndIgnoredOutsideTouchMode) {
   EXPECT_EQ(GameObject::Find("touchFire"), nullptr);
 }
 
+TEST_F(TouchControlsTest, ThePlayersChoiceShowsThemAlwaysOrNever) {
+  using Shown = kit::TouchControls::Visibility;
+  auto* controls = AddControls();
+  struct Case {
+    Shown visibility;
+    bool touchMode, shown;
+  } cases[] = {
+      {Shown::WhenTouched, false, false},
+      {Shown::WhenTouched, true, true},
+      {Shown::Always, false, true},
+      {Shown::Never, true, false},
+  };
+  for (const Case& c : cases) {
+    controls->visibility = c.visibility;
+    Input::SetTouchMode(c.touchMode);
+    Frame();
+    EXPECT_EQ(controls->shown(), c.shown) << int(c.visibility) << " " << c.touchMode;
+  }
+}
+
 TEST_F(TouchControlsTest, UiButtonsKeepTheirPresses) {
   // A UI button under the fire button (drawn before the controls) still gets the press.
   auto* obj = GameObject::Create("pauseButton", canvas);

@@ -111,10 +111,9 @@ TEST_F(SettingsPanelTest, VolumesApplyAtOnceAndEveryChangeClicks) {
   panel->_MusicVolumeButton(-1);
   panel->_EffectsVolumeButton(-1);
   panel->_EffectsVolumeButton(-1);
-  EXPECT_FLOAT_EQ(music->volume(), 0.9f);
-  auto* effects =
-      menus::MusicController::Instance->gameObject()->GetComponent<engine::AudioSource>();
-  EXPECT_FLOAT_EQ(effects->volume(), 0.8f);
+  auto& mixer = engine::Audio::Mixer();
+  EXPECT_FLOAT_EQ(mixer.busVolume(engine::AudioBus::Music), 0.9f);
+  EXPECT_FLOAT_EQ(mixer.busVolume(engine::AudioBus::Effects), 0.8f);
   EXPECT_EQ(TakePlays("test/click").audible, 3);
 }
 
@@ -174,7 +173,7 @@ TEST_F(SettingsPanelTest, ResetRestoresTheDefaultsButKeepsTheLinks) {
   EXPECT_FLOAT_EQ(now.musicVolume, 1.f);
   EXPECT_FALSE(now.invertLook);
   EXPECT_EQ(now.touchControls, menus::TouchControls::Auto);
-  EXPECT_FLOAT_EQ(music->volume(), 1.f);
+  EXPECT_FLOAT_EQ(engine::Audio::Mixer().busVolume(engine::AudioBus::Music), 1.f);
   EXPECT_EQ(panel->lookHorizontalText->text, "2");
 }
 

@@ -45,6 +45,8 @@ void ResetForTests() {
   engine::Culture::SetCurrent(engine::Culture::All().front().name);
   engine::Random::Seed(kTestSeed);
   engine::Audio::Mixer().TakePlayLog();
+  engine::Audio::Mixer().SetBusVolume(engine::AudioBus::Music, 1.f);
+  engine::Audio::Mixer().SetBusVolume(engine::AudioBus::Effects, 1.f);
 #if OUTPOST_TEST_WITH_KIT
   kit::InstallHooks(nullptr);
 #endif
