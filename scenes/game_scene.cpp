@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/device_hint.h"
 #include "core/save_keys.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -359,8 +360,13 @@ void BuildChangeView(GameManager* gm, GameObject* canvas) {
       [gm] { gm->_ResumeButton2(); }, 20.f);
   ui::MakeText(b->gameObject(), "Caption", ui::TopLeft({14, 0}, {120, 40}), "RELOAD", 22.f,
                engine::TextAlign::Left, colors::kGold);
-  ui::MakeText(b->gameObject(), "Hint", ui::Corner({1.f, 0.5f}, {-12, 0}, {130, 40}),
-               "Tab / tap  x", 18.f, engine::TextAlign::Right, colors::kTextDim);
+  auto* hint = b->gameObject()->AddComponent<core::DeviceHint>();
+  hint->label = ui::MakeText(b->gameObject(), "Hint", ui::Corner({1.f, 0.5f}, {-12, 0}, {130, 40}),
+                             "tap  x", 18.f, engine::TextAlign::Right, colors::kTextDim);
+  hint->key = "Tab";
+  hint->padButton = "back";
+  hint->pointer = "tap";
+  hint->suffix = "  x";
   view->SetActive(false);
   gm->changeView = view;
 }
