@@ -9,7 +9,6 @@
 
 #include "engine/scene.h"
 #include "platform/sdl/gl_renderer.h"
-#include "platform/sdl/text.h"
 #include "platform/web/page.h"
 
 namespace platform::web {
