@@ -195,6 +195,10 @@ AppHandle Start(int argc, char** argv, int& status) {
   Options& o = a.options;
   if (o.help) {
     std::printf("%s", HelpText().c_str());
+    // The script commands, each with the usage it was registered with.
+    RegisterAllCommands(a.driver);
+    std::printf("\nscript commands (--script FILE, one per line):\n");
+    for (const auto& [name, usage] : a.driver.Usage()) std::printf("  %s\n", usage.c_str());
     return nullptr;
   }
   engine::Log::SetEcho(o.verbose);
