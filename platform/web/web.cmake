@@ -39,3 +39,7 @@ endif()
 
 # Its libc++ has coroutines only under std::experimental (engine/coroutine_compat.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# emcc's JavaScript optimiser needs Debian's node modules, which node does not search by itself;
+# set here too so that `cmake --build build-web` works outside tools/web.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
