@@ -1,6 +1,7 @@
 // Draws the game's icon at the sizes asked for and writes each as an RGBA PNG.
-// Usage: outpost_icons OUTDIR SIZE... (writes OUTDIR/outpost-SIZE.png). Install and the web
-// build call it; no art is downloaded, so the icon is drawn here from shapes.
+// Usage: outpost_icons [--maskable] OUTDIR SIZE... (writes OUTDIR/outpost-SIZE.png, or
+// outpost-maskable-SIZE.png). Install and the web build call it; no art is downloaded, so the
+// icon is drawn here from shapes.
 #include <zlib.h>
 
 #include <algorithm>
@@ -37,10 +38,16 @@ void Blend(Rgba& dst, Rgba src, float cover) {
 }
 
 // One pixel of the icon in a 0..1 square: an olive tile, a sand horizon, a watchtower and a
-// crosshair, all soft-edged so small sizes stay readable.
-Rgba IconPixel(float u, float v, float px) {
+// crosshair, all soft-edged so small sizes stay readable. A maskable icon (the web's) fills the
+// whole square and keeps the art inside the middle 80%, which the launcher may crop to.
+Rgba IconPixel(float u, float v, float px, bool maskable) {
   Rgba c{0, 0, 0, 0};
-  float tile = RoundedBox(u, v, 0.5f, 0.5f, 0.46f, 0.46f, 0.1f) / px;
+  if (maskable) {
+    u = 0.5f + (u - 0.5f) / 0.8f;
+    v = 0.5f + (v - 0.5f) / 0.8f;
+    px /= 0.8f;
+  }
+  float tile = maskable ? -1e9f : RoundedBox(u, v, 0.5f, 0.5f, 0.46f, 0.46f, 0.1f) / px;
   Rgba olive{0.20f + 0.10f * (1 - v), 0.26f + 0.08f * (1 - v), 0.16f, 1};
   Blend(c, olive, Cover(tile));
   float ground = (v - 0.72f) / px;
@@ -63,12 +70,12 @@ Rgba IconPixel(float u, float v, float px) {
   return c;
 }
 
-std::vector<uint8_t> DrawIcon(int size) {
+std::vector<uint8_t> DrawIcon(int size, bool maskable) {
   std::vector<uint8_t> rgba(size_t(size) * size * 4);
   float px = 1.0f / float(size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      Rgba c = IconPixel((x + 0.5f) * px, (y + 0.5f) * px, px);
+      Rgba c = IconPixel((x + 0.5f) * px, (y + 0.5f) * px, px, maskable);
       uint8_t* p = &rgba[(size_t(y) * size + x) * 4];
       // Stored straight (not premultiplied), as PNG expects.
       float a = std::max(c.a, 1e-6f);
@@ -92,8 +99,8 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
   PutBe32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
 }
 
-bool WriteIconPng(const std::string& path, int size) {
-  std::vector<uint8_t> rgba = DrawIcon(size), raw;
+bool WriteIconPng(const std::string& path, int size, bool maskable) {
+  std::vector<uint8_t> rgba = DrawIcon(size, maskable), raw;
   raw.reserve(rgba.size() + size_t(size));
   for (int y = 0; y < size; ++y) {
     raw.push_back(0);  // no filter
@@ -120,20 +127,24 @@ bool WriteIconPng(const std::string& path, int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: outpost_icons OUTDIR SIZE...\n");
+  int first = 1;
+  bool maskable = argc > 1 && std::string(argv[1]) == "--maskable";
+  if (maskable) ++first;
+  if (argc < first + 2) {
+    std::fprintf(stderr, "usage: outpost_icons [--maskable] OUTDIR SIZE...\n");
     return 2;
   }
-  std::string dir = argv[1];
-  for (int i = 2; i < argc; ++i) {
+  std::string dir = argv[first];
+  for (int i = first + 1; i < argc; ++i) {
     char* end = nullptr;
     long size = std::strtol(argv[i], &end, 10);
     if (*end || size < 16 || size > 1024) {
       std::fprintf(stderr, "outpost_icons: size \"%s\" must be 16..1024\n", argv[i]);
       return 2;
     }
-    std::string path = dir + "/outpost-" + std::to_string(size) + ".png";
-    if (!WriteIconPng(path, int(size))) {
+    std::string path =
+        dir + (maskable ? "/outpost-maskable-" : "/outpost-") + std::to_string(size) + ".png";
+    if (!WriteIconPng(path, int(size), maskable)) {
       std::fprintf(stderr, "outpost_icons: cannot write %s\n", path.c_str());
       return 1;
     }
