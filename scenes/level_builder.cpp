@@ -154,6 +154,7 @@ enum DressSlot : uint32_t { kTrim, kPipe, kLamp, kGlass, kDoor, kSandbag, kDress
 
 constexpr float kCrateHeight = 1.05f;
 constexpr float kSkirtDepth = 0.06f;  // how far the skirt along a wall's foot stands out
+constexpr float kBandDepth = 0.03f;   // and the kick band round tall cover
 constexpr float kTallCoverHeight = 2.7f;
 
 // A rectangle of cells: columns x..x+w-1, rows y..y+h-1.
@@ -450,8 +451,9 @@ void LevelContent::BuildShade() {
         }
         parts.push_back({prim::Panel(a, u, v), glm::mat4(1.f), 0});
         // Up the face from its foot, facing back into the cell.
-        // Walls wear a skirt (see BuildDressing): the shade goes over it, not behind.
-        const float off = m.At(x + d.x, y + d.y) == '#' ? kSkirtDepth + lift : lift;
+        // Walls and tall cover wear a skirt (see BuildDressing): the shade goes over it.
+        const char face = m.At(x + d.x, y + d.y);
+        const float off = lift + (face == '#' ? kSkirtDepth : face == 'C' ? kBandDepth : 0.f);
         glm::vec3 b = edge - toward * off - side * (0.5f * cs);
         glm::vec3 up(0.f, std::min(1.3f, rise), 0.f);
         glm::vec3 bu = side * cs;
@@ -499,7 +501,8 @@ const char* TrimTexture(const std::string& wall) {
 
 // Props that break up long walls, all on the faces or at their feet and kept thin, so the
 // colliders and the walk grid stay those of the map: a skirt and cap of a second material,
-// pipes on brackets, lamps, windows and doors in the outer wall, sandbags in corners.
+// pipes on brackets, lamps, windows and doors in the outer wall, sandbags in corners, caps
+// and kick bands on tall cover.
 void LevelContent::BuildDressing() {
   const LevelMap& m = map;
   const float cs = m.cellSize;
@@ -512,6 +515,15 @@ void LevelContent::BuildDressing() {
     glm::vec3 c = RectCentre(m, r, 0.f);
     c.y = m.wallHeight + 0.06f;
     box(c, {float(r.w) * cs + 0.12f, 0.12f, float(r.h) * cs + 0.12f}, kTrim, 0.5f);
+  }
+  // Tall cover: a cap and a kick band, so the blocks read as built things, not grey boxes.
+  for (const CellRect& r : Rectangles(m, [](char c) { return c == 'C'; })) {
+    glm::vec3 c = RectCentre(m, r, 0.f);
+    const glm::vec2 size(float(r.w) * cs, float(r.h) * cs);
+    box(c + glm::vec3(0.f, kTallCoverHeight + 0.05f, 0.f), {size.x + 0.1f, 0.1f, size.y + 0.1f},
+        kTrim, 0.5f);
+    box(c + glm::vec3(0.f, 0.15f, 0.f),
+        {size.x + 2.f * kBandDepth, 0.3f, size.y + 2.f * kBandDepth}, kPipe, 0.5f);
   }
   const auto pipe = prim::Cylinder(0.07f, 1.f, 8);
   for (const WallRun& run : WallRuns(m)) {

@@ -329,13 +329,13 @@ TEST_F(LevelBuilderTest, DecorationAndShadeHugTheWallsTheyDress) {
   ASSERT_NE(dressing, nullptr);
   ASSERT_NE(shade, nullptr);
   EXPECT_EQ(dressing->GetComponentInChildren<kit::Collider>(true), nullptr);
-  // Props sit on the wall faces (sandbags reach furthest, into the corners), never out in the
-  // open where they would stand in someone's way without a collider.
+  // Props sit on the faces of walls and tall cover (sandbags reach furthest, into the corners),
+  // never out in the open where they would stand in someone's way without a collider.
   const auto* props = dressing->GetComponent<engine::Renderer>()->mesh.get();
   ASSERT_FALSE(props->vertices.empty());
   int windows = 0;
   for (const engine::Vertex& v : props->vertices) {
-    EXPECT_LE(GroundDistanceTo(m, v.position, [](char c) { return c == '#'; }), 0.65f)
+    EXPECT_LE(GroundDistanceTo(m, v.position, [](char c) { return c == '#' || c == 'C'; }), 0.65f)
         << v.position.x << "," << v.position.y << "," << v.position.z;
     EXPECT_LE(v.position.y, m.wallHeight + 0.2f);
     if (v.position.y < m.wallHeight) {  // below the caps, nothing is buried in the wall
