@@ -22,17 +22,20 @@ void CharacterController::SetSize(float r, float h) {
   r = std::max(r, 0.05f);
   h = std::max(h, 2.f * r);
   SetCapsule(r, h, glm::vec3(0.f, h * 0.5f, 0.f));
+  resting_ = false;
 }
 
 void CharacterController::Teleport(glm::vec3 feet) {
   transform().SetPosition(feet);
   SyncTransform();
   grounded_ = false;
+  resting_ = false;
 }
 
 // Sweeps the capsule from `start` along `delta`, sliding along what it meets; returns the end.
+// `metLayers` gathers the layers of what it met.
 glm::vec3 CharacterController::SlideAlong(glm::vec3 start, glm::vec3 delta, bool& blocked,
-                                          int iterations) {
+                                          int iterations, int* metLayers) {
   blocked = false;
   PhysicsWorld* world = PhysicsWorld::Current();
   glm::vec3 pos = start;
@@ -51,6 +54,7 @@ glm::vec3 CharacterController::SlideAlong(glm::vec3 start, glm::vec3 delta, bool
       break;
     }
     blocked = true;
+    if (metLayers && hit.collider) *metLayers |= hit.collider->layer;
     float travel = std::max(0.f, hit.distance - skinWidth);
     pos += dir * travel;
     remaining -= dir * travel;
@@ -86,7 +90,7 @@ bool CharacterController::Walkable(const RayHit& hit) const {
 }
 
 bool CharacterController::FindGround(glm::vec3 feet, float maxDrop, glm::vec3& groundPoint,
-                                     glm::vec3& normal) {
+                                     glm::vec3& normal, int& groundLayer) {
   PhysicsWorld* world = PhysicsWorld::Current();
   if (!world || !inWorld()) return false;
   RayHit hit;
@@ -94,9 +98,18 @@ bool CharacterController::FindGround(glm::vec3 feet, float maxDrop, glm::vec3& g
   glm::vec3 c1 = c0 - glm::vec3(0.f, maxDrop + skinWidth, 0.f);
   if (!world->SweepCapsule(radius, height, c0, c1, hit, collideWith, this)) return false;
   groundPoint = feet - glm::vec3(0.f, std::max(0.f, hit.distance - skinWidth), 0.f);
+  groundLayer = hit.collider ? hit.collider->layer : 0;
   normal = Walkable(hit) ? glm::vec3(0.f, 1.f, 0.f) : hit.normal;
   if (hit.normal.y >= std::cos(slopeLimit * kPi / 180.f)) normal = hit.normal;
   return true;
+}
+
+// A standing move from where it settled, with nothing changed in the world since: the sweeps
+// would find the same ground at the same place.
+bool CharacterController::StillAtRest(glm::vec3 delta) const {
+  return resting_ && delta.y <= 0.f && glm::length(Flat(delta)) <= 1e-6f && grounded_ &&
+         climbZones_ == 0 && restWorld_ == PhysicsWorld::Current() &&
+         restRevision_ == PhysicsWorld::walkRevision() && transform().position() == restAt_;
 }
 
 glm::vec3 CharacterController::Move(glm::vec3 delta) {
@@ -106,8 +119,14 @@ glm::vec3 CharacterController::Move(glm::vec3 delta) {
     transform().SetPosition(start + delta);
     grounded_ = false;
     ceiling_ = false;
+    resting_ = false;
     return delta;
   }
+  if (StillAtRest(delta)) {
+    ceiling_ = false;
+    return glm::vec3(0.f);
+  }
+  resting_ = false;
   SyncTransform();
   const float minWalkY = std::cos(slopeLimit * kPi / 180.f);
   const bool wasGrounded = grounded_;
@@ -118,16 +137,19 @@ glm::vec3 CharacterController::Move(glm::vec3 delta) {
   glm::vec3 flat = Flat(delta);
   if (glm::length(flat) > 1e-6f) {
     bool blocked = false;
-    glm::vec3 plain = SlideAlong(pos, flat, blocked, 4);
-    if (blocked && wasGrounded && stepOffset > 0.f) {
+    int met = 0;
+    glm::vec3 plain = SlideAlong(pos, flat, blocked, 4, &met);
+    // Another character is no step: lifted, its upright side stops the capsule just the same.
+    if (blocked && wasGrounded && stepOffset > 0.f && (met & ~layer::kCharacter) != 0) {
       bool upBlocked = false;
       glm::vec3 up = SlideAlong(pos, glm::vec3(0.f, stepOffset, 0.f), upBlocked, 1);
       bool b2 = false;
       glm::vec3 across = SlideAlong(up, flat, b2, 4);
       glm::vec3 gp, gn;
+      int unused = 0;
       float lifted = up.y - pos.y;
       if (glm::length(Flat(across - pos)) > glm::length(Flat(plain - pos)) + 1e-3f &&
-          FindGround(across, lifted + 0.05f, gp, gn) && gn.y >= minWalkY) {
+          FindGround(across, lifted + 0.05f, gp, gn, unused) && gn.y >= minWalkY) {
         plain = gp;
       }
     }
@@ -136,6 +158,7 @@ glm::vec3 CharacterController::Move(glm::vec3 delta) {
 
   // Vertical.
   bool landed = false;
+  int groundLayer = 0;
   if (std::abs(delta.y) > 1e-7f) {
     glm::vec3 dir(0.f, delta.y > 0 ? 1.f : -1.f, 0.f);
     RayHit hit;
@@ -148,6 +171,7 @@ glm::vec3 CharacterController::Move(glm::vec3 delta) {
         ceiling_ = true;
       } else if (Walkable(hit)) {
         landed = true;
+        groundLayer = hit.collider ? hit.collider->layer : 0;
         groundNormal_ = hit.normal.y >= minWalkY ? hit.normal : glm::vec3(0.f, 1.f, 0.f);
       } else {
         // Steep ground: slide down along it.
@@ -165,7 +189,7 @@ glm::vec3 CharacterController::Move(glm::vec3 delta) {
   // Keep to the ground going down slopes and steps, unless moving up.
   if (!landed && wasGrounded && delta.y <= 0.f) {
     glm::vec3 gp, gn;
-    if (FindGround(pos, stepOffset, gp, gn) && gn.y >= minWalkY) {
+    if (FindGround(pos, stepOffset, gp, gn, groundLayer) && gn.y >= minWalkY) {
       pos = gp;
       landed = true;
       groundNormal_ = gn;
@@ -175,6 +199,15 @@ glm::vec3 CharacterController::Move(glm::vec3 delta) {
   if (!landed) groundNormal_ = glm::vec3(0.f, 1.f, 0.f);
   transform().SetPosition(pos);
   SyncTransform();
+  // Settled: a standing move that left it where it was, on ground that is not another
+  // character (which walks away without telling anyone).
+  if (landed && pos == start && glm::length(flat) <= 1e-6f && delta.y <= 0.f &&
+      groundLayer != layer::kCharacter && climbZones_ == 0) {
+    resting_ = true;
+    restAt_ = transform().position();
+    restWorld_ = world;
+    restRevision_ = PhysicsWorld::walkRevision();
+  }
   return pos - start;
 }
 

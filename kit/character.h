@@ -33,13 +33,27 @@ class CharacterController : public Collider {
   bool hitCeiling() const { return ceiling_; }
   // Inside an enabled climbing zone now.
   bool inClimbZone() const { return climbZones_ > 0; }
+  // Settled on still ground: the last Move stood still, so the next one that asks for no
+  // horizontal or upward movement returns at once without sweeping. Anything that moves the
+  // character, or changes what could be under it, ends the rest.
+  bool atRest() const { return resting_; }
+  // Ends the rest now: the next Move sweeps in full.
+  void Wake() { resting_ = false; }
 
  private:
   friend class ClimbZone;
-  glm::vec3 SlideAlong(glm::vec3 start, glm::vec3 delta, bool& blocked, int iterations);
+  glm::vec3 SlideAlong(glm::vec3 start, glm::vec3 delta, bool& blocked, int iterations,
+                       int* metLayers = nullptr);
   bool Walkable(const RayHit& hit) const;
-  bool FindGround(glm::vec3 feet, float maxDrop, glm::vec3& groundPoint, glm::vec3& normal);
+  bool FindGround(glm::vec3 feet, float maxDrop, glm::vec3& groundPoint, glm::vec3& normal,
+                  int& groundLayer);
+  bool StillAtRest(glm::vec3 delta) const;
   bool grounded_ = false;
+  // Rest: where it settled, in which world and at which walk revision.
+  bool resting_ = false;
+  glm::vec3 restAt_{0.f};
+  const PhysicsWorld* restWorld_ = nullptr;
+  long long restRevision_ = -1;
   bool ceiling_ = false;
   glm::vec3 groundNormal_{0.f, 1.f, 0.f};
   int climbZones_ = 0;

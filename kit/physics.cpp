@@ -38,6 +38,17 @@ std::vector<Collider*>& Pending() {
   return p;
 }
 
+// Process-wide, so a world made later at the same address never looks unchanged.
+long long& WalkRevision() {
+  static long long r = 0;
+  return r;
+}
+
+// Characters moving themselves change nothing under another character.
+bool ChangesGround(int group) {
+  return (group & (layer::kStatic | layer::kDynamic)) != 0;
+}
+
 engine::Weak<PhysicsWorld>& CurrentRef() {
   static engine::Weak<PhysicsWorld> w;
   return w;
@@ -66,6 +77,9 @@ struct Collider::Body {
   glm::vec3 scaledCenter{0.f};
   int group = 0;
   std::vector<engine::Weak<Collider>> overlapping;  // triggers: what is inside now
+  // Hit boxes: the character capsule up their parent chain, which they never stray far from.
+  engine::Weak<Collider> anchor;
+  bool farFromTriggers = false;  // left where it was by the last trigger pass
 };
 
 struct PhysicsWorld::Impl {
@@ -74,6 +88,12 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  // Hit boxes of living enemies live in a world of their own: only shots and triggers ask
+  // for them, so the many walking sweeps never walk past them, and moving them touches a
+  // small tree.
+  btDbvtBroadphase hitboxBroadphase;
+  btCollisionWorld hitboxes{&dispatcher, &hitboxBroadphase, &config};
+  btCollisionWorld& Home(int group) { return group == layer::kHitbox ? hitboxes : world; }
   std::vector<Collider*> colliders;
   // Joined colliders that follow their objects (neither static nor rigid), and how many of
   // them each group has: a query syncs only these, and none when its groups have none.
@@ -168,16 +188,20 @@ void Collider::SyncTransform() {
   glm::mat4 m = transform().LocalToWorld();
   if (m == body_->lastWorld) return;
   body_->lastWorld = m;
+  if (ChangesGround(body_->group)) ++WalkRevision();
   glm::vec3 pos = glm::vec3(m * glm::vec4(center, 1.f));
   btTransform t(ToBt(transform().rotation()), ToBt(pos));
   body_->object->setWorldTransform(t);
-  body_->world->impl_->world.updateSingleAabb(body_->object.get());
+  body_->world->impl_->Home(body_->group).updateSingleAabb(body_->object.get());
 }
 
 // ---- PhysicsWorld ----
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   impl_->world.setGravity(ToBt(gravity));
+  // Colliders that follow their objects refresh their bounds when they move (SyncTransform);
+  // the step needs to refresh only the rigid bodies', not every collider's.
+  impl_->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -221,12 +245,17 @@ void PhysicsWorld::DetachAll() {
   }
 }
 
+long long PhysicsWorld::walkRevision() {
+  return WalkRevision();
+}
+
 size_t PhysicsWorld::colliderCount() const {
   return impl_->colliders.size();
 }
 
 void PhysicsWorld::Add(Collider* c) {
   if (c->body_ && c->body_->world) return;
+  ++WalkRevision();
   auto body = std::make_unique<Collider::Body>();
   glm::vec3 scale = WorldScale(c->gameObject());
   float maxScale = std::max({scale.x, scale.y, scale.z});
@@ -310,8 +339,18 @@ void PhysicsWorld::Add(Collider* c) {
     body->object->setCollisionFlags(flags);
     body->object->setActivationState(DISABLE_DEACTIVATION);
     body->object->setUserPointer(c);
-    impl_->world.addCollisionObject(body->object.get(), body->group,
-                                    PairMaskFor(body->group, false));
+    impl_->Home(body->group)
+        .addCollisionObject(body->object.get(), body->group, PairMaskFor(body->group, false));
+  }
+  if (body->group == layer::kHitbox && !body->rigid) {
+    for (engine::GameObject* up = c->gameObject()->parent(); up && !body->anchor.get();
+         up = up->parent())
+      for (auto& comp : up->components())
+        if (auto* cc = dynamic_cast<Collider*>(comp.get());
+            cc && !cc->isTrigger && cc->layer == layer::kCharacter) {
+          body->anchor = engine::Weak<Collider>(cc);
+          break;
+        }
   }
   c->body_ = std::move(body);
   impl_->colliders.push_back(c);
@@ -323,6 +362,7 @@ void PhysicsWorld::Add(Collider* c) {
 
 void PhysicsWorld::Remove(Collider* c) {
   if (!c->body_ || c->body_->world != this) return;
+  ++WalkRevision();
   // Joints first: Bullet must not keep a constraint to a body that leaves.
   for (auto it = impl_->joints.begin(); it != impl_->joints.end();) {
     if (it->a == c || it->b == c) {
@@ -335,7 +375,7 @@ void PhysicsWorld::Remove(Collider* c) {
   if (c->body_->rigid)
     impl_->world.removeRigidBody(c->body_->rigid);
   else
-    impl_->world.removeCollisionObject(c->body_->object.get());
+    impl_->Home(c->body_->group).removeCollisionObject(c->body_->object.get());
   std::erase(impl_->colliders, c);
   if (!c->body_->rigid && c->body_->group != layer::kStatic) {
     std::erase(impl_->moving, c);
@@ -370,8 +410,12 @@ void PhysicsWorld::Update() {
   accumulator_ += dt;
   int n = 0;
   while (accumulator_ >= fixedStep && n < maxSubSteps) {
-    SyncTransforms();
+    // Only what rigid bodies can touch; characters and hit boxes pair with nothing, and
+    // triggers bring them up to date themselves.
+    SyncTransforms(layer::kStatic | layer::kRagdoll | layer::kDynamic);
     impl_->world.stepSimulation(btScalar(fixedStep), 0, btScalar(fixedStep));
+    // Nothing pairs there; this only keeps its tree balanced as the boxes move.
+    impl_->hitboxBroadphase.calculateOverlappingPairs(&impl_->dispatcher);
     accumulator_ -= fixedStep;
     ++n;
     ++steps_;
@@ -381,6 +425,7 @@ void PhysicsWorld::Update() {
   // Dynamic bodies drive their objects.
   for (Collider* c : impl_->colliders) {
     if (!c->body_->rigid) continue;
+    if (ChangesGround(c->body_->group) && c->body_->rigid->isActive()) ++WalkRevision();
     const btTransform& t = c->body_->rigid->getWorldTransform();
     glm::quat rot = ToGlm(t.getRotation());
     glm::vec3 pos = ToGlm(t.getOrigin()) - rot * c->body_->scaledCenter;
@@ -414,18 +459,54 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+// Brings up to date the hit boxes a trigger could hold: those whose character stands near
+// one, and any without a character. The rest wait for a query that asks for them.
+void PhysicsWorld::SyncHitboxesNear(const std::vector<Collider*>& triggers) {
+  if (impl_->movingPerGroup[layer::kHitbox] <= 0) return;
+  constexpr float kReach = 3.f;  // farther than any part of a body is from its feet
+  std::vector<std::pair<glm::vec3, glm::vec3>> boxes;
+  for (Collider* t : triggers) {
+    btVector3 lo, hi;
+    t->body_->object->getCollisionShape()->getAabb(t->body_->object->getWorldTransform(), lo, hi);
+    boxes.emplace_back(ToGlm(lo) - glm::vec3(kReach), ToGlm(hi) + glm::vec3(kReach));
+  }
+  for (Collider* c : impl_->moving) {
+    if (c->body_->group != layer::kHitbox) continue;
+    Collider* a = c->body_->anchor.get();
+    c->body_->farFromTriggers = false;
+    if (a && a->inWorld()) {
+      glm::vec3 at(a->body_->lastWorld[3]);
+      bool near = std::any_of(boxes.begin(), boxes.end(), [&](const auto& b) {
+        return glm::all(glm::greaterThanEqual(at, b.first)) &&
+               glm::all(glm::lessThanEqual(at, b.second));
+      });
+      if (!near) {
+        c->body_->farFromTriggers = true;
+        continue;
+      }
+    }
+    c->SyncTransform();
+  }
+}
+
 void PhysicsWorld::UpdateTriggers() {
   constexpr int kTriggerSees =
       layer::kCharacter | layer::kHitbox | layer::kRagdoll | layer::kDynamic;
   std::vector<Collider*> triggers;
   for (Collider* c : impl_->colliders)
     if (c->isTrigger) triggers.push_back(c);
+  if (triggers.empty()) return;
+  SyncTransforms(kTriggerSees & ~layer::kHitbox);
+  for (Collider* t : triggers) t->SyncTransform();
+  SyncHitboxesNear(triggers);
   for (Collider* t : triggers) {
     engine::Weak<Collider> alive(t);
     if (!t->body_ || t->body_->world != this) continue;
-    t->SyncTransform();
     OverlapCallback cb(t->body_->object.get(), kTriggerSees);
     impl_->world.contactTest(t->body_->object.get(), cb);
+    impl_->hitboxes.contactTest(t->body_->object.get(), cb);
+    // A stale hit box far from every trigger is in none of them, wherever it was left.
+    std::erase_if(cb.found, [](Collider* c) { return c->body_ && c->body_->farFromTriggers; });
     auto previous = t->body_->overlapping;
     std::vector<engine::Weak<Collider>> now;
     for (Collider* c : cb.found) now.emplace_back(c);
@@ -504,6 +585,7 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
   const btCollisionObject* ig = ignore && ignore->body_ ? ignore->body_->object.get() : nullptr;
   RayCallback cb(from, to, ig, mask);
   impl_->world.rayTest(from, to, cb);
+  if (mask & layer::kHitbox) impl_->hitboxes.rayTest(from, to, cb);  // keeps only a nearer hit
   if (!cb.hasHit()) return false;
   glm::vec3 n = glm::normalize(ToGlm(cb.m_hitNormalWorld));
   if (glm::dot(n, dir) > 0) n = -n;
@@ -525,6 +607,7 @@ bool PhysicsWorld::SweepCapsule(float radius, float height, glm::vec3 from, glm:
   const btCollisionObject* ig = ignore && ignore->body_ ? ignore->body_->object.get() : nullptr;
   SweepCallback cb(ToBt(from), ToBt(to), ig, mask);
   impl_->world.convexSweepTest(&capsule, a, b, cb);
+  if (mask & layer::kHitbox) impl_->hitboxes.convexSweepTest(&capsule, a, b, cb);
   if (!cb.hasHit()) return false;
   glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
   if (glm::length(n) > 1e-6f) n = glm::normalize(n);
@@ -543,6 +626,7 @@ void PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, int mask,
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   OverlapCallback cb(&probe, mask & ~layer::kTrigger);
   impl_->world.contactTest(&probe, cb);
+  if (mask & layer::kHitbox) impl_->hitboxes.contactTest(&probe, cb);
   for (Collider* c : cb.found)
     if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
 }

@@ -136,6 +136,10 @@ class PhysicsWorld : public engine::Component {
   long long stepCount() const { return steps_; }
   // Colliders now in the world.
   size_t colliderCount() const;
+  // Rises whenever what a character could stand on may have changed, in any world: a
+  // collider on a walking layer (static, character, dynamic) joined, left or was moved by a
+  // sync, or a rigid body on those layers is still moving. Never falls.
+  static long long walkRevision();
 
   struct Impl;
 
@@ -152,6 +156,7 @@ class PhysicsWorld : public engine::Component {
   void Remove(Collider* c);
   void DetachAll();
   void UpdateTriggers();
+  void SyncHitboxesNear(const std::vector<Collider*>& triggers);
   std::unique_ptr<Impl> impl_;
   double accumulator_ = 0;
   long long steps_ = 0;

@@ -192,6 +192,44 @@ TEST_F(PhysicsTest, TriggersHearMovingCollidersEnterOnceAndLeave) {
   (void)before;
 }
 
+// Hit boxes ride on a character: triggers hear them come and go with it, shots find them in
+// front of a wall, and walking never bumps into them.
+TEST_F(PhysicsTest, HitBoxesOnACharacterMeetTriggersAndShotsWhereTheyAreNow) {
+  MakeWorld();
+  Floor();
+  Box("Wall", {0.f, 1.f, -20.f}, {4.f, 2.f, 1.f});
+  auto* zone = GameObject::Create("Zone");
+  zone->transform().SetPosition({0.f, 1.f, -4.f});
+  auto* t = zone->AddComponent<kit::Collider>();
+  t->isTrigger = true;
+  t->SetBox({3.f, 2.f, 2.f});
+  auto* counter = zone->AddComponent<EntryCounter>();
+  auto* cc = MakeCharacter({0.f, 0.f, 10.f});
+  auto* arm = GameObject::Create("Arm", cc->gameObject());
+  arm->transform().localPosition = {0.f, 1.2f, -0.6f};  // reaching out past the capsule
+  auto* box = arm->AddComponent<kit::Collider>();
+  box->SetBox({0.2f, 0.2f, 0.4f});
+  box->layer = kit::layer::kHitbox;
+  engine::WakeNewObjects();
+  Frames(3);
+  cc->Teleport({0.f, 0.f, -2.5f});  // only the arm reaches into the zone
+  Frames(2);
+  EXPECT_EQ(counter->entered, 1);
+  cc->Teleport({0.f, 0.f, 40.f});  // far from it: the arm leaves with the body
+  Frames(2);
+  EXPECT_EQ(counter->left, 1);
+
+  cc->Teleport({0.f, 0.f, -10.f});
+  kit::RayHit hit;
+  ASSERT_TRUE(world->Raycast({0.f, 1.2f, 0.f}, {0.f, 0.f, -1.f}, 50.f, hit));
+  EXPECT_EQ(hit.collider, box);
+  // A walk toward the arm stops at the capsule, not at the arm.
+  auto* other = MakeCharacter({0.f, 0.f, -13.f});
+  engine::WakeNewObjects();
+  glm::vec3 moved = other->Move({0.f, 0.f, 3.f});
+  EXPECT_GT(moved.z, 2.1f);
+}
+
 TEST_F(PhysicsTest, RagdollBodiesFallAndRestOnTheFloor) {
   MakeWorld();
   Floor();
