@@ -41,6 +41,19 @@ int PlayerShotCount(const PlayerCharacter* p) {
   return count;
 }
 
+// Path searches on the grid each frame, shared by every enemy. Past it an enemy that has a
+// path keeps following it and asks again next frame: a new answer can wait a frame or two.
+constexpr int kPathSearchesPerFrame = 4;
+struct SearchBudget {
+  int64_t frame = -1;
+  int spent = 0;
+};
+SearchBudget& Budget() {
+  static SearchBudget b;
+  if (b.frame != engine::Time::frameCount) b = {engine::Time::frameCount, 0};
+  return b;
+}
+
 bool PlayerAlive(const PlayerCharacter* p) {
   return p && !p->dead() && p->gameObject()->activeInHierarchy();
 }
@@ -174,9 +187,13 @@ bool EnemyAI::WalkTo(glm::vec3 goal, float speed, float dt) {
   }
   repathTimer_ -= dt;
   CellIndex moved = glm::abs(*goalCell - pathGoal_);
-  if (path_.empty() || std::max(moved.x, moved.y) > 1 || repathTimer_ <= 0.f) {
+  bool wanted = path_.empty() || std::max(moved.x, moved.y) > 1 || repathTimer_ <= 0.f;
+  if (wanted && (path_.empty() || Budget().spent < kPathSearchesPerFrame)) {
     // Enemies in one cell chasing one goal share the path: the same answer, found once.
-    path_ = PathCache::Shared().Find(grid, MyCell(), *goalCell, 0.45f, engine::Time::time);
+    PathCache& cache = PathCache::Shared();
+    int searched = cache.found();
+    path_ = cache.Find(grid, MyCell(), *goalCell, 0.45f, engine::Time::time);
+    Budget().spent += cache.found() - searched;
     ++paths_;
     pathStep_ = path_.size() > 1 ? 1 : 0;
     pathGoal_ = *goalCell;

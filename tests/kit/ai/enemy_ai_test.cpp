@@ -8,6 +8,7 @@
 
 #include "engine/random.h"
 #include "kit/ai/ammo_pickup.h"
+#include "kit/ai/path_cache.h"
 #include "kit/ai/wave_spawner.h"
 #include "tests/kit/kit_fixture.h"
 
@@ -119,6 +120,29 @@ TEST_F(EnemyAiTest, HearsAShotBehindAWallAndWalksRoundItToTheShooter) {
   }
   EXPECT_TRUE(saw) << "it found its way round the wall";
   EXPECT_GT(ai->pathsComputed(), 0);
+}
+
+// A dozen enemies that heard one shot all want a fresh path in the same frame: the searches
+// spread over a few frames, and every one still gets its new path.
+TEST_F(EnemyAiTest, FreshPathsSpreadOverFramesAndEveryoneGetsOne) {
+  Wall();
+  Player({0.f, 0.f, 9.f}, /*armed=*/true);
+  std::vector<EnemyAI*> ais;
+  for (int i = 0; i < 12; ++i) ais.push_back(Enemy({-5.5f + float(i), 0.f, -3.f}, 180.f));
+  kit::ai::PathCache& cache = kit::ai::PathCache::Shared();
+  cache.Clear();
+  Seconds(0.2);
+  ASSERT_TRUE(player->weapons()->current()->Fire());
+  Frames(1);
+  for (EnemyAI* ai : ais) ASSERT_EQ(ai->pathsComputed(), 1) << "a first path comes at once";
+  int most = 0;
+  for (int f = 0; f < 45; ++f) {
+    int before = cache.found();
+    Frames(1);
+    most = std::max(most, cache.found() - before);
+  }
+  EXPECT_LE(most, 4);
+  for (EnemyAI* ai : ais) EXPECT_GE(ai->pathsComputed(), 2);
 }
 
 TEST_F(EnemyAiTest, AimIsWorseFarAway) {
