@@ -17,21 +17,22 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/services.h"
+#include "tests/support/reset.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class LoopTest : public ::testing::Test {
+class LoopTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
+    FreshProcessTest::SetUp();
     dir = fs::temp_directory_path() / ("outpost-loop-" + std::to_string(getpid()));
     fs::create_directories(dir);
   }
   void TearDown() override {
-    engine::Application::ResetQuit();
-    engine::FrameRate::Reset();
     fs::remove_all(dir);
+    FreshProcessTest::TearDown();
   }
   app::AppHandle Start(std::vector<std::string> args, int& status) {
     args.insert(args.begin(), "outpost");
@@ -117,7 +118,9 @@ TEST_F(LoopTest, QuitEndsTheRunAfterTheFrame) {
   EXPECT_EQ(app::Stop(*app), 0);
 }
 
-TEST(FramePacingTest, IntervalFollowsTheCapAndTheDisplay) {
+using FramePacingTest = test_support::FreshProcessTest;
+
+TEST_F(FramePacingTest, IntervalFollowsTheCapAndTheDisplay) {
   struct Case {
     int cap;
     double refreshHz, hz;
@@ -137,7 +140,7 @@ TEST(FramePacingTest, IntervalFollowsTheCapAndTheDisplay) {
         << "cap " << c.cap << " at " << c.refreshHz << " Hz";
 }
 
-TEST(FramePacingTest, LateFramesKeepTheScheduleUnlessAWholeFrameLate) {
+TEST_F(FramePacingTest, LateFramesKeepTheScheduleUnlessAWholeFrameLate) {
   const double t = 1.0 / 60;
   EXPECT_DOUBLE_EQ(app::NextFrameStart(1.0, 1.0 + t / 2, t), 1.0 + t) << "early: wait";
   EXPECT_DOUBLE_EQ(app::NextFrameStart(1.0, 1.0 + 1.5 * t, t), 1.0 + t)
@@ -154,18 +157,15 @@ double SecondsFor(int frames, engine::FramePacing pacing, app::FramePacer& pacer
   return std::chrono::duration<double>(Clock::now() - begin).count();
 }
 
-TEST(FramePacingTest, SelfPacedFramesNeverComeEarly) {
-  engine::FrameRate::Reset();
+TEST_F(FramePacingTest, SelfPacedFramesNeverComeEarly) {
   app::FramePacer pacer;
   pacer.EndFrame(engine::FramePacing::App, 60);  // the first frame sets the schedule
   EXPECT_GE(SecondsFor(12, engine::FramePacing::App, pacer), 11.0 / 60);
   engine::FrameRate::cap = 30;
   EXPECT_GE(SecondsFor(6, engine::FramePacing::App, pacer), 5.0 / 30);
-  engine::FrameRate::Reset();
 }
 
-TEST(FramePacingTest, VsyncThatDoesNotWaitIsPacedAnyway) {
-  engine::FrameRate::Reset();
+TEST_F(FramePacingTest, VsyncThatDoesNotWaitIsPacedAnyway) {
   app::FramePacer pacer;
   // Frames that present nothing never waited for the display: they are paced, and say nothing
   // about vsync.
@@ -192,8 +192,7 @@ TEST(FramePacingTest, VsyncThatDoesNotWaitIsPacedAnyway) {
   EXPECT_FALSE(host.vsyncIgnored()) << "a browser paces its own loop: never second-guessed";
 }
 
-TEST(FramePacingTest, FrameRateFigureOnlyWhenAskedFor) {
-  engine::FrameRate::Reset();
+TEST_F(FramePacingTest, FrameRateFigureOnlyWhenAskedFor) {
   engine::FrameView view;
   app::AddFrameRate(view, 59.6, 1280, 720);
   EXPECT_TRUE(view.ui.empty());
@@ -205,10 +204,11 @@ TEST(FramePacingTest, FrameRateFigureOnlyWhenAskedFor) {
   const engine::UIDrawItem& text = view.ui.back();
   EXPECT_EQ(text.text, "60 fps");
   EXPECT_GE(text.fontSize, 14.f) << "readable on a short window";
-  engine::FrameRate::Reset();
 }
 
-TEST(FrameRateSettingsTest, FileSetsTheCapAndTheFigureForTheLoop) {
+using FrameRateSettingsTest = test_support::FreshProcessTest;
+
+TEST_F(FrameRateSettingsTest, FileSetsTheCapAndTheFigureForTheLoop) {
   struct Case {
     const char* text;
     int cap;

@@ -8,6 +8,7 @@
 
 #include "app/settings.h"
 #include "engine/log.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -55,21 +56,20 @@ TEST(SettingsText, BadValuesOfTheControlsNameTheirLine) {
   }
 }
 
-class SettingsSave : public ::testing::Test {
+class SettingsSave : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
+    FreshProcessTest::SetUp();
     dir = fs::temp_directory_path() /
           ("outpost-settings-save-" +
            std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    engine::Log::Clear();
   }
   void TearDown() override {
     fs::remove_all(dir);
-    menus::SetSettingsSaver(nullptr);
-    app::SetCurrentSettings({});
+    FreshProcessTest::TearDown();
   }
   fs::path dir;
 };

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/log.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -71,19 +72,19 @@ TEST(SettingsParse, MalformedLinesNameTheFileAndLine) {
   }
 }
 
-class SettingsFile : public ::testing::Test {
+class SettingsFile : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
+    FreshProcessTest::SetUp();
     dir = fs::temp_directory_path() /
           ("outpost-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    engine::Log::Clear();
   }
   void TearDown() override {
     fs::remove_all(dir);
-    app::SetCurrentSettings({});
+    FreshProcessTest::TearDown();
   }
   fs::path dir;
 };

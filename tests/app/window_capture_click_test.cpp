@@ -20,26 +20,22 @@
 #include "platform/sdl/sdl_platform.h"
 #include "scenes/scenes.h"
 #include "tests/support/driver_leaks.h"
+#include "tests/support/reset.h"
 
 namespace {
 
-class WindowCaptureClickTest : public ::testing::Test {
+class WindowCaptureClickTest : public test_support::FreshProcessTest {
   test_support::DriverLeaksIgnored driverLeaks;  // first, so it outlives the window
 
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Input::Reset();
-    engine::EventSystem::Reset();
-    engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+    FreshProcessTest::SetUp();
   }
   void TearDown() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Input::Reset();
+    // The objects' textures tell the renderer they go, so the world goes before the window.
+    FreshProcessTest::TearDown();
     platform.Close();
   }
   void Frames(int n) {

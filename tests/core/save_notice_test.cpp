@@ -11,27 +11,21 @@
 #include "engine/time.h"
 #include "engine/world.h"
 #include "scenes/save_notice_canvas.h"
+#include "tests/support/reset.h"
 
 namespace {
 
 using namespace engine;
 
-class SaveNoticeTest : public ::testing::Test {
+class SaveNoticeTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    ResetWorld();
-    Time::Reset();
-    previous_ = Prefs::Install(std::make_unique<MemoryPrefs>());
+    FreshProcessTest::SetUp();
     SceneManager::Register("Boot", [](Scene&) {
       GameObject::Create("Splash");
       scenes::BuildSaveNoticeCanvas();
     });
     SceneManager::Register("Game", [](Scene&) { GameObject::Create("Level"); });
-  }
-  void TearDown() override {
-    ResetWorld();
-    Time::Reset();
-    Prefs::Install(std::move(previous_));
   }
   static void Frame() { RunFrame(1.0 / 60); }
   static bool Shown() { return GameObject::Find("saveNotice") != nullptr; }
@@ -39,7 +33,6 @@ class SaveNoticeTest : public ::testing::Test {
     auto* t = GameObject::Find("SaveNoticeCanvas/saveNotice/saveNoticeText");
     return t ? t->GetComponent<engine::Text>()->text : "(no label)";
   }
-  std::unique_ptr<PrefStore> previous_;
 };
 
 TEST_F(SaveNoticeTest, ShowsWhileWritesFailAndGoesOnceTheyWork) {

@@ -8,6 +8,7 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "tests/support/reset.h"
 
 using namespace engine;
 
@@ -20,9 +21,8 @@ struct Placed {
 
 // A 1280x720 canvas holding a 400x400 disc at its centre, turned by `discAngle`, with two
 // 100x100 slots 150 above its centre: "still" unturned, "turned" by 30 degrees. Each slot
-// holds a picture filling it.
+// holds a picture filling it. The world is emptied again afterwards.
 std::map<std::string, Placed> LayOut(float discAngle) {
-  ResetWorld();
   auto* canvas = GameObject::Create("canvas");
   canvas->AddComponent<RectTransform>();
   canvas->AddComponent<Canvas>();
@@ -42,11 +42,13 @@ std::map<std::string, Placed> LayOut(float discAngle) {
   VisitUI(1280, 720, [&](Graphic* g, const ScreenRect& r, float rotation) {
     out[g->gameObject()->name()] = {{r.x + r.w / 2, r.y + r.h / 2}, rotation};
   });
-  ResetWorld();
+  test_support::ResetForTests();
   return out;
 }
 
-TEST(UiLayout, ContentOfASlotOnATurnedDiscTurnsWithTheSlotOnce) {
+using UiLayout = test_support::FreshProcessTest;
+
+TEST_F(UiLayout, ContentOfASlotOnATurnedDiscTurnsWithTheSlotOnce) {
   // Turned by 90 degrees, a point 150 above the disc's centre moves 150 to its right.
   for (float angle : {90.f, 45.f, 0.f}) {
     auto placed = LayOut(angle);

@@ -230,6 +230,62 @@ TEST_F(PhysicsTest, HitBoxesOnACharacterMeetTriggersAndShotsWhereTheyAreNow) {
   EXPECT_GT(moved.z, 2.1f);
 }
 
+// Sweeps of one upright capsule against another are worked out exactly rather than by Bullet:
+// where they meet, sideways and up and down, with gaps in height, and where they miss.
+TEST_F(PhysicsTest, CapsuleSweepsMeetAnotherCharacterWhereTheGeometrySays) {
+  MakeWorld();
+  // Radius 0.35, 1.8 tall, feet at the origin: centre 0.9, axis from 0.35 to 1.45.
+  auto* other = MakeCharacter({0.f, 0.f, 0.f});
+  engine::WakeNewObjects();
+  const float r = 0.35f, h = 1.8f;
+  struct Case {
+    const char* what;
+    glm::vec3 from, to;  // centres of the swept capsule
+    bool hits;
+    float distance;    // along the sweep, when it hits
+    glm::vec3 normal;  // facing the sweep
+  } cases[] = {
+      {"head on", {0.f, 0.9f, 3.f}, {0.f, 0.9f, -3.f}, true, 3.f - 0.7f, {0.f, 0.f, 1.f}},
+      {"from the side", {-2.f, 0.9f, 0.f}, {2.f, 0.9f, 0.f}, true, 2.f - 0.7f, {-1.f, 0.f, 0.f}},
+      // Axis ends 0.5 apart in height: they meet sqrt(0.7^2 - 0.5^2) apart across.
+      {"higher up",
+       {0.f, 2.5f, 3.f},
+       {0.f, 2.5f, -3.f},
+       true,
+       3.f - std::sqrt(0.49f - 0.25f),
+       glm::normalize(glm::vec3(0.f, 0.5f, std::sqrt(0.49f - 0.25f)))},
+      {"too high", {0.f, 2.8f, 3.f}, {0.f, 2.8f, -3.f}, false, 0.f, {}},
+      {"passing by", {0.8f, 0.9f, 3.f}, {0.8f, 0.9f, -3.f}, false, 0.f, {}},
+      {"moving away", {0.f, 0.9f, 1.f}, {0.f, 0.9f, 4.f}, false, 0.f, {}},
+      {"short of it", {0.f, 0.9f, 3.f}, {0.f, 0.9f, 1.f}, false, 0.f, {}},
+      // The swept axis ends 0.55 below its centre, the other's top end is at 1.45.
+      {"landing on the head",
+       {0.f, 3.f, 0.f},
+       {0.f, 1.f, 0.f},
+       true,
+       3.f - (1.45f + 0.55f + 0.7f),
+       {0.f, 1.f, 0.f}},
+      // Off to the side by 0.4: the round ends meet sqrt(0.7^2 - 0.4^2) apart in height.
+      {"landing on a shoulder",
+       {0.4f, 3.f, 0.f},
+       {0.4f, 1.f, 0.f},
+       true,
+       3.f - (1.45f + 0.55f + std::sqrt(0.49f - 0.16f)),
+       glm::normalize(glm::vec3(0.4f, std::sqrt(0.49f - 0.16f), 0.f))},
+      {"rising under it", {0.f, -2.f, 0.f}, {0.f, -1.f, 0.f}, false, 0.f, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::RayHit hit;
+    bool met = world->SweepCapsule(r, h, c.from, c.to, hit, kit::layer::kCharacter);
+    ASSERT_EQ(met, c.hits);
+    if (!met) continue;
+    EXPECT_EQ(hit.collider, other);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_LT(glm::length(hit.normal - c.normal), 1e-3f);
+  }
+}
+
 TEST_F(PhysicsTest, RagdollBodiesFallAndRestOnTheFloor) {
   MakeWorld();
   Floor();

@@ -111,7 +111,9 @@ TEST_F(WheelTest, AnUnreadableSpinTimeGivesTheFreeSpinOnce) {
   EXPECT_EQ(Prefs::GetInt("FREESPIN"), 1);
 }
 
-TEST(DailyReward, WholeDaysTruncateTowardZero) {
+using DailyReward = test_support::FreshProcessTest;
+
+TEST_F(DailyReward, WholeDaysTruncateTowardZero) {
   DateTime t0 = DateTime::FromCivil(2026, 1, 1, 12, 0, 0);
   EXPECT_EQ(menus::WholeDaysBetween(t0, DateTime{t0.seconds + 23 * 3600 + 59 * 60}), 0);
   EXPECT_EQ(menus::WholeDaysBetween(t0, DateTime{t0.seconds + 24 * 3600}), 1);
@@ -119,9 +121,7 @@ TEST(DailyReward, WholeDaysTruncateTowardZero) {
   EXPECT_LE(menus::WholeDaysBetween(t0, DateTime{t0.seconds - 30 * 3600}), 0);
 }
 
-TEST(DailyReward, AnUnreadablePlayDateCountsAsMissing) {
-  engine::ResetWorld();
-  Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+TEST_F(DailyReward, AnUnreadablePlayDateCountsAsMissing) {
   engine::Clock::Inject(DateTime::FromCivil(2026, 3, 1, 9, 0, 0));
   engine::Culture::SetCurrent("en-US");
   Prefs::SetInt("FIRSTTIMEREWARD", 1);
@@ -131,8 +131,6 @@ TEST(DailyReward, AnUnreadablePlayDateCountsAsMissing) {
   engine::WakeNewObjects();
   EXPECT_EQ(Prefs::GetString("PLAYDATE"), "3/1/2026 9:00:00 AM");
   EXPECT_EQ(Prefs::GetInt("DAY02"), 0);
-  engine::ResetWorld();
-  engine::Clock::UseSystem();
 }
 
 }  // namespace

@@ -181,9 +181,9 @@ TEST_F(GameSceneTest, PauseKeyPausesResumesAndLeavesTheShop) {
 
 namespace {
 
-TEST(GameSceneSettings, ThePlayerTurnsAtTheSettingsLookSensitivity) {
-  engine::ResetWorld();
-  engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+using GameSceneSettings = test_support::FreshProcessTest;
+
+TEST_F(GameSceneSettings, ThePlayerTurnsAtTheSettingsLookSensitivity) {
   scenes::RegisterScenes();
   menus::Settings settings;
   settings.lookSensitivity = 5.5f;
@@ -192,8 +192,6 @@ TEST(GameSceneSettings, ThePlayerTurnsAtTheSettingsLookSensitivity) {
   auto* player = engine::GameObject::Find("fpsPlayer")->GetComponent<kit::PlayerCharacter>();
   ASSERT_NE(player, nullptr);
   EXPECT_FLOAT_EQ(player->sensitivity, 5.5f);
-  menus::SetCurrentSettings(menus::Settings{});
-  engine::ResetWorld();
 }
 
 }  // namespace

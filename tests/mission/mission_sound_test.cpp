@@ -12,23 +12,18 @@
 #include "engine/world.h"
 #include "scenes/content/content.h"
 #include "scenes/scenes.h"
+#include "tests/support/reset.h"
 
 namespace {
 
 using engine::GameObject;
 
-class MissionSoundTest : public ::testing::Test {
+class MissionSoundTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+    FreshProcessTest::SetUp();
     content::RegisterGeneratedContent();
     scenes::RegisterScenes();
-  }
-  void TearDown() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
   }
   static engine::AudioSource* Source(const char* name) {
     GameObject* o = GameObject::Find(name);

@@ -17,23 +17,19 @@
 #include "menus/menu_settings.h"
 #include "mission/game_manager.h"
 #include "scenes/scenes.h"
+#include "tests/support/reset.h"
 
 namespace {
 
 using engine::EventSystem;
 using engine::GameObject;
 
-class TouchLayoutEditorTest : public ::testing::Test {
+class TouchLayoutEditorTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Input::Reset();
-    EventSystem::Reset();
+    FreshProcessTest::SetUp();
     engine::Screen::width = 1280;
     engine::Screen::height = 720;
-    engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
-    menus::SetCurrentSettings({});
     menus::SetSettingsSaver([this](const menus::Settings& s) {
       saved = s;
       ++saves;
@@ -43,14 +39,6 @@ class TouchLayoutEditorTest : public ::testing::Test {
     engine::Prefs::SetInt("SELECTEDMODEINDEX", 1);
     engine::Prefs::SetInt("SELECTEDLEVELINDEX", 1);
     Load();
-  }
-  void TearDown() override {
-    menus::SetSettingsSaver(nullptr);
-    menus::SetCurrentSettings({});
-    kit::TouchControls::SetLayout({});
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Input::Reset();
   }
   void Load() {
     engine::SceneManager::LoadImmediately("Game");

@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "platform/sdl/input.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -85,20 +86,17 @@ struct Pointers : PointerHandler {
   void OnPointerUp(int id, glm::vec2) override { log.push_back("up " + std::to_string(id)); }
 };
 
-class InputTest : public ::testing::Test {
+class InputTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    ResetWorld();
-    Input::Reset();
-    EventSystem::Reset();
-    Time::Reset();
+    FreshProcessTest::SetUp();
     Screen::width = 1280;
     Screen::height = 720;
     Fresh();
   }
   void TearDown() override {
     if (handler) EventSystem::RemovePointerHandler(handler.get());
-    ResetWorld();
+    FreshProcessTest::TearDown();
   }
   void Fresh() {
     in = std::make_unique<InputTranslator>();

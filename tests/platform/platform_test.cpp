@@ -5,6 +5,7 @@
 #include "platform/sdl/input.h"
 #include "platform/sdl/services.h"
 #include "platform_fixture.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -14,15 +15,11 @@ using platform::sdl::AudioDevice;
 using platform::sdl::Options;
 using platform::sdl::SdlPlatform;
 
-class PlatformTest : public ::testing::Test {
+class PlatformTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
     UseOffscreenDrivers();
-    ResetWorld();
-    Input::Reset();
-    EventSystem::Reset();
-    Time::Reset();
-    Application::ResetQuit();
+    FreshProcessTest::SetUp();
     Options o;
     o.width = 320;
     o.height = 200;
@@ -31,8 +28,7 @@ class PlatformTest : public ::testing::Test {
   }
   void TearDown() override {
     sdl.Close();
-    Application::ResetQuit();
-    InstallPlatformServices(nullptr);
+    FreshProcessTest::TearDown();
   }
   void Push(const SDL_Event& e) {
     SDL_Event copy = e;

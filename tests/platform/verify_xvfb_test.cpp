@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/primitives.h"
 #include "platform_fixture.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ class XvfbServer {
   std::string display_;
 };
 
-TEST(XvfbWindowTest, LitTexturedMeshAndChineseTextShowInARealWindow) {
+using XvfbWindowTest = test_support::FreshProcessTest;
+
+TEST_F(XvfbWindowTest, LitTexturedMeshAndChineseTextShowInARealWindow) {
   XvfbServer server;
   if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started: install xvfb";
   setenv("DISPLAY", server.display().c_str(), 1);
@@ -76,8 +79,6 @@ TEST(XvfbWindowTest, LitTexturedMeshAndChineseTextShowInARealWindow) {
     EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
     ASSERT_TRUE(platform.glRenderer().text().coversChinese()) << "install fonts-wqy-microhei";
 
-    ResetWorld();
-    EventSystem::Reset();
     RenderSettings::ambient = glm::vec3(0.35f);
     RenderSettings::fog = false;
     auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
@@ -140,6 +141,7 @@ TEST(XvfbWindowTest, LitTexturedMeshAndChineseTextShowInARealWindow) {
     int strokes = CountBright(img, 60, 250, 280, 290, 200);
     EXPECT_GT(strokes, 300) << "seven characters leave many bright pixels";
     EXPECT_LT(strokes, 220 * 40 / 2);
+    // A texture tells its renderer when it goes: the objects go while the platform is open.
     ResetWorld();
   }
 }

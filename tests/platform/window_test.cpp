@@ -7,6 +7,7 @@
 
 #include "platform/sdl/window_size.h"
 #include "platform_fixture.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using namespace platform_test;
 using platform::sdl::Options;
 using platform::sdl::SdlPlatform;
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public test_support::FreshProcessTest {
  protected:
   static void SetUpTestSuite() { server = std::make_unique<PrivateXvfb>(); }
   static void TearDownTestSuite() { server.reset(); }
@@ -25,10 +26,7 @@ class WindowTest : public ::testing::Test {
     setenv("DISPLAY", server->display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ResetWorld();
-    Input::Reset();
-    EventSystem::Reset();
-    Time::Reset();
+    FreshProcessTest::SetUp();
     Options o;
     o.width = 640;
     o.height = 360;
@@ -55,7 +53,7 @@ class WindowTest : public ::testing::Test {
   }
   void TearDown() override {
     sdl.Close();
-    ResetWorld();
+    FreshProcessTest::TearDown();
   }
 
   // Frames until `done` holds (the X server answers asynchronously), at most about a second.

@@ -30,6 +30,7 @@
 #include "kit/physics.h"
 #include "kit/player.h"
 #include "kit/weapon_list.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -58,21 +59,11 @@ void BuildTestScene(engine::Scene&) {
   list->carried[1] = true;  // the pistol
 }
 
-class LevelBuilderTest : public ::testing::Test {
+class LevelBuilderTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Input::Reset();
-    engine::Log::Clear();
-    engine::Random::Seed(1);
-    engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
-    kit::InstallHooks(nullptr);
+    FreshProcessTest::SetUp();
     engine::SceneManager::Register("LevelTest", BuildTestScene);
-  }
-  void TearDown() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
   }
   static void Frame() {
     engine::FrameCallbacks cb;

@@ -16,6 +16,7 @@
 #include "kit/physics.h"
 #include "kit/player.h"
 #include "scenes/level_builder.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -32,19 +33,11 @@ void BuildSightScene(engine::Scene&) {
   kit::CreatePlayer(nullptr, {0.f, 0.f, 0.f});
 }
 
-class LevelStartSightTest : public ::testing::Test {
+class LevelStartSightTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Input::Reset();
-    engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
-    kit::InstallHooks(nullptr);
+    FreshProcessTest::SetUp();
     engine::SceneManager::Register("SightTest", BuildSightScene);
-  }
-  void TearDown() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
   }
 };
 

@@ -19,6 +19,7 @@
 #include "menus/main_menu_manager.h"
 #include "menus/spin_wheel_manager.h"
 #include "scenes/scenes.h"
+#include "tests/support/reset.h"
 #include "weapons/weapon_catalogue.h"
 #include "weapons/weapon_shop_manager.h"
 
@@ -27,15 +28,10 @@ namespace {
 using engine::GameObject;
 using menus::MainMenuManager;
 
-class MainMenuSceneTest : public ::testing::Test {
+class MainMenuSceneTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
-    engine::Input::Reset();
-    engine::Log::Clear();
-    engine::Random::Seed(1);
-    engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+    FreshProcessTest::SetUp();
     // A store past its first run and welcome reward, with sound on.
     engine::Prefs::SetInt("FIRSTTIME", 1);
     engine::Prefs::SetInt("WELCOMECOLLECTED", 1);
@@ -45,10 +41,6 @@ class MainMenuSceneTest : public ::testing::Test {
     for (int i = 0; i < 2; ++i) Frame();
     menu = MainMenuManager::Instance.get();
     ASSERT_NE(menu, nullptr);
-  }
-  void TearDown() override {
-    engine::ResetWorld();
-    engine::Time::Reset();
   }
   static void Frame() {
     engine::FrameCallbacks cb;

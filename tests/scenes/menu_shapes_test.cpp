@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "scenes/content/content.h"
 #include "scenes/ui_kit.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -16,13 +17,12 @@ using engine::GameObject;
 namespace ui = scenes::ui;
 namespace menu = scenes::menu;
 
-class MenuShapesTest : public ::testing::Test {
+class MenuShapesTest : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
-    engine::ResetWorld();
+    FreshProcessTest::SetUp();
     content::RegisterGeneratedContent();
   }
-  void TearDown() override { engine::ResetWorld(); }
 };
 
 uint8_t AlphaAt(const engine::Texture& t, int x, int y) {

@@ -10,12 +10,14 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
+#include "engine/render.h"
 #include "engine/services.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #if OUTPOST_TEST_WITH_KIT
 #include "kit/hooks.h"
+#include "kit/touch/touch_controls.h"
 #endif
 #if OUTPOST_TEST_WITH_GAME
 #include "ads/ads.h"
@@ -40,6 +42,16 @@ void ResetForTests() {
   engine::Screen::height = screenHeight;
   engine::Screen::SetSleepTimeout(engine::Screen::SystemSetting);
   engine::QualitySettings::SetQualityLevel(0);
+  // Levels set the light and fog when they are built; the first call keeps the defaults.
+  using engine::RenderSettings;
+  static const glm::vec3 ambient = RenderSettings::ambient, fogColor = RenderSettings::fogColor;
+  static const bool fog = RenderSettings::fog;
+  static const float fogStart = RenderSettings::fogStart, fogEnd = RenderSettings::fogEnd;
+  RenderSettings::ambient = ambient;
+  RenderSettings::fog = fog;
+  RenderSettings::fogColor = fogColor;
+  RenderSettings::fogStart = fogStart;
+  RenderSettings::fogEnd = fogEnd;
   engine::Application::ResetQuit();
   engine::Clock::UseSystem();
   engine::Culture::SetCurrent(engine::Culture::All().front().name);
@@ -49,6 +61,7 @@ void ResetForTests() {
   engine::Audio::Mixer().SetBusVolume(engine::AudioBus::Effects, 1.f);
 #if OUTPOST_TEST_WITH_KIT
   kit::InstallHooks(nullptr);
+  kit::TouchControls::SetLayout({});
 #endif
 #if OUTPOST_TEST_WITH_GAME
   ads::Ads::Install(nullptr);
