@@ -135,8 +135,9 @@ TEST_F(PlatformTest, AudioDevicePullsMixedSamples) {
   clip->samples.assign(kAudioRate / 10, 0.25f);
   AudioMixer& mixer = Audio::Mixer();
   auto source = mixer.AddSource();
-  mixer.Play(source, clip, 1.f, false);
+  // Counted from before the play: the device may pull the clip's first block at once.
   uint64_t before = sdl.audio().framesPulled();
+  mixer.Play(source, clip, 1.f, false);
   for (int i = 0; i < 200 && mixer.voiceCount() > 0; ++i) SDL_Delay(10);
   EXPECT_EQ(mixer.voiceCount(), 0) << "a 0.1 s clip has been played out";
   EXPECT_GE(sdl.audio().framesPulled() - before, uint64_t(kAudioRate / 10));
