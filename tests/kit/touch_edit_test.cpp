@@ -39,17 +39,12 @@ class TouchEditTest : public test_support::FreshProcessTest {
     FreshProcessTest::SetUp();
     engine::Screen::width = 1280;
     engine::Screen::height = 720;
-    TouchControls::SetLayout({});
     auto* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
     auto* holder = GameObject::Create("touchControls", canvas);
     holder->AddComponent<engine::RectTransform>()->Stretch();
     controls = holder->AddComponent<TouchControls>();
     engine::WakeNewObjects();
-  }
-  void TearDown() override {
-    TouchControls::SetLayout({});
-    FreshProcessTest::TearDown();
   }
   void Frame(const std::function<void()>& events = {}) {
     Input::BeginFrame();

@@ -42,7 +42,6 @@ class SettingsPanelTest : public MenuTest {
     for (const char* name : {"capDisplay", "cap60", "cap30"})
       panel->frameRateCapToggles.push_back(
           GameObject::Create(name, obj)->AddComponent<engine::Toggle>());
-    menus::SetCurrentSettings({});
     menus::SetSettingsSaver([this](const Settings& s) {
       saved = s;
       return true;
@@ -50,10 +49,7 @@ class SettingsPanelTest : public MenuTest {
     Frames(1);
   }
   void TearDown() override {
-    menus::SetSettingsSaver(nullptr);
-    menus::SetCurrentSettings({});
-    SettingsPanelManager::openTouchLayoutEditor = nullptr;
-    engine::FrameRate::Reset();
+    SettingsPanelManager::openTouchLayoutEditor = nullptr;  // the panel's own hook, not the reset's
     MenuTest::TearDown();
   }
   void Show() { panel->gameObject()->SetActive(true); }
