@@ -199,9 +199,8 @@ QualityProfile QualityOf(int level) {
   return {1.f, 4, 1.f};
 }
 
-GLint GlRenderer::Program::U(const char* name) {
-  auto it = uniforms.find(name);
-  return it == uniforms.end() ? -1 : it->second;
+GLint GlRenderer::Program::U(const char* name) const {
+  return gl->GetUniformLocation(id, name);
 }
 
 bool GlRenderer::BuildProgram(Program& p, const char* vs, const char* fs, std::string& error) {
@@ -245,12 +244,7 @@ bool GlRenderer::BuildProgram(Program& p, const char* vs, const char* fs, std::s
     error = std::string("shader link failed: ") + log;
     return false;
   }
-  for (const char* name :
-       {"uViewProj", "uUvTransform", "uTexture", "uColor", "uUnlit", "uEmission", "uLightDir",
-        "uLightColor", "uAmbient", "uCameraPos", "uFogColor", "uFog", "uScreen"}) {
-    GLint loc = gl_.GetUniformLocation(p.id, name);
-    if (loc >= 0) p.uniforms[name] = loc;
-  }
+  p.gl = &gl_;
   gl_.UseProgram(p.id);
   if (GLint t = p.U("uTexture"); t >= 0) gl_.Uniform1i(t, 0);
   return true;
@@ -268,6 +262,18 @@ bool GlRenderer::Load(const GlSurface& surface, std::string& error) {
   if (!BuildProgram(mesh_, kMeshVs, kMeshFs, error) || !BuildProgram(ui_, kUiVs, kUiFs, error) ||
       !BuildProgram(blit_, kBlitVs, kBlitFs, error))
     return false;
+  meshU_.viewProj = mesh_.U("uViewProj");
+  meshU_.uvTransform = mesh_.U("uUvTransform");
+  meshU_.color = mesh_.U("uColor");
+  meshU_.unlit = mesh_.U("uUnlit");
+  meshU_.emission = mesh_.U("uEmission");
+  meshU_.lightDir = mesh_.U("uLightDir");
+  meshU_.lightColor = mesh_.U("uLightColor");
+  meshU_.ambient = mesh_.U("uAmbient");
+  meshU_.cameraPos = mesh_.U("uCameraPos");
+  meshU_.fogColor = mesh_.U("uFogColor");
+  meshU_.fog = mesh_.U("uFog");
+  uiScreen_ = ui_.U("uScreen");
   gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 
   gl_.GenVertexArrays(1, &emptyVao_);
@@ -723,11 +729,11 @@ void GlRenderer::DrawParts(const engine::FrameView& view, std::vector<Part>& opa
       gl_.VertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                               reinterpret_cast<const void*>(size_t(first) * sizeof(glm::mat4) +
                                                             col * sizeof(glm::vec4)));
-    gl_.Uniform4f(mesh_.U("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-    gl_.Uniform4f(mesh_.U("uUvTransform"), m.mainTextureOffset.x, m.mainTextureOffset.y,
+    gl_.Uniform4f(meshU_.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    gl_.Uniform4f(meshU_.uvTransform, m.mainTextureOffset.x, m.mainTextureOffset.y,
                   m.mainTextureScale.x, m.mainTextureScale.y);
-    gl_.Uniform1f(mesh_.U("uUnlit"), m.unlit ? 1.f : 0.f);
-    gl_.Uniform1f(mesh_.U("uEmission"), m.emission);
+    gl_.Uniform1f(meshU_.unlit, m.unlit ? 1.f : 0.f);
+    gl_.Uniform1f(meshU_.emission, m.emission);
     gl_.BindTexture(GL_TEXTURE_2D, p.texture);
     if (p.mesh->indexCount)
       gl_.DrawElementsInstanced(GL_TRIANGLES, GLsizei(p.count), GL_UNSIGNED_INT,
@@ -754,16 +760,36 @@ void GlRenderer::DrawParts(const engine::FrameView& view, std::vector<Part>& opa
   }
 }
 
-void GlRenderer::DrawScene(const engine::FrameView& view, int w, int h) {
+GlRenderer::SceneCamera GlRenderer::CameraOf(const engine::FrameView& view, int w, int h) const {
   QualityProfile q = QualityOf(view.quality);
-  int sw = std::max(1, int(std::lround(w * q.renderScale)));
-  int sh = std::max(1, int(std::lround(h * q.renderScale)));
-  EnsureTarget(scene_, sw, sh, std::min(q.samples, maxSamples_), true);
-  stats_.sceneWidth = sw;
-  stats_.sceneHeight = sh;
+  SceneCamera c;
+  c.width = std::max(1, int(std::lround(w * q.renderScale)));
+  c.height = std::max(1, int(std::lround(h * q.renderScale)));
+  c.samples = std::min(q.samples, maxSamples_);
+  float nearClip = std::max(view.nearClip, 0.001f);
+  float farClip = std::max(view.farClip, nearClip * 2.f);
+  glm::mat4 proj = glm::perspective(glm::radians(std::clamp(view.fieldOfView, 1.f, 179.f)),
+                                    float(w) / float(h), nearClip, farClip);
+  c.viewProj = proj * view.view;
+  for (int i = 0; i < 3; ++i) {
+    glm::vec4 row(c.viewProj[0][i], c.viewProj[1][i], c.viewProj[2][i], c.viewProj[3][i]);
+    glm::vec4 last(c.viewProj[0][3], c.viewProj[1][3], c.viewProj[2][3], c.viewProj[3][3]);
+    c.planes[i * 2] = last + row;
+    c.planes[i * 2 + 1] = last - row;
+  }
+  c.drawDistance = farClip * q.drawDistance;
+  c.fogEnd = std::min(view.fogEnd, c.drawDistance);
+  c.fogStart = std::min(view.fogStart, c.fogEnd * 0.95f);
+  return c;
+}
+
+void GlRenderer::BeginScenePass(const engine::FrameView& view, const SceneCamera& cam) {
+  EnsureTarget(scene_, cam.width, cam.height, cam.samples, true);
+  stats_.sceneWidth = cam.width;
+  stats_.sceneHeight = cam.height;
   stats_.samples = scene_.samples;
   gl_.BindFramebuffer(GL_FRAMEBUFFER, scene_.samples ? scene_.msFbo : scene_.fbo);
-  gl_.Viewport(0, 0, sw, sh);
+  gl_.Viewport(0, 0, cam.width, cam.height);
   gl_.Disable(GL_SCISSOR_TEST);
   gl_.Disable(GL_BLEND);
   gl_.Disable(GL_CULL_FACE);
@@ -772,40 +798,26 @@ void GlRenderer::DrawScene(const engine::FrameView& view, int w, int h) {
   gl_.DepthMask(GL_TRUE);
   gl_.ClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.f);
   gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-  float nearClip = std::max(view.nearClip, 0.001f);
-  float farClip = std::max(view.farClip, nearClip * 2.f);
-  glm::mat4 proj = glm::perspective(glm::radians(std::clamp(view.fieldOfView, 1.f, 179.f)),
-                                    float(w) / float(h), nearClip, farClip);
-  glm::mat4 viewProj = proj * view.view;
-  glm::vec4 planes[6];
-  for (int i = 0; i < 3; ++i) {
-    glm::vec4 row(viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]);
-    glm::vec4 last(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
-    planes[i * 2] = last + row;
-    planes[i * 2 + 1] = last - row;
-  }
-  float drawDistance = farClip * q.drawDistance;
-  float fogEnd = std::min(view.fogEnd, drawDistance);
-  float fogStart = std::min(view.fogStart, fogEnd * 0.95f);
-
+void GlRenderer::SetFrameUniforms(const engine::FrameView& view, const SceneCamera& cam) {
   gl_.UseProgram(mesh_.id);
-  gl_.UniformMatrix4fv(mesh_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl_.UniformMatrix4fv(meshU_.viewProj, 1, GL_FALSE, glm::value_ptr(cam.viewProj));
   glm::vec3 ld = glm::length(view.lightDirection) > 0 ? glm::normalize(view.lightDirection)
                                                       : glm::vec3(0, -1, 0);
-  gl_.Uniform3f(mesh_.U("uLightDir"), ld.x, ld.y, ld.z);
-  gl_.Uniform3f(mesh_.U("uLightColor"), view.lightColor.r, view.lightColor.g, view.lightColor.b);
-  gl_.Uniform3f(mesh_.U("uAmbient"), view.ambient.r, view.ambient.g, view.ambient.b);
-  gl_.Uniform3f(mesh_.U("uCameraPos"), view.cameraPosition.x, view.cameraPosition.y,
+  gl_.Uniform3f(meshU_.lightDir, ld.x, ld.y, ld.z);
+  gl_.Uniform3f(meshU_.lightColor, view.lightColor.r, view.lightColor.g, view.lightColor.b);
+  gl_.Uniform3f(meshU_.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+  gl_.Uniform3f(meshU_.cameraPos, view.cameraPosition.x, view.cameraPosition.y,
                 view.cameraPosition.z);
-  gl_.Uniform3f(mesh_.U("uFogColor"), view.fogColor.r, view.fogColor.g, view.fogColor.b);
-  gl_.Uniform3f(mesh_.U("uFog"), fogStart, fogEnd, view.fog ? 1.f : 0.f);
+  gl_.Uniform3f(meshU_.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
+  gl_.Uniform3f(meshU_.fog, cam.fogStart, cam.fogEnd, view.fog ? 1.f : 0.f);
   gl_.ActiveTexture(GL_TEXTURE0);
+}
 
-  std::vector<Part>& opaque = opaque_;
-  std::vector<Part>& translucent = translucent_;
-  opaque.clear();
-  translucent.clear();
+void GlRenderer::CollectParts(const engine::FrameView& view, const SceneCamera& cam) {
+  opaque_.clear();
+  translucent_.clear();
   for (const engine::DrawItem& item : view.items) {
     if (!item.mesh || !item.materials || item.materialCount == 0) continue;
     MeshEntry& e = MeshOf(*item.mesh);
@@ -816,10 +828,11 @@ void GlRenderer::DrawScene(const engine::FrameView& view, int w, int h) {
                   glm::length(glm::vec3(item.model[2]))});
     float radius = e.radius * scale;
     float distance = glm::length(centre - view.cameraPosition);
-    bool visible = distance - radius <= drawDistance;
+    bool visible = distance - radius <= cam.drawDistance;
     for (int i = 0; i < 6 && visible; ++i) {
-      float len = glm::length(glm::vec3(planes[i]));
-      if (glm::dot(glm::vec3(planes[i]), centre) + planes[i].w < -radius * len) visible = false;
+      float len = glm::length(glm::vec3(cam.planes[i]));
+      if (glm::dot(glm::vec3(cam.planes[i]), centre) + cam.planes[i].w < -radius * len)
+        visible = false;
     }
     if (!visible) {
       ++stats_.meshesCulled;
@@ -840,19 +853,31 @@ void GlRenderer::DrawScene(const engine::FrameView& view, int w, int h) {
       TextureEntry* tex = TextureOf(m.mainTexture.get());
       Part part{&item, &e, first, count, &m, tex ? tex->id : white_, distance};
       if (m.color.a < 0.999f || (tex && tex->translucent))
-        translucent.push_back(part);
+        translucent_.push_back(part);
       else
-        opaque.push_back(part);
+        opaque_.push_back(part);
     }
   }
-  DrawParts(view, opaque, translucent);
+}
+
+void GlRenderer::EndScenePass(const SceneCamera& cam) {
   gl_.BindVertexArray(0);
   gl_.Disable(GL_DEPTH_TEST);
   if (scene_.samples) {
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, scene_.msFbo);
     gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
-    gl_.BlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl_.BlitFramebuffer(0, 0, cam.width, cam.height, 0, 0, cam.width, cam.height,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
+}
+
+void GlRenderer::DrawScene(const engine::FrameView& view, int w, int h) {
+  SceneCamera cam = CameraOf(view, w, h);
+  BeginScenePass(view, cam);
+  SetFrameUniforms(view, cam);
+  CollectParts(view, cam);
+  DrawParts(view, opaque_, translucent_);
+  EndScenePass(cam);
 }
 
 void GlRenderer::DrawFullscreen(GLuint texture) {
@@ -922,7 +947,7 @@ void GlRenderer::DrawUI(const engine::FrameView& view, int w, int h) {
   screenW_ = w;
   screenH_ = h;
   gl_.UseProgram(ui_.id);
-  gl_.Uniform2f(ui_.U("uScreen"), float(w), float(h));
+  gl_.Uniform2f(uiScreen_, float(w), float(h));
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindVertexArray(uiVao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);

@@ -82,8 +82,21 @@ class GlRenderer : public engine::RenderDevice {
  private:
   struct Program {
     GLuint id = 0;
-    std::map<std::string, GLint> uniforms;
-    GLint U(const char* name);
+    const GlApi* gl = nullptr;
+    // The location of a uniform, -1 when the program has none; asked once, at Load.
+    GLint U(const char* name) const;
+  };
+  // Where the mesh program's uniforms are, so that a draw sets them without a lookup.
+  struct MeshUniforms {
+    GLint viewProj = -1, uvTransform = -1, color = -1, unlit = -1, emission = -1;
+    GLint lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, fogColor = -1, fog = -1;
+  };
+  // The 3D view's size, projection, culling planes and fog range of one frame.
+  struct SceneCamera {
+    int width = 1, height = 1, samples = 0;
+    glm::mat4 viewProj{1.f};
+    glm::vec4 planes[6];
+    float drawDistance = 0.f, fogStart = 0.f, fogEnd = 0.f;
   };
   struct MeshEntry {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -146,7 +159,15 @@ class GlRenderer : public engine::RenderDevice {
   // Uploads levels 1.. of the bound texture from its level-0 RGBA pixels, each a 2x2 average.
   void UploadMipChain(const uint8_t* rgba, int w, int h);
   TextEntry& TextOf(const engine::UIDrawItem& item, int hAlign);
+  // The 3D view in steps: camera, target cleared, frame uniforms, visible parts, drawn, resolved.
   void DrawScene(const engine::FrameView& view, int w, int h);
+  SceneCamera CameraOf(const engine::FrameView& view, int w, int h) const;
+  void BeginScenePass(const engine::FrameView& view, const SceneCamera& cam);
+  void SetFrameUniforms(const engine::FrameView& view, const SceneCamera& cam);
+  // Fills opaque_ and translucent_ with the sub-meshes inside the view and draw distance.
+  void CollectParts(const engine::FrameView& view, const SceneCamera& cam);
+  // Resolves the multisampled target into the texture the frame shows; paired with Begin.
+  void EndScenePass(const SceneCamera& cam);
   // One step of getting ready while nothing 3D shows: textures first, then shader variants.
   void PrepareAhead(const engine::FrameView& view, int w, int h);
   // Draws opaque parts batched and nearest first, then translucent ones farthest first; the
@@ -169,6 +190,8 @@ class GlRenderer : public engine::RenderDevice {
   bool gles_ = false;
   GlApi gl_;
   Program mesh_, ui_, blit_;
+  MeshUniforms meshU_;
+  GLint uiScreen_ = -1;
   GLuint emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0;
   GLuint white_ = 0;
   int maxSamples_ = 0;
