@@ -551,13 +551,103 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   }
 };
 
+// A swept upright capsule against a standing upright one, worked out exactly: the answer
+// Bullet's iterative cast gives, at a fraction of the cost, for the crowds of characters that
+// walk into each other. Only straight sideways or straight up-and-down sweeps that start
+// apart are handled; false leaves the pair to Bullet. Otherwise `hit` says whether they meet,
+// and where: `fraction` along the sweep, the normal from `b` toward the swept capsule, and the
+// point on `b`'s surface.
+struct UprightCapsule {
+  glm::vec3 centre;
+  float radius, halfSegment;
+};
+bool SweepUprightCapsules(const UprightCapsule& a, glm::vec3 move, const UprightCapsule& b,
+                          bool& hit, float& fraction, glm::vec3& normal, glm::vec3& point) {
+  hit = false;
+  const bool sideways = move.y == 0.f, upright = move.x == 0.f && move.z == 0.f;
+  if (sideways == upright) return false;  // diagonal, or no movement
+  const float reach = a.radius + b.radius;
+  // Gap between the two axis segments along Y (0 where they overlap), and across.
+  auto gapY = [&](float ay) {
+    return std::max({0.f, (ay - a.halfSegment) - (b.centre.y + b.halfSegment),
+                     (b.centre.y - b.halfSegment) - (ay + a.halfSegment)});
+  };
+  glm::vec2 across(a.centre.x - b.centre.x, a.centre.z - b.centre.z);
+  float g0 = gapY(a.centre.y);
+  if (glm::dot(across, across) + g0 * g0 < reach * reach) return false;  // touching already
+  float t = 0.f;
+  if (sideways) {
+    if (g0 >= reach) return true;
+    float need = std::sqrt(reach * reach - g0 * g0);
+    glm::vec2 v(move.x, move.z);
+    float qa = glm::dot(v, v), qb = 2.f * glm::dot(across, v),
+          qc = glm::dot(across, across) - need * need;
+    float disc = qb * qb - 4.f * qa * qc;
+    if (qa < 1e-12f || disc < 0.f) return true;
+    t = (-qb - std::sqrt(disc)) / (2.f * qa);
+  } else {
+    float h2 = glm::dot(across, across);
+    if (h2 >= reach * reach) return true;
+    float need = std::sqrt(reach * reach - h2);
+    // Moving toward the other capsule's end: the gap closes at the speed of the sweep.
+    bool above = a.centre.y - a.halfSegment >= b.centre.y + b.halfSegment;
+    if (above != (move.y < 0.f)) return true;  // moving away
+    t = (g0 - need) / std::abs(move.y);
+  }
+  if (!(t >= 0.f && t <= 1.f)) return true;
+  glm::vec3 at = a.centre + move * t;
+  glm::vec2 side(at.x - b.centre.x, at.z - b.centre.z);
+  float lo = b.centre.y - b.halfSegment, hi = b.centre.y + b.halfSegment;
+  float ay0 = at.y - a.halfSegment, ay1 = at.y + a.halfSegment;
+  // The nearest point of b's axis to a's: the middle of their overlap, or b's nearer end.
+  float by = ay0 > hi ? hi : ay1 < lo ? lo : 0.5f * (std::max(ay0, lo) + std::min(ay1, hi));
+  float ay = std::clamp(by, ay0, ay1);
+  glm::vec3 d(side.x, ay - by, side.y);
+  float len = glm::length(d);
+  if (len < 1e-6f) return false;
+  hit = true;
+  fraction = t;
+  normal = d / len;
+  point = glm::vec3(b.centre.x, by, b.centre.z) + normal * b.radius;
+  return true;
+}
+
+bool AsUprightCapsule(const btCollisionObject* o, UprightCapsule& out) {
+  const btCollisionShape* shape = o->getCollisionShape();
+  if (shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+  auto* capsule = static_cast<const btCapsuleShape*>(shape);
+  const btTransform& t = o->getWorldTransform();
+  if (capsule->getUpAxis() != 1 || t.getBasis().getColumn(1).y() < 0.99999f) return false;
+  out = {ToGlm(t.getOrigin()), capsule->getRadius(), capsule->getHalfHeight()};
+  return true;
+}
+
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   const btCollisionObject* ignore;
   int mask;
+  UprightCapsule swept{};
+  glm::vec3 move{0.f};
   SweepCallback(const btVector3& a, const btVector3& b, const btCollisionObject* ig, int m)
       : ClosestConvexResultCallback(a, b), ignore(ig), mask(m) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return QueryHits(proxy, ignore, mask);
+    if (!QueryHits(proxy, ignore, mask)) return false;
+    // Characters against characters: answered here, and Bullet is not asked.
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    UprightCapsule other;
+    if ((proxy->m_collisionFilterGroup & layer::kCharacter) == 0 || !AsUprightCapsule(o, other))
+      return true;
+    bool met = false;
+    float t = 1.f;
+    glm::vec3 n, p;
+    if (!SweepUprightCapsules(swept, move, other, met, t, n, p)) return true;
+    auto* self = const_cast<SweepCallback*>(this);
+    if (met && t < m_closestHitFraction) {
+      self->m_closestHitFraction = t;
+      self->m_hitCollisionObject = o;
+      self->m_hitNormalWorld = ToBt(n);
+      self->m_hitPointWorld = ToBt(p);
+    }
+    return false;
   }
 };
 
@@ -606,6 +696,8 @@ bool PhysicsWorld::SweepCapsule(float radius, float height, glm::vec3 from, glm:
   btTransform b(btQuaternion::getIdentity(), ToBt(to));
   const btCollisionObject* ig = ignore && ignore->body_ ? ignore->body_->object.get() : nullptr;
   SweepCallback cb(ToBt(from), ToBt(to), ig, mask);
+  cb.swept = {from, radius, capsule.getHalfHeight()};
+  cb.move = to - from;
   impl_->world.convexSweepTest(&capsule, a, b, cb);
   if (mask & layer::kHitbox) impl_->hitboxes.convexSweepTest(&capsule, a, b, cb);
   if (!cb.hasHit()) return false;
