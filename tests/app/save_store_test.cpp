@@ -25,6 +25,7 @@
 
 #include "engine/prefs.h"
 #include "tests/support/fault_vfs.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -102,9 +103,10 @@ void MakeGoodSave(const fs::path& path) {
   s->SetString("PLAYERNAME", "kept");
 }
 
-class SaveStore : public ::testing::Test {
+class SaveStore : public test_support::FreshProcessTest {
  protected:
   void SetUp() override {
+    FreshProcessTest::SetUp();
     std::string pattern = (fs::temp_directory_path() / "outpost-save-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
@@ -112,10 +114,9 @@ class SaveStore : public ::testing::Test {
     data = dir / "data";
     fs::create_directories(data);
     save = data / "prefs.sqlite";
-    previous = engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
   }
   void TearDown() override {
-    engine::Prefs::Install(std::move(previous));
+    FreshProcessTest::TearDown();  // closes the save before its folder goes
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -165,7 +166,6 @@ class SaveStore : public ::testing::Test {
 
   fs::path dir, data, save;
   int scripts = 0;
-  std::unique_ptr<engine::PrefStore> previous;
 };
 
 // ---- In the process: what OpenSaveStore installs ----

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/prefs.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -32,10 +33,11 @@ class RecordingPrefs : public engine::MemoryPrefs {
   }
 };
 
-class SaveKeys : public ::testing::Test {
+class SaveKeys : public test_support::FreshProcessTest {
  protected:
   RecordingPrefs* store = nullptr;
   void SetUp() override {
+    FreshProcessTest::SetUp();
     auto s = std::make_unique<RecordingPrefs>();
     store = s.get();
     Prefs::Install(std::move(s));

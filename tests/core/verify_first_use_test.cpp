@@ -6,6 +6,7 @@
 
 #include "core/save_keys.h"
 #include "engine/prefs.h"
+#include "tests/support/reset.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ class FailingPrefs : public engine::MemoryPrefs {
   }
 };
 
-TEST(FirstUse, AFailureBetweenTheTwoWritesLeavesNeitherWritten) {
+using FirstUse = test_support::FreshProcessTest;
+
+TEST_F(FirstUse, AFailureBetweenTheTwoWritesLeavesNeitherWritten) {
   struct Case {
     const char* name;
     bool (*run)();
@@ -45,7 +48,6 @@ TEST(FirstUse, AFailureBetweenTheTwoWritesLeavesNeitherWritten) {
     EXPECT_FALSE(c.run()) << "done once: it writes nothing again";
     EXPECT_EQ(Prefs::GetInt(c.flag), 0);
   }
-  Prefs::Install(std::make_unique<engine::MemoryPrefs>());
 }
 
 }  // namespace
