@@ -36,6 +36,13 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// Everything after the first word of the arguments, spaces kept: the text of commands whose
+// last argument is a text ("set-string KEY TEXT"). Empty when there is nothing after the word.
+std::string TextAfterFirstWord(const Command& c) {
+  size_t word = c.words.empty() ? 0 : c.words[0].size();
+  return c.rest.size() > word ? c.rest.substr(word + 1) : "";
+}
+
 bool NameMatches(const engine::GameObject* g, const std::string& target) {
   return g->MatchesNameOrPath(target);
 }
@@ -260,7 +267,7 @@ void RegisterCoreCommands(Driver& d) {
   });
   d.Register("type", "type NAME TEXT", [](Driver& dr, Command& c) {
     std::string name = c.words.empty() ? "" : c.words[0];
-    std::string text = c.rest.size() > name.size() ? c.rest.substr(name.size() + 1) : "";
+    std::string text = TextAfterFirstWord(c);
     engine::GameObject* g = Driver::FindObject(name);
     engine::InputField* f = g ? g->GetComponent<engine::InputField>() : nullptr;
     if (!f) {
@@ -320,8 +327,7 @@ void RegisterCoreCommands(Driver& d) {
       dr.Fail("usage: set-string KEY TEXT");
       return StepResult::Done;
     }
-    std::string text =
-        c.rest.size() > c.words[0].size() ? c.rest.substr(c.words[0].size() + 1) : "";
+    std::string text = TextAfterFirstWord(c);
     engine::Prefs::SetString(c.words[0], text);
     return StepResult::Done;
   });
@@ -342,8 +348,7 @@ void RegisterCoreCommands(Driver& d) {
       dr.Fail("usage: expect-string KEY TEXT");
       return StepResult::Done;
     }
-    std::string want =
-        c.rest.size() > c.words[0].size() ? c.rest.substr(c.words[0].size() + 1) : "";
+    std::string want = TextAfterFirstWord(c);
     std::string got = engine::Prefs::GetString(c.words[0]);
     if (got != want)
       dr.Fail("expected " + c.words[0] + " = \"" + want + "\", found \"" + got + "\"");
@@ -356,7 +361,7 @@ void RegisterCoreCommands(Driver& d) {
   });
   d.Register("expect-text", "expect-text NAME TEXT (whole label text)", [](Driver& dr, Command& c) {
     std::string name = c.words.empty() ? "" : c.words[0];
-    std::string want = c.rest.size() > name.size() ? c.rest.substr(name.size() + 1) : "";
+    std::string want = TextAfterFirstWord(c);
     engine::GameObject* g = Driver::FindObjectIncludingHidden(name);
     std::string got;
     if (!g || !TextOf(g, got)) {
