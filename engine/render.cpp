@@ -91,7 +91,8 @@ namespace {
 // Smallest text size in pixels on a screen that shrinks the canvas (1280x400 and the like).
 constexpr float kMinTextPixels = 12.f;
 
-void CollectScene(GameObject* obj, FrameView& out, Camera*& cam, Light*& light) {
+void CollectScene(GameObject* obj, FrameView& out, Camera*& cam, Light*& light,
+                  std::vector<PointLight*>& points) {
   if (!obj->activeSelf() || obj->destroyed()) return;
   for (auto& c : obj->components()) {
     Component* comp = c.get();
@@ -110,9 +111,11 @@ void CollectScene(GameObject* obj, FrameView& out, Camera*& cam, Light*& light) 
       if (!cam || k->depth > cam->depth) cam = k;
     } else if (auto* l = dynamic_cast<Light*>(comp)) {
       if (!light) light = l;
+    } else if (auto* pl = dynamic_cast<PointLight*>(comp)) {
+      points.push_back(pl);
     }
   }
-  for (GameObject* ch : obj->children()) CollectScene(ch, out, cam, light);
+  for (GameObject* ch : obj->children()) CollectScene(ch, out, cam, light, points);
 }
 
 }  // namespace
@@ -122,7 +125,8 @@ void GatherFrame(FrameView& out, int screenWidth, int screenHeight) {
   out.ui.clear();
   Camera* cam = nullptr;
   Light* light = nullptr;
-  for (GameObject* r : SceneManager::RootObjects()) CollectScene(r, out, cam, light);
+  std::vector<PointLight*> points;
+  for (GameObject* r : SceneManager::RootObjects()) CollectScene(r, out, cam, light, points);
   out.hasCamera = cam != nullptr;
   if (cam) {
     Transform& t = cam->transform();
@@ -138,6 +142,21 @@ void GatherFrame(FrameView& out, int screenWidth, int screenHeight) {
     out.lightColor = light->color * light->intensity;
   } else {
     out.lightColor = glm::vec3(0.f);
+  }
+  // One point light a frame: the one nearest the camera (the player's own flash first).
+  PointLight* point = nullptr;
+  float best = 0.f;
+  for (PointLight* p : points) {
+    float d = glm::length(p->transform().position() - out.cameraPosition);
+    if (!point || d < best) point = p, best = d;
+  }
+  if (point) {
+    out.pointLightPosition = point->transform().position();
+    out.pointLightColor = point->color * point->intensity;
+    out.pointLightRange = point->range;
+  } else {
+    out.pointLightColor = glm::vec3(0.f);
+    out.pointLightRange = 0.f;
   }
   out.ambient = RenderSettings::ambient;
   out.fog = RenderSettings::fog;

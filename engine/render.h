@@ -100,6 +100,15 @@ class Light : public Component {
   float intensity = 1.f;  // directional light along the object's forward
 };
 
+// A light that shines from its object's position in every direction, fading to nothing at
+// `range` metres; the active one nearest the camera lights the frame (a muzzle flash).
+class PointLight : public Component {
+ public:
+  glm::vec3 color{1.f};
+  float intensity = 1.f;
+  float range = 5.f;
+};
+
 // Scene-wide lighting, set by a scene's builder.
 struct RenderSettings {
   static glm::vec3 ambient;
@@ -160,6 +169,9 @@ struct FrameView {
   glm::vec3 lightDirection{0.f, -1.f, 0.f};  // travel direction of the light
   glm::vec3 lightColor{1.f};
   glm::vec3 ambient{0.3f};
+  glm::vec3 pointLightPosition{0.f};  // world metres
+  glm::vec3 pointLightColor{0.f};     // colour times intensity; black: no point light
+  float pointLightRange = 0.f;        // metres; 0: no point light
   bool fog = false;
   glm::vec3 fogColor{0.7f};
   float fogStart = 50.f, fogEnd = 300.f;

@@ -35,6 +35,11 @@ engine::GameObject* CreateMuzzleFlash(const std::string& name, engine::GameObjec
   m.mainTexture = KitTexture("fx/muzzle");
   r->materials = {m};
   r->castShadows = false;
+  // Lights the walls and floor around it for as long as the flash shows.
+  auto* light = flash->AddComponent<engine::PointLight>();
+  light->color = {1.f, 0.72f, 0.38f};
+  light->intensity = 1.6f;
+  light->range = 4.5f;
   flash->SetActive(false);
   return flash;
 }

@@ -26,6 +26,7 @@ namespace platform::sdl {
   X(CheckFramebufferStatus, CHECKFRAMEBUFFERSTATUS)                 \
   X(Clear, CLEAR)                                                   \
   X(ClearColor, CLEARCOLOR)                                         \
+  X(ClearDepthf, CLEARDEPTHF)                                       \
   X(CompileShader, COMPILESHADER)                                   \
   X(CreateProgram, CREATEPROGRAM)                                   \
   X(CreateShader, CREATESHADER)                                     \
@@ -64,6 +65,7 @@ namespace platform::sdl {
   X(GetUniformLocation, GETUNIFORMLOCATION)                         \
   X(LinkProgram, LINKPROGRAM)                                       \
   X(PixelStorei, PIXELSTOREI)                                       \
+  X(PolygonOffset, POLYGONOFFSET)                                   \
   X(ReadPixels, READPIXELS)                                         \
   X(RenderbufferStorage, RENDERBUFFERSTORAGE)                       \
   X(RenderbufferStorageMultisample, RENDERBUFFERSTORAGEMULTISAMPLE) \

@@ -31,14 +31,22 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;  // per instance (locations 3 to 6)
 uniform mat4 uViewProj;
 uniform vec4 uUvTransform;  // offset xy, scale zw
+uniform mat4 uLightViewProj;
+uniform float uShadowOffset;  // world units along the normal, against shadow acne
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+out vec3 vShadow;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = transpose(inverse(mat3(aModel))) * aNormal;
   vUv = aUv * uUvTransform.zw + uUvTransform.xy;
+  vShadow = vec3(0.0);
+  if (uShadowOffset > 0.0) {  // 0 while the sun casts no shadows
+    vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
+    vShadow = (uLightViewProj * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
+  }
   gl_Position = uViewProj * world;
 }
 )";
@@ -47,7 +55,12 @@ const char* kMeshFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
+in vec3 vShadow;
 uniform sampler2D uTexture;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec2 uShadow;  // on, texel size
+uniform vec3 uPointPos;
+uniform vec4 uPoint;  // colour, range (0: none)
 uniform vec4 uColor;
 uniform float uUnlit;
 uniform float uEmission;
@@ -65,7 +78,26 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float lambert = max(dot(n, -uLightDir), 0.0);
-    rgb *= uAmbient + uLightColor * lambert + vec3(uEmission);
+    if (uShadow.x > 0.5 && lambert > 0.0) {
+      // Four filtered taps, fading out towards the edge of the map.
+      vec2 o = vec2(0.75 * uShadow.y);
+      float lit = texture(uShadowMap, vec3(vShadow.xy + vec2(-o.x, -o.y), vShadow.z)) +
+                  texture(uShadowMap, vec3(vShadow.xy + vec2(o.x, -o.y), vShadow.z)) +
+                  texture(uShadowMap, vec3(vShadow.xy + vec2(-o.x, o.y), vShadow.z)) +
+                  texture(uShadowMap, vec3(vShadow.xy + vec2(o.x, o.y), vShadow.z));
+      vec2 edge = abs(vShadow.xy - 0.5) * 2.0;
+      float fade = clamp((max(edge.x, edge.y) - 0.85) / 0.15, 0.0, 1.0);
+      if (vShadow.z >= 1.0) fade = 1.0;
+      lambert *= mix(lit * 0.25, 1.0, fade);
+    }
+    vec3 light = uAmbient + uLightColor * lambert + vec3(uEmission);
+    if (uPoint.w > 0.0) {
+      vec3 d = uPointPos - vWorld;
+      float dist = max(length(d), 0.001);
+      float fall = clamp(1.0 - dist / uPoint.w, 0.0, 1.0);
+      light += uPoint.rgb * (fall * fall * max(dot(n, d / dist), 0.0));
+    }
+    rgb *= light;
   }
   if (uFog.z > 0.5) {
     float d = distance(vWorld, uCameraPos);
@@ -117,6 +149,20 @@ void main() {
   }
   fragColor = c;
 }
+)";
+
+// Depth only, from the sun, for the shadow map.
+const char* kShadowVs = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uLightViewProj;
+void main() {
+  gl_Position = uLightViewProj * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kShadowFs = R"(
+void main() {}
 )";
 
 // One triangle covering the viewport, from the vertex index alone.
@@ -194,9 +240,9 @@ bool SameRect(const engine::ScreenRect& a, const engine::ScreenRect& b) {
 }  // namespace
 
 QualityProfile QualityOf(int level) {
-  if (level <= 0) return {0.75f, 0, 0.55f};
-  if (level == 1) return {1.f, 0, 0.8f};
-  return {1.f, 4, 1.f};
+  if (level <= 0) return {0.75f, 0, 0.55f, 0};
+  if (level == 1) return {1.f, 0, 0.8f, 1024};
+  return {1.f, 4, 1.f, 2048};
 }
 
 GLint GlRenderer::Program::U(const char* name) const {
@@ -260,7 +306,8 @@ bool GlRenderer::Load(const GlSurface& surface, std::string& error) {
   }
   if (!gl_.Load(surface_.getProcAddress, error)) return false;
   if (!BuildProgram(mesh_, kMeshVs, kMeshFs, error) || !BuildProgram(ui_, kUiVs, kUiFs, error) ||
-      !BuildProgram(blit_, kBlitVs, kBlitFs, error))
+      !BuildProgram(blit_, kBlitVs, kBlitFs, error) ||
+      !BuildProgram(shadow_, kShadowVs, kShadowFs, error))
     return false;
   meshU_.viewProj = mesh_.U("uViewProj");
   meshU_.uvTransform = mesh_.U("uUvTransform");
@@ -273,11 +320,24 @@ bool GlRenderer::Load(const GlSurface& surface, std::string& error) {
   meshU_.cameraPos = mesh_.U("uCameraPos");
   meshU_.fogColor = mesh_.U("uFogColor");
   meshU_.fog = mesh_.U("uFog");
+  meshU_.lightViewProj = mesh_.U("uLightViewProj");
+  meshU_.shadowOffset = mesh_.U("uShadowOffset");
+  meshU_.shadow = mesh_.U("uShadow");
+  meshU_.pointPos = mesh_.U("uPointPos");
+  meshU_.point = mesh_.U("uPoint");
+  shadowViewProj_ = shadow_.U("uLightViewProj");
+  // The shadow map samples from unit 1; a 1x1 map stands in until a quality level needs one.
+  if (GLint t = mesh_.U("uShadowMap"); t >= 0) {
+    gl_.UseProgram(mesh_.id);
+    gl_.Uniform1i(t, 1);
+  }
+  EnsureShadowMap(1);
   uiScreen_ = ui_.U("uScreen");
   gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 
   gl_.GenVertexArrays(1, &emptyVao_);
   gl_.GenBuffers(1, &instanceVbo_);
+  gl_.GenBuffers(1, &shadowVbo_);
   gl_.GenVertexArrays(1, &uiVao_);
   gl_.GenBuffers(1, &uiVbo_);
   gl_.BindVertexArray(uiVao_);
@@ -349,12 +409,18 @@ void GlRenderer::Unload() {
   gl_.DeleteBuffers(1, &uiVbo_);
   gl_.DeleteBuffers(1, &instanceVbo_);
   instanceVbo_ = 0;
+  if (shadowFbo_) gl_.DeleteFramebuffers(1, &shadowFbo_);
+  if (shadowMap_) gl_.DeleteTextures(1, &shadowMap_);
+  if (shadowVbo_) gl_.DeleteBuffers(1, &shadowVbo_);
+  shadowFbo_ = shadowMap_ = shadowVbo_ = 0;
+  shadowSize_ = 0;
+  shadowCapacity_ = 0;
   instanceCapacity_ = uiCapacity_ = 0;
   instancesUploaded_.clear();
   uiUploaded_.clear();
   gl_.DeleteVertexArrays(1, &uiVao_);
   gl_.DeleteVertexArrays(1, &emptyVao_);
-  for (Program* p : {&mesh_, &ui_, &blit_}) {
+  for (Program* p : {&mesh_, &ui_, &blit_, &shadow_}) {
     if (p->id) gl_.DeleteProgram(p->id);
     *p = Program{};
   }
@@ -780,7 +846,116 @@ GlRenderer::SceneCamera GlRenderer::CameraOf(const engine::FrameView& view, int 
   c.drawDistance = farClip * q.drawDistance;
   c.fogEnd = std::min(view.fogEnd, c.drawDistance);
   c.fogStart = std::min(view.fogStart, c.fogEnd * 0.95f);
+  c.shadows = q.shadowMapSize > 0 && glm::length(view.lightColor) > 0.f;
+  if (c.shadows) {
+    // One square around the camera, a little ahead of it, snapped to whole texels so that
+    // the edges of shadows do not crawl as the camera moves.
+    glm::vec3 ld = glm::length(view.lightDirection) > 0 ? glm::normalize(view.lightDirection)
+                                                        : glm::vec3(0, -1, 0);
+    glm::vec3 ahead = -glm::vec3(glm::inverse(view.view)[2]);
+    glm::vec3 centre = view.cameraPosition + ahead * (kShadowRadius * 0.4f);
+    glm::vec3 up = std::abs(ld.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAt(glm::vec3(0.f), ld, up);
+    c.shadowTexel = 2.f * kShadowRadius / float(q.shadowMapSize);
+    glm::vec3 ls = glm::vec3(lightView * glm::vec4(centre, 1.f));
+    ls.x = std::floor(ls.x / c.shadowTexel) * c.shadowTexel;
+    ls.y = std::floor(ls.y / c.shadowTexel) * c.shadowTexel;
+    glm::mat4 proj = glm::ortho(ls.x - kShadowRadius, ls.x + kShadowRadius, ls.y - kShadowRadius,
+                                ls.y + kShadowRadius, -ls.z - kShadowDepth, -ls.z + kShadowDepth);
+    c.lightViewProj = proj * lightView;
+  }
   return c;
+}
+
+void GlRenderer::EnsureShadowMap(int size) {
+  if (shadowMap_ && shadowSize_ == size) return;
+  if (shadowFbo_) gl_.DeleteFramebuffers(1, &shadowFbo_);
+  if (shadowMap_) gl_.DeleteTextures(1, &shadowMap_);
+  gl_.GenTextures(1, &shadowMap_);
+  gl_.BindTexture(GL_TEXTURE_2D, shadowMap_);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  gl_.GenFramebuffers(1, &shadowFbo_);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+  // A 1x1 stand-in reads as lit everywhere.
+  gl_.ClearDepthf(1.f);
+  gl_.Clear(GL_DEPTH_BUFFER_BIT);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  shadowSize_ = size;
+}
+
+void GlRenderer::DrawShadowMap(const engine::FrameView& view, const SceneCamera& cam) {
+  int size = QualityOf(view.quality).shadowMapSize;
+  EnsureShadowMap(size);
+  // Casters inside the square, grouped by mesh so each mesh is one instanced draw.
+  casters_.clear();
+  for (const engine::DrawItem& item : view.items) {
+    if (!item.castShadows || !item.mesh || !item.materials || item.materialCount == 0) continue;
+    if (item.materials[0].color.a < 0.999f || item.materials[0].unlit) continue;
+    MeshEntry& e = MeshOf(*item.mesh);
+    if (e.vertexCount == 0 || e.broken) continue;
+    glm::vec3 centre = glm::vec3(item.model * glm::vec4(e.centre, 1.f));
+    float scale =
+        std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                  glm::length(glm::vec3(item.model[2]))});
+    glm::vec4 ls = cam.lightViewProj * glm::vec4(centre, 1.f);
+    float r = e.radius * scale / kShadowRadius;
+    if (std::abs(ls.x) > 1.f + r || std::abs(ls.y) > 1.f + r) continue;
+    casters_.push_back({&e, &item.model});
+  }
+  std::sort(casters_.begin(), casters_.end(),
+            [](const Caster& a, const Caster& b) { return a.mesh < b.mesh; });
+  shadowInstances_.clear();
+  for (const Caster& c : casters_) shadowInstances_.push_back(*c.model);
+
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  gl_.Viewport(0, 0, size, size);
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.Disable(GL_BLEND);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LEQUAL);
+  gl_.DepthMask(GL_TRUE);
+  gl_.Clear(GL_DEPTH_BUFFER_BIT);
+  if (shadowInstances_.empty()) return;
+  gl_.Enable(GL_POLYGON_OFFSET_FILL);
+  gl_.PolygonOffset(1.5f, 4.f);
+  gl_.UseProgram(shadow_.id);
+  gl_.UniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(cam.lightViewProj));
+  size_t bytes = shadowInstances_.size() * sizeof(glm::mat4);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+  if (bytes > shadowCapacity_) {
+    shadowCapacity_ = std::max(bytes + bytes / 2, size_t(16 * 1024));
+    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(shadowCapacity_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), shadowInstances_.data());
+  ++stats_.bufferUploads;
+  for (size_t i = 0; i < casters_.size();) {
+    size_t j = i + 1;
+    while (j < casters_.size() && casters_[j].mesh == casters_[i].mesh) ++j;
+    MeshEntry& e = *casters_[i].mesh;
+    gl_.BindVertexArray(e.vao);
+    for (GLuint col = 0; col < 4; ++col)
+      gl_.VertexAttribPointer(
+          3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+          reinterpret_cast<const void*>(i * sizeof(glm::mat4) + col * sizeof(glm::vec4)));
+    if (e.indexCount)
+      gl_.DrawElementsInstanced(GL_TRIANGLES, GLsizei(e.indexCount), GL_UNSIGNED_INT, nullptr,
+                                GLsizei(j - i));
+    else
+      gl_.DrawArraysInstanced(GL_TRIANGLES, 0, GLsizei(e.vertexCount), GLsizei(j - i));
+    ++stats_.shadowDraws;
+    i = j;
+  }
+  gl_.Disable(GL_POLYGON_OFFSET_FILL);
+  gl_.BindVertexArray(0);
 }
 
 void GlRenderer::BeginScenePass(const engine::FrameView& view, const SceneCamera& cam) {
@@ -812,6 +987,15 @@ void GlRenderer::SetFrameUniforms(const engine::FrameView& view, const SceneCame
                 view.cameraPosition.z);
   gl_.Uniform3f(meshU_.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
   gl_.Uniform3f(meshU_.fog, cam.fogStart, cam.fogEnd, view.fog ? 1.f : 0.f);
+  gl_.UniformMatrix4fv(meshU_.lightViewProj, 1, GL_FALSE, glm::value_ptr(cam.lightViewProj));
+  gl_.Uniform1f(meshU_.shadowOffset, cam.shadowTexel * 1.5f);
+  gl_.Uniform2f(meshU_.shadow, cam.shadows ? 1.f : 0.f, 1.f / float(std::max(shadowSize_, 1)));
+  gl_.Uniform3f(meshU_.pointPos, view.pointLightPosition.x, view.pointLightPosition.y,
+                view.pointLightPosition.z);
+  gl_.Uniform4f(meshU_.point, view.pointLightColor.r, view.pointLightColor.g,
+                view.pointLightColor.b, std::max(view.pointLightRange, 0.f));
+  gl_.ActiveTexture(GL_TEXTURE1);
+  gl_.BindTexture(GL_TEXTURE_2D, shadowMap_);
   gl_.ActiveTexture(GL_TEXTURE0);
 }
 
@@ -873,6 +1057,7 @@ void GlRenderer::EndScenePass(const SceneCamera& cam) {
 
 void GlRenderer::DrawScene(const engine::FrameView& view, int w, int h) {
   SceneCamera cam = CameraOf(view, w, h);
+  if (cam.shadows) DrawShadowMap(view, cam);
   BeginScenePass(view, cam);
   SetFrameUniforms(view, cam);
   CollectParts(view, cam);
@@ -1144,6 +1329,7 @@ GlRenderer::Residency GlRenderer::residency() const {
     size_t px = size_t(t->width) * t->height;
     r.targets += px * 4 + (t->depth ? px * 4 : 0) + px * 8 * size_t(t->samples);
   }
+  r.targets += size_t(shadowSize_) * shadowSize_ * 4;
   return r;
 }
 

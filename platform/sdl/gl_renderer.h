@@ -30,6 +30,7 @@ struct QualityProfile {
   float renderScale;   // 3D view resolution relative to the window
   int samples;         // multisampling of the 3D view (0: none)
   float drawDistance;  // fraction of the camera's far clip beyond which meshes are culled
+  int shadowMapSize;   // texels a side of the sun's shadow map (0: no shadows)
 };
 QualityProfile QualityOf(int level);
 
@@ -59,6 +60,7 @@ class GlRenderer : public engine::RenderDevice {
     int meshesDrawn = 0, meshesCulled = 0, uiBatches = 0;
     int sceneWidth = 0, sceneHeight = 0, samples = 0;
     int sceneDraws = 0;     // draw calls of the 3D view (an instanced batch is one)
+    int shadowDraws = 0;    // draw calls into the shadow map, one per caster mesh
     int bufferUploads = 0;  // buffer writes: meshes, UI, instance data
     int textureUploads = 0;
   };
@@ -90,6 +92,7 @@ class GlRenderer : public engine::RenderDevice {
   struct MeshUniforms {
     GLint viewProj = -1, uvTransform = -1, color = -1, unlit = -1, emission = -1;
     GLint lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, fogColor = -1, fog = -1;
+    GLint lightViewProj = -1, shadowOffset = -1, shadow = -1, pointPos = -1, point = -1;
   };
   // The 3D view's size, projection, culling planes and fog range of one frame.
   struct SceneCamera {
@@ -97,7 +100,12 @@ class GlRenderer : public engine::RenderDevice {
     glm::mat4 viewProj{1.f};
     glm::vec4 planes[6];
     float drawDistance = 0.f, fogStart = 0.f, fogEnd = 0.f;
+    bool shadows = false;          // the sun casts shadows this frame
+    glm::mat4 lightViewProj{0.f};  // world to the shadow map's clip space
+    float shadowTexel = 0.f;       // metres a shadow-map texel covers
   };
+  // Half the side of the shadowed square around the camera, and its depth either way, metres.
+  static constexpr float kShadowRadius = 28.f, kShadowDepth = 120.f;
   struct MeshEntry {
     GLuint vao = 0, vbo = 0, ibo = 0;
     uint64_t version = 0;
@@ -106,6 +114,11 @@ class GlRenderer : public engine::RenderDevice {
     glm::vec3 centre{0.f};
     float radius = 0.f;
     int64_t lastFrame = 0;
+  };
+  // A drawn item that casts a shadow, for the shadow pass.
+  struct Caster {
+    MeshEntry* mesh;
+    const glm::mat4* model;
   };
   struct TextureEntry {
     GLuint id = 0;
@@ -168,6 +181,10 @@ class GlRenderer : public engine::RenderDevice {
   void CollectParts(const engine::FrameView& view, const SceneCamera& cam);
   // Resolves the multisampled target into the texture the frame shows; paired with Begin.
   void EndScenePass(const SceneCamera& cam);
+  // Makes the depth texture the sun's shadows are drawn into `size` texels a side.
+  void EnsureShadowMap(int size);
+  // Draws the casters' depth as the sun sees them; cam.shadows is set.
+  void DrawShadowMap(const engine::FrameView& view, const SceneCamera& cam);
   // One step of getting ready while nothing 3D shows: textures first, then shader variants.
   void PrepareAhead(const engine::FrameView& view, int w, int h);
   // Draws opaque parts batched and nearest first, then translucent ones farthest first; the
@@ -189,9 +206,15 @@ class GlRenderer : public engine::RenderDevice {
   bool loaded_ = false;
   bool gles_ = false;
   GlApi gl_;
-  Program mesh_, ui_, blit_;
+  Program mesh_, ui_, blit_, shadow_;
   MeshUniforms meshU_;
-  GLint uiScreen_ = -1;
+  GLint uiScreen_ = -1, shadowViewProj_ = -1;
+  // The sun's shadow map and the casters' model matrices drawn into it.
+  GLuint shadowMap_ = 0, shadowFbo_ = 0, shadowVbo_ = 0;
+  int shadowSize_ = 0;
+  size_t shadowCapacity_ = 0;
+  std::vector<Caster> casters_;
+  std::vector<glm::mat4> shadowInstances_;
   GLuint emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0;
   GLuint white_ = 0;
   int maxSamples_ = 0;

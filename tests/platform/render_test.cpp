@@ -225,6 +225,50 @@ TEST_P(RenderTest, QualityLevelsChangeScaleSamplesAndDrawDistance) {
   EXPECT_GT(partial(low), partial(mid)) << "the scaled-up view is blurrier";
 }
 
+TEST_P(RenderTest, TheSunCastsFilteredShadowsOnQualityOneAndTwoOnly) {
+  AddCamera();
+  // Light from behind the camera, turned 35 degrees: a box 3 m before a wall throws its
+  // shadow about 2 m to the left of itself on the wall.
+  AddLight(35.f);
+  Material grey;
+  grey.mainTexture = SolidTexture({200, 200, 200, 255});
+  AddBox({0, 0, -9}, grey, {0, 0, 0}, {20, 10, 1});
+  Renderer* blocker = AddBox({0, 0, -5.5f}, grey, {0, 0, 0}, {1, 1, 1});
+  const int shadowX = 236, litX = 120, y = 180;
+  for (int quality : {1, 2}) {
+    Picture img = Draw(quality);
+    EXPECT_LT(img.At(shadowX, y).r + 40, img.At(litX, y).r) << "quality " << quality;
+    EXPECT_EQ(renderer().lastStats().shadowDraws, 2) << "one draw per caster mesh";
+  }
+  Picture low = Draw(0);
+  EXPECT_TRUE(Near(low.At(shadowX, y), low.At(litX, y), 6)) << "no shadow map at quality 0";
+  EXPECT_EQ(renderer().lastStats().shadowDraws, 0);
+  // A box that casts no shadow leaves the wall lit.
+  blocker->castShadows = false;
+  Picture none = Draw(2);
+  EXPECT_TRUE(Near(none.At(shadowX, y), none.At(litX, y), 6));
+}
+
+TEST_P(RenderTest, APointLightBrightensWhatIsNearItUntilItsObjectHides) {
+  AddCamera();
+  Material grey;
+  grey.mainTexture = SolidTexture({200, 200, 200, 255});
+  AddBox({0, 0, -9}, grey, {0, 0, 0}, {20, 10, 1});
+  auto* flash = GameObject::Create("Flash");
+  flash->transform().localPosition = {0, 0, -7.5f};
+  auto* light = flash->AddComponent<PointLight>();
+  light->color = {1.f, 0.8f, 0.5f};
+  light->intensity = 2.f;
+  light->range = 3.f;
+  Picture lit = Draw(0);
+  EXPECT_GT(lit.At(320, 180).r, lit.At(60, 180).r + 60) << "bright in front of the light";
+  EXPECT_GT(lit.At(320, 180).r, lit.At(320, 180).b + 20) << "in the light's warm colour";
+  flash->SetActive(false);
+  Picture dark = Draw(0);
+  EXPECT_TRUE(Near(dark.At(320, 180), dark.At(60, 180), 4)) << "no light once hidden";
+  EXPECT_TRUE(Near(dark.At(60, 180), lit.At(60, 180), 4)) << "nothing beyond its range";
+}
+
 TEST_P(RenderTest, MeshesOutsideTheViewAreCulled) {
   AddCamera();
   AddBox({0, 0, -5}, Unlit({1, 1, 1, 1}));
