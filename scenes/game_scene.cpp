@@ -26,6 +26,7 @@
 #include "mission/mission_tables.h"
 #include "scenes/level_builder.h"
 #include "scenes/scenes.h"
+#include "scenes/touch_layout_editor.h"
 #include "scenes/ui_kit.h"
 
 namespace scenes {
@@ -38,71 +39,6 @@ namespace prim = engine::primitives;
 namespace colors = ui::colors;
 
 constexpr int kLevelCount = kShippedLevelCount;  // one level object per position in a mode
-
-// The touch layout editor, opened from the pause panel: the HUD steps aside, the touch
-// controls show in edit mode over the paused mission, and a bar offers Done, Reset and the
-// left-handed preset. Done saves the layout in the settings file.
-class TouchLayoutEditor : public engine::Component {
- public:
-  GameManager* gm = nullptr;
-  kit::TouchControls* controls = nullptr;
-  GameObject* bar = nullptr;
-
-  bool open() const { return open_; }
-
-  void Open() {
-    if (open_ || !gm || !controls || !bar) return;
-    open_ = true;
-    SetShown(gm->pausePanel, false);
-    SetShown(gm->uiCanvas, true);
-    hidden_.clear();
-    for (GameObject* child : gm->uiCanvas->children())
-      if (child != controls->gameObject() && child->activeSelf()) {
-        child->SetActive(false);
-        hidden_.push_back(child);
-      }
-    bar->SetActive(true);
-    controls->BeginEdit();
-  }
-
-  void Done() {
-    if (!open_) return;
-    menus::Settings settings = menus::CurrentSettings();
-    settings.touchLayout = kit::TouchLayoutText(kit::TouchControls::layout());
-    if (!menus::ApplySettings(settings))
-      engine::Log::Warning("the touch layout could not be saved; it stays for this run");
-    Close();
-  }
-
-  void Reset() { kit::TouchControls::SetLayout({}); }
-
-  void ToggleLeftHanded() {
-    kit::TouchLayout preset;
-    preset.leftHanded = !kit::TouchControls::layout().leftHanded;
-    kit::TouchControls::SetLayout(preset);
-  }
-
- protected:
-  void OnDestroy() override {
-    if (open_ && controls) controls->EndEdit();
-  }
-
- private:
-  static void SetShown(GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-  }
-  void Close() {
-    open_ = false;
-    controls->EndEdit();
-    for (GameObject* child : hidden_) child->SetActive(true);
-    hidden_.clear();
-    bar->SetActive(false);
-    SetShown(gm->uiCanvas, false);
-    SetShown(gm->pausePanel, true);
-  }
-  bool open_ = false;
-  std::vector<GameObject*> hidden_;
-};
 
 // Keyboard and gamepad shortcuts for the mission's own buttons: "Pause" pauses, resumes or
 // leaves the shield shop; "Shield" presses the shield button during play; "Dismiss" hides the
@@ -275,27 +211,6 @@ void BuildPausePanel(GameManager* gm, GameObject* canvas, TouchLayoutEditor* edi
       colors::kPanelLight, "_EditTouchLayout", [editor] { editor->Open(); }, 24.f);
 }
 
-// The editor's bar along the top of the screen.
-GameObject* BuildTouchLayoutBar(TouchLayoutEditor* editor, GameObject* canvas) {
-  auto* bar = ui::MakePanel(canvas, "touchLayoutEditor",
-                            ui::Box{{0.5f, 0.f}, {0.5f, 0.f}, {0, 12}, {900, 120}}, colors::kPanel);
-  ui::MakeText(bar, "Hint", ui::Box{{0.5f, 0.f}, {0.5f, 0.f}, {0, 6}, {860, 40}},
-               "Drag a control to move it, pinch to resize it", 24.f, engine::TextAlign::Center,
-               colors::kText);
-  Button(
-      bar, "TouchLayoutDone", ui::Corner({0.5f, 1.f}, {-290, -10}, {260, 56}), "DONE",
-      colors::kButtonGreen, "_TouchLayoutDone", [editor] { editor->Done(); }, 24.f);
-  Button(
-      bar, "TouchLayoutReset", ui::Corner({0.5f, 1.f}, {0, -10}, {260, 56}), "RESET",
-      colors::kButtonGrey, "_TouchLayoutReset", [editor] { editor->Reset(); }, 24.f);
-  Button(
-      bar, "TouchLayoutLeftHanded", ui::Corner({0.5f, 1.f}, {290, -10}, {260, 56}), "LEFT-HANDED",
-      colors::kButtonBlue, "_TouchLayoutLeftHanded", [editor] { editor->ToggleLeftHanded(); },
-      24.f);
-  bar->SetActive(false);
-  return bar;
-}
-
 void BuildShopPanel(GameManager* gm, GameObject* canvas) {
   auto* box = MakeCentredPanel(canvas, "shopPanel", {760, 460}, "SHIELDS");
   gm->shopPanel = box->parent();
@@ -379,7 +294,7 @@ void BuildLoadingPanel(GameManager* gm, GameObject* canvas) {
   gm->loadingPanel = panel;
 }
 
-void BuildInterface(GameManager* gm, TouchLayoutEditor* editor) {
+TouchLayoutEditor* BuildInterface(GameManager* gm) {
   // gamePlayPanel stays under pause and the shop; the HUD layer (uiCanvas) is hidden by them.
   auto* playCanvas = ui::MakeCanvas("GameCanvas", 0);
   gm->gamePlayPanel = ui::MakeGroup(playCanvas, "gamePlayPanel", ui::Fill());
@@ -387,29 +302,37 @@ void BuildInterface(GameManager* gm, TouchLayoutEditor* editor) {
   gm->uiCanvas = ui::MakeCanvas("uiCanvas", 1);
   // Touch controls first, so the HUD's buttons draw over them.
   auto* touch = ui::MakeGroup(gm->uiCanvas, "TouchControls", ui::Fill());
-  editor->controls = touch->AddComponent<kit::TouchControls>();
-  using Shown = kit::TouchControls::Visibility;
-  switch (menus::CurrentSettings().touchControls) {
-    case menus::TouchControls::Auto:
-      editor->controls->visibility = Shown::WhenTouched;
-      break;
-    case menus::TouchControls::On:
-      editor->controls->visibility = Shown::Always;
-      break;
-    case menus::TouchControls::Off:
-      editor->controls->visibility = Shown::Never;
-      break;
-  }
+  auto* controls = touch->AddComponent<kit::TouchControls>();
+  controls->visibility = TouchVisibility(menus::CurrentSettings().touchControls);
   BuildHud(gm, gm->uiCanvas);
 
   auto* panels = ui::MakeCanvas("PanelCanvas", 2);
   BuildChangeView(gm, panels);
+  TouchLayoutEditor* editor = BuildTouchLayoutEditor(gm->gameObject(), controls, panels);
+  // While editing, the HUD steps aside (the controls stay) and the pause panel waits.
+  auto hidden = std::make_shared<std::vector<GameObject*>>();
+  editor->stepAside = [gm, controls, hidden] {
+    gm->pausePanel->SetActive(false);
+    gm->uiCanvas->SetActive(true);
+    hidden->clear();
+    for (GameObject* child : gm->uiCanvas->children())
+      if (child != controls->gameObject() && child->activeSelf()) {
+        child->SetActive(false);
+        hidden->push_back(child);
+      }
+  };
+  editor->comeBack = [gm, hidden] {
+    for (GameObject* child : *hidden) child->SetActive(true);
+    hidden->clear();
+    gm->uiCanvas->SetActive(false);
+    gm->pausePanel->SetActive(true);
+  };
   BuildPausePanel(gm, panels, editor);
-  editor->bar = BuildTouchLayoutBar(editor, panels);
   BuildShopPanel(gm, panels);
   BuildCompletePanel(gm, panels);
   BuildFailPanel(gm, panels);
   BuildLoadingPanel(gm, panels);
+  return editor;
 }
 
 // The kit's player character, named after the controller's field; its weapons report to
@@ -460,16 +383,8 @@ void BuildGameScene(engine::Scene&) {
         gm->fpsPlayer->transform().SetLocalEulerAngles(
             {0.f, glm::degrees(std::atan2(p.x, p.z)), 0.f});
     }
-  // The player's touch layout from the settings file; text that is no layout gives the stock one.
-  const std::string& savedLayout = menus::CurrentSettings().touchLayout;
-  std::optional<kit::TouchLayout> layout = kit::ParseTouchLayout(savedLayout);
-  if (!layout && !savedLayout.empty())
-    engine::Log::Warning(
-        "touch_layout in the settings file is not a layout; the stock one is used");
-  kit::TouchControls::SetLayout(layout.value_or(kit::TouchLayout{}));
-  auto* editor = gmObject->AddComponent<TouchLayoutEditor>();
-  editor->gm = gm;
-  BuildInterface(gm, editor);
+  UseSavedTouchLayout();
+  TouchLayoutEditor* editor = BuildInterface(gm);
   std::optional<size_t> chosen = mission::ChosenLevelIndex(setup->levels.size());
   BuildMissionSound(chosen && *chosen < maps.size() ? &maps[*chosen] : nullptr);
   auto* keys = gmObject->AddComponent<MissionKeys>();

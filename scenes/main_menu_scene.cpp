@@ -9,18 +9,21 @@
 #include "engine/primitives.h"
 #include "engine/render.h"
 #include "engine/resources.h"
+#include "kit/touch/touch_controls.h"
 #include "menus/level_selection_manager.h"
 #include "menus/main_menu_manager.h"
 #include "menus/menu_texture_rotation.h"
 #include "menus/mode_selection_manager.h"
 #include "menus/music_controller.h"
 #include "menus/player_profile.h"
+#include "menus/settings_panel_manager.h"
 #include "menus/text_typer.h"
 #include "scenes/content/content.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_panels.h"
 #include "scenes/menu_shapes.h"
 #include "scenes/scenes.h"
+#include "scenes/touch_layout_editor.h"
 #include "scenes/ui_kit.h"
 
 namespace scenes {
@@ -202,6 +205,27 @@ GameObject* BuildLoadingPanel() {
 
 }  // namespace
 
+namespace {
+
+// The settings panel's touch layout editor: over the menu's background, the touch controls in
+// edit mode and the editor's bar; the whole menu canvas steps aside while it is open.
+void BuildMenuTouchLayoutEditor(GameObject* menuCanvas) {
+  UseSavedTouchLayout();
+  auto* canvas = ui::MakeCanvas("TouchLayoutCanvas", 5);
+  auto* touch = ui::MakeGroup(canvas, "TouchControls", ui::Fill());
+  auto* controls = touch->AddComponent<kit::TouchControls>();
+  controls->visibility = kit::TouchControls::Visibility::Never;  // only while editing
+  TouchLayoutEditor* editor = BuildTouchLayoutEditor(canvas, controls, canvas);
+  editor->stepAside = [menuCanvas] { menuCanvas->SetActive(false); };
+  editor->comeBack = [menuCanvas] { menuCanvas->SetActive(true); };
+  menus::SettingsPanelManager::openTouchLayoutEditor =
+      [weak = engine::Weak<TouchLayoutEditor>(editor)] {
+        if (TouchLayoutEditor* e = weak.get()) e->Open();
+      };
+}
+
+}  // namespace
+
 void BuildMainMenuScene(engine::Scene&) {
   // The menu's clips and textures must exist before the fields are filled; a no-op once
   // the content is registered.
@@ -240,6 +264,7 @@ void BuildMainMenuScene(engine::Scene&) {
   // Links to panels built after the one that holds them.
   build.modeManager->levelSelectionPanel = mm->levelSelectionPanel;
   build.levelManager->weaponSelectionPanel = mm->weaponSelectionPanel;
+  BuildMenuTouchLayoutEditor(build.canvas);
 }
 
 }  // namespace scenes

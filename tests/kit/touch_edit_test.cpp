@@ -69,7 +69,7 @@ TEST_F(TouchEditTest, LeftHandedMirrorsTheControlsAndTheStickSide) {
   Input::SetTouchMode(true);
   Frame();
   glm::vec2 fire = CentreOf("touchFire"), stick = CentreOf("touchStick");
-  TouchControls::SetLayout({.leftHanded = true});
+  TouchControls::SetLayout({.leftHanded = true, .places = {}});
   Frame();
   EXPECT_NEAR(CentreOf("touchFire").x, 1280.f - fire.x, 0.5f);
   EXPECT_NEAR(CentreOf("touchStick").x, 1280.f - stick.x, 0.5f);

@@ -87,6 +87,10 @@ Table MenuTable() {
       {"_TouchControlsButton(1)", S::Click},
       {"_TouchControlsButton(2)", S::Click},
       {"_TouchLayoutButton", S::Click},
+      // The touch layout editor's bar, the same in the menu as in a mission: silent.
+      {"_TouchLayoutDone", S::Silent},
+      {"_TouchLayoutReset", S::Silent},
+      {"_TouchLayoutLeftHanded", S::Silent},
       {"_ShowFrameRateButton", S::Click},
       {"_FrameRateCapButton(0)", S::Click},
       {"_FrameRateCapButton(60)", S::Click},
