@@ -181,6 +181,89 @@ void Weapon::Configure(const WeaponPreset& p) {
   shotClip = KitClip(ShotClipName(p.weaponClass));
 }
 
+ViewModelPose ViewModelPoseOf(const ViewModelMotion& m) {
+  ViewModelPose pose;
+  auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
+  float steady = m.zoomed ? 0.15f : 1.f;
+  // Bob: a figure of eight, side to side once a stride and up and down twice.
+  float walk = std::clamp(finite(m.walkAmount, 0.f), 0.f, 1.f) * steady;
+  float phase = finite(m.walkPhase, 0.f);
+  pose.position.x += 0.018f * walk * std::sin(phase);
+  pose.position.y += -0.012f * walk * std::abs(std::cos(phase));
+  pose.eulerDegrees.z += 1.5f * walk * std::sin(phase);
+  // Sway: the model trails the look a little.
+  glm::vec2 sway(std::clamp(finite(m.sway.x, 0.f), -400.f, 400.f),
+                 std::clamp(finite(m.sway.y, 0.f), -400.f, 400.f));
+  sway *= steady;
+  pose.position.x += -0.00008f * sway.x;
+  pose.position.y += -0.00008f * sway.y;
+  pose.eulerDegrees.y += -0.01f * sway.x;
+  pose.eulerDegrees.z += 0.008f * sway.x;
+  // Recoil: back and muzzle up, harder for the heavier classes; recovers as the kick fades.
+  float kick = std::clamp(finite(m.kick, 0.f), 0.f, 1.f);
+  kick = kick * kick * (3.f - 2.f * kick);
+  float climb = 4.f;
+  switch (m.weaponClass) {
+    case WeaponClass::Pistol:
+      climb = 7.f;
+      break;
+    case WeaponClass::Shotgun:
+      climb = 10.f;
+      break;
+    case WeaponClass::SMG:
+      climb = 2.5f;
+      break;
+    case WeaponClass::Rifle:
+      climb = 4.f;
+      break;
+    case WeaponClass::Sniper:
+      climb = 8.f;
+      break;
+    case WeaponClass::Hands:
+      climb = 0.f;
+      break;
+  }
+  pose.position.z += 0.05f * kick;
+  pose.eulerDegrees.x += climb * kick;
+  // Reload: each class its own movement, in and out smoothly.
+  float r = finite(m.reload, -1.f);
+  if (r >= 0.f && m.weaponClass != WeaponClass::Hands) {
+    r = std::min(r, 1.f);
+    float in = std::sin(kPi * r);  // 0 at both ends, 1 half way
+    switch (m.weaponClass) {
+      case WeaponClass::Pistol:  // tipped in, magazine out below, a pull of the slide at the end
+        pose.eulerDegrees.z += 28.f * in;
+        pose.position.y += -0.08f * in;
+        pose.position.z += r > 0.8f ? 0.03f * std::sin(kPi * (r - 0.8f) / 0.2f) : 0.f;
+        break;
+      case WeaponClass::Shotgun:  // turned up to load, a shell pushed in three times
+        pose.eulerDegrees.z += -22.f * in;
+        pose.eulerDegrees.x += 12.f * in;
+        pose.position.y += -0.06f * in;
+        pose.position.z += -0.025f * in * std::max(0.f, std::sin(6.f * kPi * r));
+        break;
+      case WeaponClass::SMG:
+      case WeaponClass::Rifle:  // rolled over, lowered, the magazine knocked home half way
+        pose.eulerDegrees.z += 38.f * in;
+        pose.eulerDegrees.x += -10.f * in;
+        pose.position.y += -0.1f * in + 0.02f * std::max(0.f, std::sin(2.f * kPi * r));
+        break;
+      case WeaponClass::Sniper:  // the bolt side turned up, the gun brought in
+        pose.eulerDegrees.y += 18.f * in;
+        pose.eulerDegrees.x += 14.f * in;
+        pose.position.x += -0.04f * in;
+        pose.position.y += -0.07f * in;
+        break;
+      case WeaponClass::Hands:
+        break;
+    }
+  }
+  pose.position.y += -0.25f * std::clamp(finite(m.lower, 0.f), -1.f, 1.f);
+  pose.position = glm::clamp(pose.position, glm::vec3(-0.3f), glm::vec3(0.3f));
+  pose.eulerDegrees = glm::clamp(pose.eulerDegrees, glm::vec3(-45.f), glm::vec3(45.f));
+  return pose;
+}
+
 PlayerCharacter* Weapon::owner() const {
   for (engine::GameObject* o = gameObject(); o; o = o->parent())
     if (auto* p = o->GetComponent<PlayerCharacter>()) return p;
@@ -208,6 +291,8 @@ void Weapon::Awake() {
 }
 
 void Weapon::OnDisable() {
+  hasLastLook_ = false;
+  sway_ = glm::vec2(0.f);
   reloadLeft_ = 0;
   meleeLeft_ = 0;
   burstLeft_ = 0;
@@ -405,16 +490,41 @@ void Weapon::Update() {
     }
   }
 
-  // Model motion: lowered while drawing, reloading or putting away; kicked back by a shot.
+  // Model motion: lowered while drawing or putting away, a reload movement of its class,
+  // bob with the walk, sway with the look, kicked back by a shot; a melee swing thrusts.
   float lower = 0.f;
   if (state_ == State::Drawing) lower = drawTime > 0 ? stateTimer_ / drawTime : 0.f;
   if (state_ == State::PuttingAway) lower = 1.f - stateTimer_ / 0.25f;
-  if (reloadLeft_ > 0) lower = std::max(lower, 0.6f);
   if (meleeLeft_ > 0 && meleeTime > 0)
     lower = -0.3f * std::sin(kPi * (1.f - meleeLeft_ / meleeTime));
   if (model_) {
-    model_->transform().localPosition = glm::vec3(
-        0.f, -0.25f * lower, 0.05f * kick_ + (meleeLeft_ > 0 ? -0.2f * (1.f + lower) : 0));
+    ViewModelMotion motion;
+    motion.weaponClass = weaponClass;
+    motion.kick = kick_;
+    motion.lower = lower;
+    motion.zoomed = zoomed_;
+    if (reloadLeft_ > 0) motion.reload = 1.f - reloadLeft_ / std::max(reloadTime, 0.01f);
+    if (PlayerCharacter* holder = owner(); holder && dt > 0.f) {
+      glm::vec3 v = holder->velocity();
+      float speed = glm::length(glm::vec2(v.x, v.z));
+      bobPhase_ = std::fmod(bobPhase_ + speed * dt * 2.4f, 2.f * kPi);
+      motion.walkAmount = speed / std::max(holder->sprintSpeed, 0.1f);
+      glm::vec2 look(holder->yaw(), holder->pitch());
+      glm::vec2 rate(0.f);
+      if (hasLastLook_) {
+        float dyaw = std::remainder(look.x - lastLook_.x, 360.f);
+        rate = glm::vec2(dyaw, look.y - lastLook_.y) / dt;
+      }
+      lastLook_ = look;
+      hasLastLook_ = true;
+      sway_ += (rate - sway_) * std::min(1.f, dt * 10.f);
+    }
+    motion.walkPhase = bobPhase_;
+    motion.sway = sway_;
+    ViewModelPose pose = ViewModelPoseOf(motion);
+    if (meleeLeft_ > 0) pose.position.z += -0.2f * (1.f + lower);
+    model_->transform().localPosition = pose.position;
+    model_->transform().SetLocalEulerAngles(pose.eulerDegrees);
   }
 
   // Player input for the weapon in hand.

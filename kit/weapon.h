@@ -22,6 +22,26 @@ const std::array<WeaponPreset, kStockWeaponCount>& StockWeapons();
 // The stock weapon with exactly this name, or nullptr.
 const WeaponPreset* FindStockWeapon(std::string_view name);
 
+// What moves the first-person model in one frame.
+struct ViewModelMotion {
+  WeaponClass weaponClass = WeaponClass::Pistol;
+  float walkPhase = 0.f;   // radians, advancing with the distance walked
+  float walkAmount = 0.f;  // 0 standing still .. 1 at sprint speed
+  glm::vec2 sway{0.f};     // smoothed look speed, degrees a second (yaw, pitch)
+  float kick = 0.f;        // 1 right after a shot, back to 0 as the weapon recovers
+  float reload = -1.f;     // how far a reload has come, 0..1; negative when not reloading
+  float lower = 0.f;       // 1 fully lowered (drawing, putting away)
+  bool zoomed = false;     // aimed through the sight: bob and sway nearly gone
+};
+// The model's local position (holder units) and turn (degrees, x pitch, y yaw, z roll).
+struct ViewModelPose {
+  glm::vec3 position{0.f};
+  glm::vec3 eulerDegrees{0.f};
+};
+// The pose a motion gives; every part is bounded, so the model stays within the holder's
+// reach (and so inside the player's capsule) whatever the input.
+ViewModelPose ViewModelPoseOf(const ViewModelMotion& m);
+
 class Weapon : public engine::Component {
  public:
   WeaponClass weaponClass = WeaponClass::Pistol;
@@ -107,6 +127,10 @@ class Weapon : public engine::Component {
   float cooldown_ = 0.f, stateTimer_ = 0.f;
   float reloadLeft_ = 0.f, meleeLeft_ = 0.f;  // seconds left of the reload and of the swing
   float flashTimer_ = 0.f, kick_ = 0.f;
+  // View model motion: the walk's phase, the smoothed look speed and the last look.
+  float bobPhase_ = 0.f;
+  glm::vec2 sway_{0.f}, lastLook_{0.f};
+  bool hasLastLook_ = false;
   int burstLeft_ = 0;
   float burstTimer_ = 0.f;
   int shotsFired_ = 0;
