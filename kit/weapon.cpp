@@ -1,6 +1,7 @@
 #include "kit/weapon.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/input.h"
@@ -104,6 +105,120 @@ class ImpactMarks : public engine::Component {
 engine::Weak<ImpactMarks>& MarksRef() {
   static engine::Weak<ImpactMarks> w;
   return w;
+}
+
+// Short-lived bits flying off a shot: sparks and dust where it hits a wall, a puff where it
+// hits a body, the spent casing. A fixed pool per scene, reused oldest first; they move on
+// their own and touch nothing, so they cost no physics.
+class Debris : public engine::Component {
+ public:
+  static constexpr int kCount = 48;
+  enum class Kind { Spark, Dust, Puff, Casing };
+  void Emit(Kind kind, glm::vec3 at, glm::vec3 velocity) {
+    if (bits_.empty()) Build();
+    Bit& b = bits_[size_t(next_)];
+    next_ = (next_ + 1) % kCount;
+    b.velocity = velocity;
+    b.spin = glm::vec3(Jitter(), Jitter(), Jitter()) * 900.f;
+    switch (kind) {
+      case Kind::Spark:
+        b.life = 0.18f + 0.1f * Unit(), b.gravity = 9.f, b.size = 1.f;
+        break;
+      case Kind::Dust:
+        b.life = 0.7f, b.gravity = -0.4f, b.size = 2.5f;
+        break;
+      case Kind::Puff:
+        b.life = 0.35f, b.gravity = 1.f, b.size = 3.f;
+        break;
+      case Kind::Casing:
+        b.life = 0.8f, b.gravity = 9.8f, b.size = 1.2f;
+        break;
+    }
+    b.age = 0.f;
+    b.object->transform().SetPosition(at);
+    auto* r = b.object->GetComponent<engine::Renderer>();
+    r->mesh = meshes_[int(kind)];
+    r->materials = {looks_[int(kind)]};
+    b.object->transform().localScale = glm::vec3(b.size);
+    if (!b.object->activeSelf()) b.object->SetActive(true);
+  }
+  int active() const {
+    int n = 0;
+    for (const Bit& b : bits_) n += b.object->activeSelf() ? 1 : 0;
+    return n;
+  }
+
+ protected:
+  void Update() override {
+    float dt = float(engine::Time::deltaTime);
+    if (dt <= 0.f) return;
+    for (Bit& b : bits_) {
+      if (!b.object->activeSelf()) continue;
+      b.age += dt;
+      if (b.age >= b.life) {
+        b.object->SetActive(false);
+        continue;
+      }
+      b.velocity.y -= b.gravity * dt;
+      b.velocity *= 1.f - std::min(1.f, dt * 2.f);  // air drag
+      auto& t = b.object->transform();
+      t.SetPosition(t.position() + b.velocity * dt);
+      t.SetLocalEulerAngles(t.localEulerAngles() + b.spin * dt);
+      // Sparks and casings keep their size and go; dust and puffs swell, then shrink away.
+      float f = b.age / b.life;
+      float grow = b.gravity < 5.f ? (1.f + 1.5f * f) * (1.f - f * f) : 1.f - f * f * f;
+      t.localScale = glm::vec3(b.size * grow);
+    }
+  }
+
+ private:
+  struct Bit {
+    engine::GameObject* object = nullptr;
+    glm::vec3 velocity{0.f}, spin{0.f};
+    float age = 0.f, life = 0.f, gravity = 0.f, size = 1.f;
+  };
+  // Its own sequence, so that the look of a hit leaves the game's random numbers alone.
+  float Unit() {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return float(seed_ >> 8) / float(1u << 24);
+  }
+  float Jitter() { return Unit() * 2.f - 1.f; }
+  void Build() {
+    namespace prim = engine::primitives;
+    meshes_ = {prim::Box({0.012f, 0.012f, 0.05f}), prim::Box({0.04f, 0.04f, 0.04f}),
+               prim::Box({0.05f, 0.05f, 0.05f}), prim::Box({0.01f, 0.01f, 0.025f})};
+    looks_ = {Mat({1.f, 0.75f, 0.3f}), Mat({0.55f, 0.5f, 0.44f}), Mat({0.45f, 0.06f, 0.05f}),
+              Mat({0.8f, 0.6f, 0.2f})};
+    looks_[0].unlit = true;  // sparks glow
+    for (int i = 0; i < kCount; ++i) {
+      Bit b;
+      b.object = engine::GameObject::Create("Debris" + std::to_string(i), gameObject());
+      auto* r = b.object->AddComponent<engine::Renderer>();
+      r->castShadows = false;
+      b.object->SetActive(false);
+      bits_.push_back(b);
+    }
+  }
+  std::vector<Bit> bits_;
+  std::array<std::shared_ptr<engine::Mesh>, 4> meshes_;
+  std::array<engine::Material, 4> looks_;
+  int next_ = 0;
+  uint32_t seed_ = 12345u;
+};
+
+engine::Weak<Debris>& DebrisRef() {
+  static engine::Weak<Debris> w;
+  return w;
+}
+
+Debris& DebrisPool() {
+  Debris* d = DebrisRef().get();
+  if (!d) {
+    auto* root = engine::GameObject::Create("Debris");
+    d = root->AddComponent<Debris>();
+    DebrisRef() = engine::Weak<Debris>(d);
+  }
+  return *d;
 }
 
 std::shared_ptr<engine::Mesh> BuildModel(const WeaponPreset* p) {
@@ -373,11 +488,19 @@ bool Weapon::ShootOnce() {
         info.direction = dir;
         info.point = hit.point;
         e->TakeHit(hit.part, float(damage), info);
+        DebrisPool().Emit(Debris::Kind::Puff, hit.point, -dir * 0.6f + glm::vec3(0, 0.3f, 0));
       }
     } else if (hit.collider && hit.collider->isDynamic()) {
       hit.collider->ApplyImpulse(dir * 2.f, hit.point);
     }
     if (hit.collider && hit.collider->layer == layer::kStatic) SpawnImpact(hit.point, hit.normal);
+  }
+  if (p) {
+    // The spent casing leaves to the right of the eye, up and a little back.
+    glm::vec3 right = glm::normalize(glm::cross(aim, glm::vec3(0, 1, 0)) + glm::vec3(1e-4f));
+    DebrisPool().Emit(Debris::Kind::Casing,
+                      origin + aim * 0.35f + right * 0.12f - glm::vec3(0, 0.12f, 0),
+                      right * 2.2f + glm::vec3(0, 1.8f, 0) - aim * 0.4f);
   }
   if (p) p->SetLook(p->yaw(), p->pitch() + recoil * (zoomed_ ? 0.5f : 0.25f));
   return true;
@@ -391,6 +514,24 @@ void Weapon::SpawnImpact(glm::vec3 point, glm::vec3 normal) {
     MarksRef() = engine::Weak<ImpactMarks>(marks);
   }
   marks->Place(point, normal);
+  // Sparks fly off the wall, dust hangs in front of it.
+  Debris& bits = DebrisPool();
+  glm::vec3 n = glm::length(normal) > 0.f ? glm::normalize(normal) : glm::vec3(0, 1, 0);
+  glm::vec3 side =
+      glm::normalize(glm::cross(n, std::abs(n.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0)));
+  glm::vec3 up = glm::cross(side, n);
+  for (int i = 0; i < 4; ++i) {
+    float a = float(i) * 1.7f + float(shotsFired_);
+    bits.Emit(Debris::Kind::Spark, point + n * 0.02f,
+              n * 3.f + side * (2.f * std::cos(a)) + up * (2.f * std::sin(a) + 1.f));
+  }
+  bits.Emit(Debris::Kind::Dust, point + n * 0.05f, n * 0.5f + up * 0.2f);
+  bits.Emit(Debris::Kind::Dust, point + n * 0.08f, n * 0.3f - side * 0.2f);
+}
+
+int ActiveDebrisCount() {
+  Debris* d = DebrisRef().get();
+  return d ? d->active() : 0;
 }
 
 bool Weapon::Reload() {

@@ -138,6 +138,10 @@ class Weapon : public engine::Component {
   engine::GameObject* flash_ = nullptr;
 };
 
+// Sparks, dust, body-hit puffs and casings showing now in the scene; each lasts under a
+// second and the pool never holds more than a few dozen.
+int ActiveDebrisCount();
+
 // Builds a weapon object "name" under `holder` with its first-person model and muzzle flash,
 // configured from the preset (nullptr: bare hands, named "Hands").
 Weapon* CreateWeapon(engine::GameObject* holder, const WeaponPreset* preset);

@@ -124,5 +124,30 @@ TEST_F(ViewModelTest, AShotKicksTheModelAndItSettlesBack) {
   EXPECT_GT(glm::length(turn), 5.f) << "turned during the reload";
 }
 
+TEST_F(ViewModelTest, ShotsThrowCasingsAndWallHitsThrowSparksThatAllFadeSoon) {
+  MakeWorld();
+  Floor();
+  Box("Wall", {0.f, 1.f, -4.f}, {10.f, 4.f, 0.5f});
+  kit::PlayerCharacter* player = kit::CreatePlayer(nullptr, {0.f, 0.f, 0.f});
+  player->weapons()->carried[1] = true;
+  Frames(30);
+  kit::Weapon* w = player->weapons()->current();
+  ASSERT_TRUE(w && w->ready());
+  player->LookAt({0.f, 1.f, -4.f});
+  ASSERT_TRUE(w->Fire());
+  int afterOne = kit::ActiveDebrisCount();
+  EXPECT_GE(afterOne, 4) << "a casing, sparks and dust";
+  Seconds(1.2);
+  EXPECT_EQ(kit::ActiveDebrisCount(), 0) << "every bit is gone within a second or so";
+  // A long burst reuses the pool instead of growing it.
+  w->roundsLoaded = w->magazineSize = 200;
+  for (int i = 0; i < 40; ++i) {
+    w->Fire();
+    Frames(int(60.f / w->fireRate) + 1);
+  }
+  EXPECT_GT(kit::ActiveDebrisCount(), 0);
+  EXPECT_LE(kit::ActiveDebrisCount(), 48);
+}
+
 }  // namespace
 }  // namespace kit_test
