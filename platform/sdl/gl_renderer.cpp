@@ -36,17 +36,18 @@ uniform float uShadowOffset;  // world units along the normal, against shadow ac
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+#ifdef SHADOWS
 out vec3 vShadow;
+#endif
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = transpose(inverse(mat3(aModel))) * aNormal;
   vUv = aUv * uUvTransform.zw + uUvTransform.xy;
-  vShadow = vec3(0.0);
-  if (uShadowOffset > 0.0) {  // 0 while the sun casts no shadows
-    vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
-    vShadow = (uLightViewProj * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
-  }
+#ifdef SHADOWS
+  vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
+  vShadow = (uLightViewProj * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
@@ -55,9 +56,11 @@ const char* kMeshFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
+#ifdef SHADOWS
 in vec3 vShadow;
-uniform sampler2D uTexture;
 uniform highp sampler2DShadow uShadowMap;
+#endif
+uniform sampler2D uTexture;
 uniform vec2 uShadow;  // on, texel size
 uniform vec3 uPointPos;
 uniform vec4 uPoint;  // colour, range (0: none)
@@ -78,6 +81,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float lambert = max(dot(n, -uLightDir), 0.0);
+#ifdef SHADOWS
     if (uShadow.x > 0.5 && lambert > 0.0) {
       // Four filtered taps, fading out towards the edge of the map.
       vec2 o = vec2(0.75 * uShadow.y);
@@ -90,13 +94,16 @@ void main() {
       if (vShadow.z >= 1.0) fade = 1.0;
       lambert *= mix(lit * 0.25, 1.0, fade);
     }
+#endif
     vec3 light = uAmbient + uLightColor * lambert + vec3(uEmission);
+#ifdef POINT_LIGHT
     if (uPoint.w > 0.0) {
       vec3 d = uPointPos - vWorld;
       float dist = max(length(d), 0.001);
       float fall = clamp(1.0 - dist / uPoint.w, 0.0, 1.0);
       light += uPoint.rgb * (fall * fall * max(dot(n, d / dist), 0.0));
     }
+#endif
     rgb *= light;
   }
   if (uFog.z > 0.5) {
@@ -249,9 +256,11 @@ GLint GlRenderer::Program::U(const char* name) const {
   return gl->GetUniformLocation(id, name);
 }
 
-bool GlRenderer::BuildProgram(Program& p, const char* vs, const char* fs, std::string& error) {
+bool GlRenderer::BuildProgram(Program& p, const char* vs, const char* fs, std::string& error,
+                              const char* defines) {
   std::string header = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                              : "#version 330 core\n";
+  header += defines;
   auto compile = [&](GLenum kind, const char* body) -> GLuint {
     std::string src = header + body;
     const char* text = src.c_str();
@@ -305,32 +314,37 @@ bool GlRenderer::Load(const GlSurface& surface, std::string& error) {
     return false;
   }
   if (!gl_.Load(surface_.getProcAddress, error)) return false;
-  if (!BuildProgram(mesh_, kMeshVs, kMeshFs, error) || !BuildProgram(ui_, kUiVs, kUiFs, error) ||
-      !BuildProgram(blit_, kBlitVs, kBlitFs, error) ||
+  if (!BuildProgram(ui_, kUiVs, kUiFs, error) || !BuildProgram(blit_, kBlitVs, kBlitFs, error) ||
       !BuildProgram(shadow_, kShadowVs, kShadowFs, error))
     return false;
-  meshU_.viewProj = mesh_.U("uViewProj");
-  meshU_.uvTransform = mesh_.U("uUvTransform");
-  meshU_.color = mesh_.U("uColor");
-  meshU_.unlit = mesh_.U("uUnlit");
-  meshU_.emission = mesh_.U("uEmission");
-  meshU_.lightDir = mesh_.U("uLightDir");
-  meshU_.lightColor = mesh_.U("uLightColor");
-  meshU_.ambient = mesh_.U("uAmbient");
-  meshU_.cameraPos = mesh_.U("uCameraPos");
-  meshU_.fogColor = mesh_.U("uFogColor");
-  meshU_.fog = mesh_.U("uFog");
-  meshU_.lightViewProj = mesh_.U("uLightViewProj");
-  meshU_.shadowOffset = mesh_.U("uShadowOffset");
-  meshU_.shadow = mesh_.U("uShadow");
-  meshU_.pointPos = mesh_.U("uPointPos");
-  meshU_.point = mesh_.U("uPoint");
-  shadowViewProj_ = shadow_.U("uLightViewProj");
-  // The shadow map samples from unit 1; a 1x1 map stands in until a quality level needs one.
-  if (GLint t = mesh_.U("uShadowMap"); t >= 0) {
-    gl_.UseProgram(mesh_.id);
-    gl_.Uniform1i(t, 1);
+  // The mesh program in four variants, so that a frame without shadows or a flash runs none
+  // of their shading (a software rasteriser runs both sides of a branch).
+  for (int v = 0; v < kMeshVariants; ++v) {
+    std::string defines = std::string(v & kShadowVariant ? "#define SHADOWS\n" : "") +
+                          (v & kPointVariant ? "#define POINT_LIGHT\n" : "");
+    Program& mp = meshPrograms_[v];
+    if (!BuildProgram(mp, kMeshVs, kMeshFs, error, defines.c_str())) return false;
+    MeshUniforms& u = meshUniforms_[v];
+    u.viewProj = mp.U("uViewProj");
+    u.uvTransform = mp.U("uUvTransform");
+    u.color = mp.U("uColor");
+    u.unlit = mp.U("uUnlit");
+    u.emission = mp.U("uEmission");
+    u.lightDir = mp.U("uLightDir");
+    u.lightColor = mp.U("uLightColor");
+    u.ambient = mp.U("uAmbient");
+    u.cameraPos = mp.U("uCameraPos");
+    u.fogColor = mp.U("uFogColor");
+    u.fog = mp.U("uFog");
+    u.lightViewProj = mp.U("uLightViewProj");
+    u.shadowOffset = mp.U("uShadowOffset");
+    u.shadow = mp.U("uShadow");
+    u.pointPos = mp.U("uPointPos");
+    u.point = mp.U("uPoint");
+    // The shadow map samples from unit 1.
+    if (GLint t = mp.U("uShadowMap"); t >= 0) gl_.Uniform1i(t, 1);
   }
+  shadowViewProj_ = shadow_.U("uLightViewProj");
   EnsureShadowMap(1);
   uiScreen_ = ui_.U("uScreen");
   gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
@@ -420,7 +434,8 @@ void GlRenderer::Unload() {
   uiUploaded_.clear();
   gl_.DeleteVertexArrays(1, &uiVao_);
   gl_.DeleteVertexArrays(1, &emptyVao_);
-  for (Program* p : {&mesh_, &ui_, &blit_, &shadow_}) {
+  for (Program* p : {&ui_, &blit_, &shadow_, &meshPrograms_[0], &meshPrograms_[1],
+                     &meshPrograms_[2], &meshPrograms_[3]}) {
     if (p->id) gl_.DeleteProgram(p->id);
     *p = Program{};
   }
@@ -788,6 +803,7 @@ void GlRenderer::DrawParts(const engine::FrameView& view, std::vector<Part>& opa
     ++stats_.bufferUploads;
   }
 
+  const MeshUniforms& u = meshUniforms_[meshVariant_];
   auto draw = [&](const Part& p, uint32_t first, uint32_t count) {
     const engine::Material& m = *p.material;
     gl_.BindVertexArray(p.mesh->vao);
@@ -795,11 +811,11 @@ void GlRenderer::DrawParts(const engine::FrameView& view, std::vector<Part>& opa
       gl_.VertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                               reinterpret_cast<const void*>(size_t(first) * sizeof(glm::mat4) +
                                                             col * sizeof(glm::vec4)));
-    gl_.Uniform4f(meshU_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    gl_.Uniform4f(meshU_.uvTransform, m.mainTextureOffset.x, m.mainTextureOffset.y,
-                  m.mainTextureScale.x, m.mainTextureScale.y);
-    gl_.Uniform1f(meshU_.unlit, m.unlit ? 1.f : 0.f);
-    gl_.Uniform1f(meshU_.emission, m.emission);
+    gl_.Uniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    gl_.Uniform4f(u.uvTransform, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x,
+                  m.mainTextureScale.y);
+    gl_.Uniform1f(u.unlit, m.unlit ? 1.f : 0.f);
+    gl_.Uniform1f(u.emission, m.emission);
     gl_.BindTexture(GL_TEXTURE_2D, p.texture);
     if (p.mesh->indexCount)
       gl_.DrawElementsInstanced(GL_TRIANGLES, GLsizei(p.count), GL_UNSIGNED_INT,
@@ -976,24 +992,27 @@ void GlRenderer::BeginScenePass(const engine::FrameView& view, const SceneCamera
 }
 
 void GlRenderer::SetFrameUniforms(const engine::FrameView& view, const SceneCamera& cam) {
-  gl_.UseProgram(mesh_.id);
-  gl_.UniformMatrix4fv(meshU_.viewProj, 1, GL_FALSE, glm::value_ptr(cam.viewProj));
+  meshVariant_ =
+      (cam.shadows ? kShadowVariant : 0) |
+      (view.pointLightRange > 0.f && glm::length(view.pointLightColor) > 0.f ? kPointVariant : 0);
+  gl_.UseProgram(meshPrograms_[meshVariant_].id);
+  const MeshUniforms& u = meshUniforms_[meshVariant_];
+  gl_.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(cam.viewProj));
   glm::vec3 ld = glm::length(view.lightDirection) > 0 ? glm::normalize(view.lightDirection)
                                                       : glm::vec3(0, -1, 0);
-  gl_.Uniform3f(meshU_.lightDir, ld.x, ld.y, ld.z);
-  gl_.Uniform3f(meshU_.lightColor, view.lightColor.r, view.lightColor.g, view.lightColor.b);
-  gl_.Uniform3f(meshU_.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
-  gl_.Uniform3f(meshU_.cameraPos, view.cameraPosition.x, view.cameraPosition.y,
-                view.cameraPosition.z);
-  gl_.Uniform3f(meshU_.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
-  gl_.Uniform3f(meshU_.fog, cam.fogStart, cam.fogEnd, view.fog ? 1.f : 0.f);
-  gl_.UniformMatrix4fv(meshU_.lightViewProj, 1, GL_FALSE, glm::value_ptr(cam.lightViewProj));
-  gl_.Uniform1f(meshU_.shadowOffset, cam.shadowTexel * 1.5f);
-  gl_.Uniform2f(meshU_.shadow, cam.shadows ? 1.f : 0.f, 1.f / float(std::max(shadowSize_, 1)));
-  gl_.Uniform3f(meshU_.pointPos, view.pointLightPosition.x, view.pointLightPosition.y,
+  gl_.Uniform3f(u.lightDir, ld.x, ld.y, ld.z);
+  gl_.Uniform3f(u.lightColor, view.lightColor.r, view.lightColor.g, view.lightColor.b);
+  gl_.Uniform3f(u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+  gl_.Uniform3f(u.cameraPos, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
+  gl_.Uniform3f(u.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
+  gl_.Uniform3f(u.fog, cam.fogStart, cam.fogEnd, view.fog ? 1.f : 0.f);
+  gl_.UniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(cam.lightViewProj));
+  gl_.Uniform1f(u.shadowOffset, cam.shadowTexel * 1.5f);
+  gl_.Uniform2f(u.shadow, cam.shadows ? 1.f : 0.f, 1.f / float(std::max(shadowSize_, 1)));
+  gl_.Uniform3f(u.pointPos, view.pointLightPosition.x, view.pointLightPosition.y,
                 view.pointLightPosition.z);
-  gl_.Uniform4f(meshU_.point, view.pointLightColor.r, view.pointLightColor.g,
-                view.pointLightColor.b, std::max(view.pointLightRange, 0.f));
+  gl_.Uniform4f(u.point, view.pointLightColor.r, view.pointLightColor.g, view.pointLightColor.b,
+                std::max(view.pointLightRange, 0.f));
   gl_.ActiveTexture(GL_TEXTURE1);
   gl_.BindTexture(GL_TEXTURE_2D, shadowMap_);
   gl_.ActiveTexture(GL_TEXTURE0);

@@ -160,7 +160,9 @@ class GlRenderer : public engine::RenderDevice {
     float distance;
   };
 
-  bool BuildProgram(Program& p, const char* vs, const char* fs, std::string& error);
+  // Compiles and links a program, `defines` placed after the version line.
+  bool BuildProgram(Program& p, const char* vs, const char* fs, std::string& error,
+                    const char* defines = "");
   void EnsureTarget(Target& t, int w, int h, int samples, bool depth);
   void FreeTarget(Target& t);
   MeshEntry& MeshOf(const engine::Mesh& mesh);
@@ -206,8 +208,12 @@ class GlRenderer : public engine::RenderDevice {
   bool loaded_ = false;
   bool gles_ = false;
   GlApi gl_;
-  Program mesh_, ui_, blit_, shadow_;
-  MeshUniforms meshU_;
+  Program ui_, blit_, shadow_;
+  // Mesh program variants by what the frame needs, and the one the frame uses.
+  static constexpr int kShadowVariant = 1, kPointVariant = 2, kMeshVariants = 4;
+  Program meshPrograms_[kMeshVariants];
+  MeshUniforms meshUniforms_[kMeshVariants];
+  int meshVariant_ = 0;
   GLint uiScreen_ = -1, shadowViewProj_ = -1;
   // The sun's shadow map and the casters' model matrices drawn into it.
   GLuint shadowMap_ = 0, shadowFbo_ = 0, shadowVbo_ = 0;
