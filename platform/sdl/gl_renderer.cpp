@@ -1313,6 +1313,10 @@ void GlRenderer::PrepareAhead(const engine::FrameView& view, int w, int h) {
     warm.items.push_back(item);
   }
   DrawScene(warm, w, h);
+  // Once more with a point light: the first muzzle flash then finds its variant ready.
+  warm.pointLightColor = glm::vec3(1.f);
+  warm.pointLightRange = 1.f;
+  DrawScene(warm, w, h);
   EnsureTarget(final_, w, h, 0, false);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
   gl_.Viewport(0, 0, w, h);
