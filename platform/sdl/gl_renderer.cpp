@@ -247,9 +247,9 @@ bool SameRect(const engine::ScreenRect& a, const engine::ScreenRect& b) {
 }  // namespace
 
 QualityProfile QualityOf(int level) {
-  if (level <= 0) return {0.75f, 0, 0.55f, 0};
-  if (level == 1) return {1.f, 0, 0.8f, 1024};
-  return {1.f, 4, 1.f, 2048};
+  if (level <= 0) return {0.75f, 0, 0.55f, 0, false};
+  if (level == 1) return {1.f, 0, 0.8f, 1024, true};
+  return {1.f, 4, 1.f, 2048, true};
 }
 
 GLint GlRenderer::Program::U(const char* name) const {
@@ -992,9 +992,11 @@ void GlRenderer::BeginScenePass(const engine::FrameView& view, const SceneCamera
 }
 
 void GlRenderer::SetFrameUniforms(const engine::FrameView& view, const SceneCamera& cam) {
-  meshVariant_ =
-      (cam.shadows ? kShadowVariant : 0) |
-      (view.pointLightRange > 0.f && glm::length(view.pointLightColor) > 0.f ? kPointVariant : 0);
+  meshVariant_ = (cam.shadows ? kShadowVariant : 0) |
+                 (QualityOf(view.quality).pointLight && view.pointLightRange > 0.f &&
+                          glm::length(view.pointLightColor) > 0.f
+                      ? kPointVariant
+                      : 0);
   gl_.UseProgram(meshPrograms_[meshVariant_].id);
   const MeshUniforms& u = meshUniforms_[meshVariant_];
   gl_.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(cam.viewProj));

@@ -31,6 +31,7 @@ struct QualityProfile {
   int samples;         // multisampling of the 3D view (0: none)
   float drawDistance;  // fraction of the camera's far clip beyond which meshes are culled
   int shadowMapSize;   // texels a side of the sun's shadow map (0: no shadows)
+  bool pointLight;     // a muzzle flash lights what is near it
 };
 QualityProfile QualityOf(int level);
 

@@ -249,7 +249,7 @@ TEST_P(RenderTest, TheSunCastsFilteredShadowsOnQualityOneAndTwoOnly) {
   EXPECT_TRUE(Near(none.At(shadowX, y), none.At(litX, y), 6));
 }
 
-TEST_P(RenderTest, APointLightBrightensWhatIsNearItUntilItsObjectHides) {
+TEST_P(RenderTest, APointLightBrightensWhatIsNearItOnQualityOneAndUpUntilItsObjectHides) {
   AddCamera();
   Material grey;
   grey.mainTexture = SolidTexture({200, 200, 200, 255});
@@ -260,11 +260,13 @@ TEST_P(RenderTest, APointLightBrightensWhatIsNearItUntilItsObjectHides) {
   light->color = {1.f, 0.8f, 0.5f};
   light->intensity = 2.f;
   light->range = 3.f;
-  Picture lit = Draw(0);
+  Picture lit = Draw(1);
   EXPECT_GT(lit.At(320, 180).r, lit.At(60, 180).r + 60) << "bright in front of the light";
   EXPECT_GT(lit.At(320, 180).r, lit.At(320, 180).b + 20) << "in the light's warm colour";
+  Picture low = Draw(0);
+  EXPECT_TRUE(Near(low.At(320, 180), low.At(60, 180), 4)) << "quality 0 spends nothing on it";
   flash->SetActive(false);
-  Picture dark = Draw(0);
+  Picture dark = Draw(1);
   EXPECT_TRUE(Near(dark.At(320, 180), dark.At(60, 180), 4)) << "no light once hidden";
   EXPECT_TRUE(Near(dark.At(60, 180), lit.At(60, 180), 4)) << "nothing beyond its range";
 }
