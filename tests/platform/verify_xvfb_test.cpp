@@ -1,10 +1,6 @@
 // The same picture as the offscreen tests, drawn in a real X11 window: the test starts its own
 // Xvfb server, opens the platform on SDL's x11 driver and checks the pixels it read back.
 #include <SDL.h>
-#include <signal.h>
-#include <sys/wait.h>
-
-#include <cstring>
 
 #include "engine/object.h"
 #include "engine/primitives.h"
@@ -18,53 +14,10 @@ using namespace platform_test;
 using platform::sdl::Options;
 using platform::sdl::SdlPlatform;
 
-// One Xvfb server for the test; it picks a free display number and reports it on a pipe.
-class XvfbServer {
- public:
-  XvfbServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    if (pid_ < 0) {
-      close(fds[0]);
-      return;
-    }
-    char buf[32] = {};
-    ssize_t n = 0, got;
-    while (n < ssize_t(sizeof buf - 1) && (got = read(fds[0], buf + n, sizeof buf - 1 - n)) > 0) {
-      n += got;
-      if (std::memchr(buf, '\n', size_t(n))) break;
-    }
-    close(fds[0]);
-    if (n > 0 && buf[0] >= '0' && buf[0] <= '9')
-      display_ = ":" + std::string(buf, strcspn(buf, "\n"));
-  }
-  ~XvfbServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // ":N" once the server is up, empty when it could not be started.
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 using XvfbWindowTest = test_support::FreshProcessTest;
 
 TEST_F(XvfbWindowTest, LitTexturedMeshAndChineseTextShowInARealWindow) {
-  XvfbServer server;
+  PrivateXvfb server;
   if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started: install xvfb";
   setenv("DISPLAY", server.display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
