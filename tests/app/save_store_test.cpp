@@ -26,6 +26,7 @@
 #include "engine/prefs.h"
 #include "tests/support/fault_vfs.h"
 #include "tests/support/reset.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -36,10 +37,7 @@ using test_support::VfsOp;
 
 constexpr uid_t kNobody = 65534;
 
-struct Outcome {
-  int status = -1;     // exit status, -1 when the program did not exit normally
-  std::string output;  // stdout and stderr together
-};
+using Outcome = test_support::ProgramOutcome;
 
 // Runs `bin` with `args`, as user `uid` when it is not ours (through setpriv).
 Outcome RunBinary(const std::string& bin, const std::vector<std::string>& args, uid_t uid) {
@@ -50,32 +48,7 @@ Outcome RunBinary(const std::string& bin, const std::vector<std::string>& args, 
   }
   argv.push_back(bin);
   argv.insert(argv.end(), args.begin(), args.end());
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
-    close(fds[1]);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    execv(raw[0], raw.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  Outcome out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.output.append(buf, size_t(n));
-  close(fds[0]);
-  int st = 0;
-  waitpid(child, &st, 0);
-  out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
+  return test_support::RunProgram(std::move(argv));
 }
 
 bool Has(const std::string& text, const std::string& part) {

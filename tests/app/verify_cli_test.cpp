@@ -13,50 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;     // exit status, -1 when the program did not exit normally
-  std::string output;  // stdout and stderr together
-};
+using Outcome = test_support::ProgramOutcome;
 
 // Runs the game with `args`; `env` holds NAME=VALUE to set, or NAME alone to unset.
 Outcome RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
-    close(fds[1]);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    for (const std::string& e : env) {
-      auto eq = e.find('=');
-      if (eq == std::string::npos)
-        unsetenv(e.c_str());
-      else
-        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-    }
-    std::vector<char*> argv{const_cast<char*>(OUTPOST_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(OUTPOST_BINARY, argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  Outcome out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.output.append(buf, size_t(n));
-  close(fds[0]);
-  int st = 0;
-  waitpid(child, &st, 0);
-  out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
+  std::vector<std::string> argv{OUTPOST_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return test_support::RunProgram(std::move(argv), env);
 }
 
 class Cli : public ::testing::Test {
