@@ -18,6 +18,7 @@
 
 #include "engine/prefs.h"
 #include "tests/support/fault_vfs.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::SqlitePrefs;
@@ -28,31 +29,18 @@ using test_support::VfsOp;
 
 namespace {
 
-class TempDir {
+class TempDir : public test_support::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::path(testing::TempDir()) / "prefs-fault-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    path_ = mkdtemp(buf.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  TempDir() : test_support::TempDir("prefs-fault") {}
   // Every file in the folder with its bytes.
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> out;
-    for (auto& e : fs::directory_iterator(path_)) {
+    for (auto& e : fs::directory_iterator(path())) {
       std::ifstream in(e.path(), std::ios::binary);
       out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
     }
     return out;
   }
-
- private:
-  fs::path path_;
 };
 
 // A good save, closed cleanly, holding CASH=1234 and a name.
