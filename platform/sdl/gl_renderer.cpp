@@ -576,6 +576,17 @@ GlRenderer::MeshEntry& GlRenderer::MeshOf(const engine::Mesh& mesh) {
   return e;
 }
 
+void GlRenderer::ApplySampling(TextureEntry& e, bool repeat, bool smooth) {
+  GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+  e.repeat = repeat;
+  e.smooth = smooth;
+}
+
 void GlRenderer::UploadMipChain(const uint8_t* rgba, int w, int h) {
   // Made here rather than by the driver: on a software driver its mipmap pass builds code of
   // its own for each new texture shape, tens of milliseconds each.
@@ -611,15 +622,8 @@ GlRenderer::TextureEntry* GlRenderer::TextureOf(const engine::Texture* tex) {
     e.lastFrame = frame_;
     if (e.repeat != tex->repeat || e.smooth != tex->smooth) {
       gl_.BindTexture(GL_TEXTURE_2D, e.id);
-      GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-      gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-      gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
       // Its mip levels were made at upload whichever filtering it had then.
-      gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        tex->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-      gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex->smooth ? GL_LINEAR : GL_NEAREST);
-      e.repeat = tex->repeat;
-      e.smooth = tex->smooth;
+      ApplySampling(e, tex->repeat, tex->smooth);
     }
     return &e;
   }
@@ -649,14 +653,7 @@ GlRenderer::TextureEntry* GlRenderer::TextureOf(const engine::Texture* tex) {
   if (fresh || e.repeat != tex->repeat || e.smooth != tex->smooth) {
     if (!fresh && tex->smooth && !e.smooth)
       UploadMipChain(tex->rgba.data(), tex->width, tex->height);
-    GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                      tex->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex->smooth ? GL_LINEAR : GL_NEAREST);
-    e.repeat = tex->repeat;
-    e.smooth = tex->smooth;
+    ApplySampling(e, tex->repeat, tex->smooth);
   }
   tex->onDevice = true;
   e.released = false;

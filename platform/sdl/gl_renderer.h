@@ -174,6 +174,8 @@ class GlRenderer : public engine::RenderDevice {
   void FreeGoneTextures();
   // Uploads levels 1.. of the bound texture from its level-0 RGBA pixels, each a 2x2 average.
   void UploadMipChain(const uint8_t* rgba, int w, int h);
+  // Sets the bound texture's wrap and filtering and remembers them in `e`.
+  void ApplySampling(TextureEntry& e, bool repeat, bool smooth);
   TextEntry& TextOf(const engine::UIDrawItem& item, int hAlign);
   // The 3D view in steps: camera, target cleared, frame uniforms, visible parts, drawn, resolved.
   void DrawScene(const engine::FrameView& view, int w, int h);
