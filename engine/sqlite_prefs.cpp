@@ -1,6 +1,7 @@
 // SqlitePrefs: the game's save file. One SQLite database in WAL mode with synchronous=FULL,
 // so a write that returned is on disk even if the process is killed right after.
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -389,11 +390,104 @@ struct SqlitePrefs::Impl {
   bool open = false;  // an SQL transaction really is in progress
   std::string path;
   WriteHealth health;
+  struct stat file {};  // the file the connection has open, to notice it being moved
+  struct stat wal {};   // its write-ahead log as last seen
+  bool fileKnown = false;
+  bool walKnown = false;
+  std::string displaced;  // why this session's writes no longer reach `path`, once they do not
 
-  ~Impl() {
-    for (sqlite3_stmt* st : {get, put, all, begin, commit, rollback}) sqlite3_finalize(st);
+  ~Impl() { Close(); }
+
+  void Close() {
+    for (sqlite3_stmt** st : {&get, &put, &all, &begin, &commit, &rollback}) {
+      sqlite3_finalize(*st);
+      *st = nullptr;
+    }
     // Closing with a transaction still open rolls it back.
     sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  // Remembers which file `path` names now; the store follows that file from here on.
+  void NoteFile() {
+    fileKnown = stat(path.c_str(), &file) == 0;
+    NoteWal();
+  }
+
+  // The side file the connection writes into, so only that one is ever removed.
+  void NoteWal() { walKnown = stat((path + "-wal").c_str(), &wal) == 0; }
+
+  // After a write landed: if the save was deleted or moved away while the game runs, the
+  // connection still writes into the old file, which nobody will open again, and leaves its
+  // log beside the path, where it would be read into whatever file comes there next. Copies
+  // the whole store back to its path so nothing of this session is lost. A different file put
+  // in the save's place is never written over: the session goes on in a copy beside it, and
+  // the notice says so.
+  void FollowFile() {
+    if (!fileKnown || !displaced.empty() || open || depth > 0) return;
+    struct stat now {};
+    bool replaced = stat(path.c_str(), &now) == 0;
+    if (replaced && now.st_dev == file.st_dev && now.st_ino == file.st_ino) {
+      NoteWal();
+      return;
+    }
+    if (!replaced && errno != ENOENT) return;
+    std::string copy = path + ".restore-" + std::to_string(getpid());
+    std::error_code ec;
+    fs::remove(copy, ec);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, copy.c_str(), -1, SQLITE_TRANSIENT);
+      rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+      fs::remove(copy, ec);
+      Displace("the save was moved or replaced while the game ran and could not be copied: " +
+               ErrorText(db));
+      return;
+    }
+    Close();
+    // The old connection's log and index belong to a file that is gone from the path.
+    struct stat w {};
+    if (walKnown && stat((path + "-wal").c_str(), &w) == 0 && w.st_dev == wal.st_dev &&
+        w.st_ino == wal.st_ino) {
+      fs::remove(path + "-wal", ec);
+      fs::remove(path + "-shm", ec);
+    }
+    // link() never replaces a file that appeared meanwhile.
+    bool placed = !replaced && link(copy.c_str(), path.c_str()) == 0;
+    if (placed) fs::remove(copy, ec);
+    std::string opened = placed ? path : copy;
+    std::string detail;
+    if (sqlite3_open_v2(opened.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        Prepare(&detail) != SQLITE_OK) {
+      // Nothing better is left than an empty store in memory; the copy stays on disk.
+      Close();
+      sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+      Prepare(&detail);
+      Displace(
+          "the save was moved or replaced while the game ran; this session's progress "
+          "is in \"" +
+          copy + "\", which could not be opened");
+      return;
+    }
+    if (!placed) {
+      Displace(
+          "another file took the save's place while the game ran; it is left as it is "
+          "and this session's progress goes to \"" +
+          copy + "\"");
+      return;
+    }
+    NoteFile();
+    Warn("the save \"" + path + "\" was moved or deleted while the game ran; wrote it again");
+  }
+
+  void Displace(const std::string& why) {
+    displaced = why;
+    health = {false, why, path};
+    Warn(why + " (\"" + path + "\")");
   }
 
   // Pragmas, table and statements; the failing code (detail in `error`), or SQLITE_OK.
@@ -450,6 +544,7 @@ struct SqlitePrefs::Impl {
 
   // Notes whether a write reached the disk; the first failure after a good spell is logged.
   void Record(int rc) {
+    if (!displaced.empty()) return;
     if (rc == SQLITE_DONE || rc == SQLITE_OK) {
       if (!health.saving) Warn("writes to \"" + path + "\" work again");
       health = {};
@@ -489,7 +584,10 @@ struct SqlitePrefs::Impl {
     int rc = Run(put);
     // Inside a transaction a write is only on disk at the commit, which records it.
     if (rc == SQLITE_DONE) {
-      if (!open) Record(rc);
+      if (!open) {
+        Record(rc);
+        FollowFile();
+      }
       return;
     }
     Record(rc);
@@ -581,6 +679,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, std::str
     return cannot(words, detail);
   }
 
+  impl->NoteFile();
   std::unique_ptr<SqlitePrefs> store(new SqlitePrefs(std::move(impl), path));
   store->quarantined_ = std::move(quarantined);
   return store;
@@ -651,6 +750,7 @@ void SqlitePrefs::CommitTransaction() {
   impl_->open = false;
   int rc = impl_->Run(impl_->commit);
   impl_->Record(rc);
+  if (rc == SQLITE_DONE) impl_->FollowFile();
   if (rc != SQLITE_DONE) {
     Warn("could not commit a transaction to \"" + path_ +
          "\": " + DescribeFailure(impl_->db, rc, path_) + "; its writes are lost");

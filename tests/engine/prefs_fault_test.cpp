@@ -301,4 +301,79 @@ TEST(PrefsFault, AnAcknowledgedWriteSurvivesAPowerCut) {
   EXPECT_FALSE(s->HasKey("ENERGY"));
 }
 
+// A save deleted or moved away while the game runs: the connection would go on writing into a
+// file nobody opens again. The store writes itself back at its path and keeps following it; a
+// different file put in its place is never written over, and the notice says so.
+TEST(PrefsFault, ASaveMovedOrDeletedWhileRunningIsWrittenBackAtItsPath) {
+  for (bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved" : "deleted");
+    TempDir dir;
+    std::string path = dir.path().string() + "/save.db";
+    auto s = SqlitePrefs::Open(path);
+    ASSERT_NE(s, nullptr);
+    s->SetInt("CASH", 10);
+    if (moved)
+      fs::rename(path, dir.path().string() + "/elsewhere.db");
+    else
+      fs::remove(path);
+    s->SetInt("GOLD", 5);
+    EXPECT_TRUE(s->writeHealth().saving) << s->writeHealth().reason;
+    s->BeginTransaction();
+    s->SetInt("ENERGY", 7);
+    s->CommitTransaction();
+    s.reset();
+
+    std::string why;
+    auto rows = SqlitePrefs::ReadWithoutWriting(path, &why);
+    ASSERT_TRUE(rows) << why;
+    EXPECT_EQ(IntOf(*rows, "CASH"), 10);
+    EXPECT_EQ(IntOf(*rows, "GOLD"), 5);
+    EXPECT_EQ(IntOf(*rows, "ENERGY"), 7);
+    EXPECT_FALSE(fs::exists(path + "-wal")) << "the old file's log was left beside the new one";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    for (auto& e : fs::directory_iterator(dir.path()))
+      EXPECT_EQ(e.path().filename().string().find(".restore"), std::string::npos) << e.path();
+  }
+}
+
+TEST(PrefsFault, AnotherFileInTheSavesPlaceIsLeftAloneAndReported) {
+  TempDir dir;
+  std::string path = dir.path().string() + "/save.db";
+  std::string other = dir.path().string() + "/other.db";
+  MakeGoodSave(other);
+  auto s = SqlitePrefs::Open(path);
+  ASSERT_NE(s, nullptr);
+  s->SetInt("CASH", 1);
+  fs::remove(path);
+  fs::rename(other, path);
+  s->SetInt("CASH", 2);
+  EXPECT_FALSE(s->writeHealth().saving);
+  EXPECT_TRUE(Has(s->writeHealth().reason, "another file")) << s->writeHealth().reason;
+  s->SetInt("CASH", 3);
+  EXPECT_FALSE(s->writeHealth().saving) << "a later write must not clear the notice";
+  EXPECT_EQ(s->GetInt("CASH"), 3);
+  s.reset();
+
+  // The old session's log is gone from beside the new file, which reads as it was.
+  EXPECT_FALSE(fs::exists(path + "-wal"));
+  auto rows = SqlitePrefs::ReadWithoutWriting(path, nullptr);
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(IntOf(*rows, "CASH"), 1234);
+  std::string copy;
+  for (auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().filename().string().find(".restore-") != std::string::npos)
+      copy = e.path().string();
+  ASSERT_FALSE(copy.empty()) << "this session's progress was not kept beside the save";
+  rows = SqlitePrefs::ReadWithoutWriting(copy, nullptr);
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(IntOf(*rows, "CASH"), 3);
+}
+
 }  // namespace
