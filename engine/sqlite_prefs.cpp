@@ -457,8 +457,14 @@ struct SqlitePrefs::Impl {
       fs::remove(path + "-shm", ec);
     }
     // link() never replaces a file that appeared meanwhile.
-    bool placed = !replaced && link(copy.c_str(), path.c_str()) == 0;
-    if (placed) fs::remove(copy, ec);
+    bool placed = false;
+    if (!replaced) {
+      placed = link(copy.c_str(), path.c_str()) == 0;
+      if (placed)
+        fs::remove(copy, ec);
+      else if (errno != EEXIST)  // a file system without hard links
+        placed = rename(copy.c_str(), path.c_str()) == 0;
+    }
     std::string opened = placed ? path : copy;
     std::string detail;
     if (sqlite3_open_v2(opened.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
