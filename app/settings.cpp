@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <sstream>
 
 #include "engine/log.h"
+#include "engine/number_text.h"
 
 namespace app {
 
@@ -129,6 +131,7 @@ size_t ParseQuoted(const std::string& s, size_t i, std::string& out, std::string
 
 std::string Number(float v) {
   std::ostringstream out;
+  out.imbue(std::locale::classic());
   out << v;
   return out.str();
 }
@@ -166,12 +169,11 @@ std::optional<Settings> ParseSettings(const std::string& text, const std::string
     std::string value = Trim(line.substr(eq + 1));
     if (const NumberField* nf = FindNumberField(key)) {
       std::string number = Trim(value.substr(0, value.find('#')));
-      char* end = nullptr;
-      float v = std::strtof(number.c_str(), &end);
-      if (number.empty() || *end != '\0' || !(v >= nf->min && v <= nf->max))
+      double v = 0;
+      if (!engine::ParseDecimalNumber(number, v) || !(v >= nf->min && v <= nf->max))
         return fail("the value of " + key + " must be a number from " + Number(nf->min) + " to " +
                     Number(nf->max));
-      out.*nf->member = v;
+      out.*nf->member = float(v);
       continue;
     }
     if (const BoolField* bf = FindBoolField(key)) {

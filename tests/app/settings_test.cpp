@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <sstream>
 
 #include "engine/log.h"
@@ -37,6 +38,28 @@ TEST(SettingsParse, LookSensitivityIsANumberInItsRange) {
   auto d = app::ParseSettings("", "f", error);
   ASSERT_TRUE(d);
   EXPECT_FLOAT_EQ(d->lookSensitivity, 2.f);
+}
+
+// A locale whose decimal point is a comma, as German settings give.
+struct CommaPoint : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+TEST(SettingsParse, NumbersReadAndWriteTheSameInAnyLocaleAndRefuseOtherForms) {
+  std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+  app::Settings s;
+  s.lookSensitivity = 3.25f;
+  std::string text = app::SettingsText(s);
+  std::string error;
+  auto back = app::ParseSettings(text, "f", error);
+  std::locale::global(before);
+  EXPECT_NE(text.find("3.25"), std::string::npos) << text;
+  ASSERT_TRUE(back) << error;
+  EXPECT_FLOAT_EQ(back->lookSensitivity, 3.25f);
+  for (const char* bad : {"0x2", "inf", "nan", "2,5", "1e999"}) {
+    std::string line = std::string("[controls]\nlook_sensitivity = ") + bad + "\n";
+    EXPECT_FALSE(app::ParseSettings(line, "f", error)) << bad;
+  }
 }
 
 TEST(SettingsParse, KeysNotInTheFileKeepTheirDefaults) {
