@@ -90,7 +90,7 @@ bool CharacterController::Walkable(const RayHit& hit) const {
 }
 
 bool CharacterController::FindGround(glm::vec3 feet, float maxDrop, glm::vec3& groundPoint,
-                                     glm::vec3& normal, int& groundLayer) {
+                                     glm::vec3& normal, int& groundLayer, float* contactY) {
   PhysicsWorld* world = PhysicsWorld::Current();
   if (!world || !inWorld()) return false;
   RayHit hit;
@@ -99,6 +99,7 @@ bool CharacterController::FindGround(glm::vec3 feet, float maxDrop, glm::vec3& g
   if (!world->SweepCapsule(radius, height, c0, c1, hit, collideWith, this)) return false;
   groundPoint = feet - glm::vec3(0.f, std::max(0.f, hit.distance - skinWidth), 0.f);
   groundLayer = hit.collider ? hit.collider->layer : 0;
+  if (contactY) *contactY = hit.point.y;
   normal = Walkable(hit) ? glm::vec3(0.f, 1.f, 0.f) : hit.normal;
   if (hit.normal.y >= std::cos(slopeLimit * kPi / 180.f)) normal = hit.normal;
   return true;
@@ -147,9 +148,12 @@ glm::vec3 CharacterController::Move(glm::vec3 delta) {
       glm::vec3 across = SlideAlong(up, flat, b2, 4);
       glm::vec3 gp, gn;
       int unused = 0;
-      float lifted = up.y - pos.y;
+      float lifted = up.y - pos.y, contactY = 0.f;
+      // The round foot settles on a ledge's corner below its top, so the ledge itself is what
+      // must be no higher than the step.
       if (glm::length(Flat(across - pos)) > glm::length(Flat(plain - pos)) + 1e-3f &&
-          FindGround(across, lifted + 0.05f, gp, gn, unused) && gn.y >= minWalkY) {
+          FindGround(across, lifted + 0.05f, gp, gn, unused, &contactY) && gn.y >= minWalkY &&
+          contactY - pos.y <= stepOffset + 0.01f) {
         plain = gp;
       }
     }

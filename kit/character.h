@@ -45,8 +45,9 @@ class CharacterController : public Collider {
   glm::vec3 SlideAlong(glm::vec3 start, glm::vec3 delta, bool& blocked, int iterations,
                        int* metLayers = nullptr);
   bool Walkable(const RayHit& hit) const;
+  // `contactY`, when given, gets the height of the point the sweep met.
   bool FindGround(glm::vec3 feet, float maxDrop, glm::vec3& groundPoint, glm::vec3& normal,
-                  int& groundLayer);
+                  int& groundLayer, float* contactY = nullptr);
   bool StillAtRest(glm::vec3 delta) const;
   bool grounded_ = false;
   // Rest: where it settled, in which world and at which walk revision.

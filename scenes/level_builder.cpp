@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 
 #include "engine/log.h"
@@ -156,6 +157,12 @@ constexpr float kCrateHeight = 1.05f;
 constexpr float kSkirtDepth = 0.06f;  // how far the skirt along a wall's foot stands out
 constexpr float kBandDepth = 0.03f;   // and the kick band round tall cover
 constexpr float kTallCoverHeight = 2.7f;
+// Railings round the open edges of platforms: the rail's height, and the kerb at its foot that
+// keeps a walker from stepping off (above the step a capsule climbs, its round foot included,
+// and well below any line of fire at someone on the platform).
+constexpr float kRailHeight = 1.0f;
+constexpr float kKerbHeight = 0.6f;
+constexpr float kRailInset = 0.08f;  // from the platform's edge, inward
 
 // A rectangle of cells: columns x..x+w-1, rows y..y+h-1.
 struct CellRect {
@@ -230,14 +237,55 @@ glm::ivec2 PlatformSide(const LevelMap& m, int x, int y) {
 // The height of what stands on a cell: walls and tall cover rise, platforms are raised floor,
 // everything else is ground (crates are shaded on their own).
 float SolidHeight(const LevelMap& m, char c) {
-  if (c == '#') return m.wallHeight;
+  if (float wall = WallHeightOf(m, c); wall > 0.f) return wall;
   if (c == 'C') return kTallCoverHeight;
   if (IsPlatform(c)) return m.platformHeight;
   return 0.f;
 }
 
 bool IsSolid(char c) {
-  return c == '#' || c == 'C';
+  return c == '#' || c == 'W' || c == 'w' || c == 'C';
+}
+
+// A wall that stands above a character's head: '#' and 'W'.
+bool IsHighWall(char c) {
+  return c == '#' || c == 'W';
+}
+
+// The climbing direction of every stair and ramp cell, (0, 0) elsewhere.
+std::vector<glm::ivec2> SlopeDirections(const LevelMap& m) {
+  std::vector<glm::ivec2> dirs(size_t(m.width) * size_t(m.height), glm::ivec2(0));
+  for (const SlopeRun& run : m.slopes)
+    for (int i = 0; i < run.length; ++i)
+      dirs[size_t(run.y + run.dir.y * i) * size_t(m.width) + size_t(run.x + run.dir.x * i)] =
+          run.dir;
+  return dirs;
+}
+
+// Where a flight's walking surface lies: a box as wide as the cells whose top face runs from
+// the floor at the flight's foot to the platform's top at its edge, deep enough that its
+// underside meets the floor at that edge, so nothing can pass beneath.
+struct SlopeBox {
+  glm::vec3 centre;  // level-local
+  glm::quat rotation;
+  glm::vec3 size;  // across, thickness, along the slope
+};
+SlopeBox SlopeBoxOf(const LevelMap& m, const SlopeRun& run) {
+  const float cs = m.cellSize, rise = m.platformHeight, run_ = float(run.length) * cs;
+  const glm::vec3 d(float(run.dir.x), 0.f, float(run.dir.y));
+  const glm::vec3 foot = glm::vec3(CellCentre(m, float(run.x), float(run.y))) - d * (0.5f * cs);
+  const glm::vec3 along = glm::normalize(d * run_ + glm::vec3(0.f, rise, 0.f));
+  const glm::vec3 normal = glm::normalize(-d * rise + glm::vec3(0.f, run_, 0.f));
+  const float cosine = run_ / std::sqrt(run_ * run_ + rise * rise);
+  const float thickness = rise * cosine;
+  // The low end starts a little below the floor, so there is no lip to catch on.
+  const float below = 0.05f;
+  const glm::vec3 top0 = foot - along * below, top1 = foot + d * run_ + glm::vec3(0.f, rise, 0.f);
+  SlopeBox b;
+  b.centre = 0.5f * (top0 + top1) - normal * (0.5f * thickness);
+  b.rotation = glm::quat_cast(glm::mat3(glm::cross(normal, along), normal, along));
+  b.size = glm::vec3(cs, thickness, glm::length(top1 - top0));
+  return b;
 }
 
 // A small stable number per cell, so decoration is the same every time a map is built.
@@ -248,12 +296,38 @@ uint32_t CellHash(int x, int y, uint32_t salt) {
   return h ^ (h >> 15);
 }
 
+// The open edges of platforms that get a railing: those over lower ground that no ladder or
+// flight of stairs reaches. Each is a platform cell and the side (grid step) it opens to.
+struct RailEdge {
+  int x, y;
+  glm::ivec2 side;
+};
+std::vector<RailEdge> RailEdges(const LevelMap& m) {
+  const std::vector<glm::ivec2> slopeDir = SlopeDirections(m);
+  const glm::ivec2 sides[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  std::vector<RailEdge> out;
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) {
+      if (!IsPlatform(m.At(x, y))) continue;
+      for (glm::ivec2 d : sides) {
+        const int nx = x + d.x, ny = y + d.y;
+        const char n = m.At(nx, ny);
+        if (IsPlatform(n) || n == 'l') continue;
+        if (IsSlope(n) && slopeDir[size_t(ny) * size_t(m.width) + size_t(nx)] == -d) continue;
+        if (SolidHeight(m, n) > m.platformHeight - 0.3f) continue;
+        out.push_back({x, y, d});
+      }
+    }
+  return out;
+}
+
 // One exposed side of a straight stretch of wall: `n` cells from (x, y) along `along`, facing
-// `out` (grid steps; the world normal is (out.x, 0, out.y)), standing on ground at `base`.
+// `out` (grid steps; the world normal is (out.x, 0, out.y)), from what it stands on at `base`
+// up to its top at `top`.
 struct WallRun {
   int x, y, n;
   glm::ivec2 out, along;
-  float base;
+  float base, top;
   bool border;  // part of the map's outer wall
 };
 
@@ -263,12 +337,15 @@ std::vector<WallRun> WallRuns(const LevelMap& m) {
   const glm::ivec2 outs[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
   for (glm::ivec2 out : outs) {
     glm::ivec2 along(std::abs(out.y), std::abs(out.x));
-    auto exposed = [&](int x, int y, float& base) {
-      if (m.At(x, y) != '#') return false;
+    auto exposed = [&](int x, int y, float& base, float& top) {
+      const char c = m.At(x, y);
+      if (!IsHighWall(c)) return false;
+      top = WallHeightOf(m, c);
       char n = m.At(x + out.x, y + out.y);
-      if (IsSolid(n)) return false;
+      // A taller wall's face stands bare above a lower one; tall cover hugs a wall.
+      if (n == 'C' || (IsSolid(n) && !IsHighWall(n) && n != 'w')) return false;
       base = SolidHeight(m, n);
-      return base < m.wallHeight - 0.5f;
+      return base < top - 0.5f;
     };
     // Scan lines along `along`, one per row (or column), and cut where the side changes.
     const int lines = along.x ? m.height : m.width, length = along.x ? m.width : m.height;
@@ -276,18 +353,18 @@ std::vector<WallRun> WallRuns(const LevelMap& m) {
       int i = 0;
       while (i < length) {
         int x = along.x ? i : l, y = along.x ? l : i;
-        float base = 0.f;
-        if (!exposed(x, y, base)) {
+        float base = 0.f, top = 0.f;
+        if (!exposed(x, y, base, top)) {
           ++i;
           continue;
         }
         int n = 1;
-        float nextBase = 0.f;
-        while (i + n < length && exposed(x + along.x * n, y + along.y * n, nextBase) &&
-               nextBase == base)
+        float nextBase = 0.f, nextTop = 0.f;
+        while (i + n < length && exposed(x + along.x * n, y + along.y * n, nextBase, nextTop) &&
+               nextBase == base && nextTop == top)
           ++n;
         bool border = x == 0 || y == 0 || x == m.width - 1 || y == m.height - 1;
-        runs.push_back({x, y, n, out, along, base, border});
+        runs.push_back({x, y, n, out, along, base, top, border});
         i += n;
       }
     }
@@ -372,6 +449,31 @@ void LevelContent::BuildGeometry() {
     }
   };
   boxes([](char c) { return c == '#'; }, m.wallHeight, kWall, 0.5f);
+  boxes([](char c) { return c == 'W'; }, m.tallWallHeight, kWall, 0.5f);
+  boxes([](char c) { return c == 'w'; }, m.lowWallHeight, kWall, 0.5f);
+  // Stairs are drawn as treads over the flight's slope, each as high as the slope at its middle
+  // (the walking surface is the slope, so a capsule never catches on an edge); ramps as the
+  // slope itself.
+  for (const SlopeRun& run : m.slopes) {
+    const SlopeBox b = SlopeBoxOf(m, run);
+    if (!run.steps) {
+      glm::mat4 at = glm::mat4_cast(b.rotation);
+      at[3] = glm::vec4(b.centre, 1.f);
+      parts.push_back({prim::Box(b.size, 0.5f), at, kPlatform});
+      continue;
+    }
+    const glm::vec3 d(float(run.dir.x), 0.f, float(run.dir.y));
+    const float length = float(run.length) * cs;
+    const int treads = std::max(2, int(std::lround(m.platformHeight / 0.2f)));
+    const float tread = length / float(treads);
+    const glm::vec3 foot = CellCentre(m, float(run.x), float(run.y)) - d * (0.5f * cs);
+    for (int k = 0; k < treads; ++k) {
+      const float top = (float(k) + 0.5f) / float(treads) * m.platformHeight;
+      glm::vec3 c = foot + d * ((float(k) + 0.5f) * tread) + glm::vec3(0.f, 0.5f * top, 0.f);
+      glm::vec3 s = run.dir.x != 0 ? glm::vec3(tread, top, cs) : glm::vec3(cs, top, tread);
+      parts.push_back({prim::Box(s, 0.5f), prim::At(c), kPlatform});
+    }
+  }
   boxes([](char c) { return c == 'C'; }, kTallCoverHeight, kTallCover, 0.4f);
   boxes([](char c) { return IsPlatform(c); }, m.platformHeight, kPlatform, 0.5f);
   // Crates one by one, each turned a little so a row of them does not read as a wall.
@@ -408,6 +510,27 @@ void LevelContent::BuildGeometry() {
       }
     }
 
+  // Railings: a post at each end of an edge, a top and a middle rail, and the kerb.
+  for (const RailEdge& e : RailEdges(m)) {
+    const glm::vec3 out(float(e.side.x), 0.f, float(e.side.y));
+    const glm::vec3 across(float(-e.side.y), 0.f, float(e.side.x));
+    glm::vec3 edge = CellCentre(m, float(e.x), float(e.y)) + out * (0.5f * cs - kRailInset);
+    edge.y = m.platformHeight;
+    auto sized = [&](float l, float h, float depth) {
+      return e.side.x != 0 ? glm::vec3(depth, h, l) : glm::vec3(l, h, depth);
+    };
+    for (float s : {-1.f, 1.f})
+      parts.push_back({prim::Box(sized(0.07f, kRailHeight, 0.07f)),
+                       prim::At(edge + across * (s * (0.5f * cs - 0.06f)) +
+                                glm::vec3(0.f, 0.5f * kRailHeight, 0.f)),
+                       kLadder});
+    for (float h : {kRailHeight - 0.03f, 0.6f})
+      parts.push_back(
+          {prim::Box(sized(cs, 0.05f, 0.06f)), prim::At(edge + glm::vec3(0.f, h, 0.f)), kLadder});
+    parts.push_back(
+        {prim::Box(sized(cs, 0.12f, 0.1f)), prim::At(edge + glm::vec3(0.f, 0.06f, 0.f)), kLadder});
+  }
+
   auto* geometry = GameObject::Create("Geometry", gameObject());
   auto* r = geometry->AddComponent<engine::Renderer>();
   r->mesh = prim::Merge(parts);
@@ -432,7 +555,7 @@ void LevelContent::BuildShade() {
   for (int y = 0; y < m.height; ++y)
     for (int x = 0; x < m.width; ++x) {
       const char c = m.At(x, y);
-      if (IsSolid(c)) continue;
+      if (IsSolid(c) || IsSlope(c)) continue;
       const float ground = SolidHeight(m, c);
       const glm::vec3 centre = CellCentre(m, float(x), float(y)) + glm::vec3(0.f, ground, 0.f);
       for (glm::ivec2 d : outs) {
@@ -510,12 +633,13 @@ void LevelContent::BuildDressing() {
   auto box = [&](glm::vec3 centre, glm::vec3 size, uint32_t slot, float uv = 0.f) {
     parts.push_back({prim::Box(size, uv), prim::At(centre), slot});
   };
-  // Caps: a slightly wider slab on top of every stretch of wall.
-  for (const CellRect& r : Rectangles(m, [](char c) { return c == '#'; })) {
-    glm::vec3 c = RectCentre(m, r, 0.f);
-    c.y = m.wallHeight + 0.06f;
-    box(c, {float(r.w) * cs + 0.12f, 0.12f, float(r.h) * cs + 0.12f}, kTrim, 0.5f);
-  }
+  // Caps: a slightly wider slab on top of every stretch of wall, of each height.
+  for (char kind : {'#', 'W', 'w'})
+    for (const CellRect& r : Rectangles(m, [kind](char c) { return c == kind; })) {
+      glm::vec3 c = RectCentre(m, r, 0.f);
+      c.y = WallHeightOf(m, kind) + 0.06f;
+      box(c, {float(r.w) * cs + 0.12f, 0.12f, float(r.h) * cs + 0.12f}, kTrim, 0.5f);
+    }
   // Tall cover: a cap and a kick band, so the blocks read as built things, not grey boxes.
   for (const CellRect& r : Rectangles(m, [](char c) { return c == 'C'; })) {
     glm::vec3 c = RectCentre(m, r, 0.f);
@@ -530,7 +654,7 @@ void LevelContent::BuildDressing() {
     const glm::vec3 out(float(run.out.x), 0.f, float(run.out.y));
     const glm::vec3 along(float(run.along.x), 0.f, float(run.along.y));
     const float len = float(run.n) * cs;
-    const float room = m.wallHeight - run.base;
+    const float room = run.top - run.base;
     // The middle of the run's face, at its foot.
     glm::vec3 face = CellCentre(m, float(run.x) + 0.5f * float(run.along.x * (run.n - 1)),
                                 float(run.y) + 0.5f * float(run.along.y * (run.n - 1))) +
@@ -649,6 +773,26 @@ void LevelContent::BuildColliders() {
       "TallCover", [](char c) { return c == 'C'; }, kTallCoverHeight);
   boxes(
       "Platform", [](char c) { return IsPlatform(c); }, m.platformHeight);
+  boxes(
+      "TallWall", [](char c) { return c == 'W'; }, m.tallWallHeight);
+  boxes(
+      "LowWall", [](char c) { return c == 'w'; }, m.lowWallHeight);
+  for (const SlopeRun& run : m.slopes) {
+    const SlopeBox b = SlopeBoxOf(m, run);
+    auto* obj = GameObject::Create(run.steps ? "Stairs" : "Ramp", colliders);
+    obj->transform().localPosition = b.centre;
+    obj->transform().SetLocalRotation(b.rotation);
+    obj->AddComponent<kit::Collider>()->SetBox(b.size);
+  }
+  // The kerb under each railed edge.
+  for (const RailEdge& e : RailEdges(m)) {
+    const glm::vec3 out(float(e.side.x), 0.f, float(e.side.y));
+    glm::vec3 at = CellCentre(m, float(e.x), float(e.y)) + out * (0.5f * cs - kRailInset);
+    at.y = m.platformHeight + 0.5f * kKerbHeight;
+    const glm::vec3 size =
+        e.side.x != 0 ? glm::vec3(0.12f, kKerbHeight, cs) : glm::vec3(cs, kKerbHeight, 0.12f);
+    AddBoxCollider(colliders, "Kerb", at, size);
+  }
   for (int y = 0; y < m.height; ++y)
     for (int x = 0; x < m.width; ++x)
       if (m.At(x, y) == 'c') {
@@ -699,7 +843,8 @@ std::shared_ptr<kit::ai::WalkGrid> LevelContent::BuildGrid() {
       char c = m.At(x, y);
       if (IsWalkableFloor(c)) grid->SetArea({x, y}, 1);
       if (c == 'c') grid->SetCover({x, y}, kit::ai::Cover::Low);
-      if (c == 'C' || c == '#') grid->SetCover({x, y}, kit::ai::Cover::Tall);
+      if (c == 'w') grid->SetCover({x, y}, kit::ai::Cover::Low);
+      if (c == 'C' || IsHighWall(c)) grid->SetCover({x, y}, kit::ai::Cover::Tall);
     }
   // Each platform is an area of its own: who stands on it stays on it.
   uint8_t next = 2;

@@ -1,6 +1,7 @@
 #include "scenes/level_map.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <locale>
@@ -27,6 +28,8 @@ const HeaderKey kHeaderKeys[] = {
     {"target", Kind::Int, true, 1, kMaxSpawns},
     {"cell", Kind::Float, true, 1, 8},
     {"wall_height", Kind::Float, true, 1, 20},
+    {"tall_wall_height", Kind::Float, false, 1, 20},
+    {"low_wall_height", Kind::Float, false, 0.6, 1.2},
     {"platform_height", Kind::Float, false, 0.3, 10},
     {"wall", Kind::Text, false},
     {"floor", Kind::Text, false},
@@ -55,6 +58,8 @@ Target TargetFor(LevelMap& m, std::string_view key) {
   if (key == "next_wave_at") return {nullptr, &m.nextWaveAt};
   if (key == "cell") return {nullptr, nullptr, &m.cellSize};
   if (key == "wall_height") return {nullptr, nullptr, &m.wallHeight};
+  if (key == "tall_wall_height") return {nullptr, nullptr, &m.tallWallHeight};
+  if (key == "low_wall_height") return {nullptr, nullptr, &m.lowWallHeight};
   if (key == "platform_height") return {nullptr, nullptr, &m.platformHeight};
   if (key == "wave_delay") return {nullptr, nullptr, &m.waveDelay};
   if (key == "wall") return {&m.wallTexture};
@@ -70,7 +75,7 @@ Target TargetFor(LevelMap& m, std::string_view key) {
   return {};
 }
 
-constexpr std::string_view kGridChars = "#.cChlSeE123456789";
+constexpr std::string_view kGridChars = "#.cChlSeE123456789Wwsr";
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -234,6 +239,8 @@ class Parser {
         Fail(mapLine, 1, std::string("missing header field \"") + k.key + "\"");
         return std::nullopt;
       }
+    if (std::find(seen.begin(), seen.end(), "tall_wall_height") == seen.end())
+      m.tallWallHeight = std::min(20.f, m.wallHeight + 1.5f);
 
     // Grid: the rows follow `map:` directly; trailing blank lines are allowed.
     size_t end = lines.size();
@@ -268,8 +275,8 @@ class Parser {
       for (int x = 0; x < m.width; ++x) {
         char c = row[x];
         bool border = x == 0 || y == 0 || x == m.width - 1 || y == m.height - 1;
-        if (border && c != '#') {
-          Fail(line, x + 1, "the map's edge must be wall ('#')");
+        if (border && c != '#' && c != 'W') {
+          Fail(line, x + 1, "the map's edge must be wall ('#' or 'W')");
           return std::nullopt;
         }
         if (c == 'S') {
@@ -312,6 +319,7 @@ class Parser {
           return std::nullopt;
         }
       }
+    if (!Slopes(m, int(i))) return std::nullopt;
     if (int(m.spawns.size()) < m.target) {
       Fail(mapLine, 1,
            "too few enemy spawns: " + std::to_string(m.spawns.size()) + " for a target of " +
@@ -319,6 +327,54 @@ class Parser {
       return std::nullopt;
     }
     return m;
+  }
+
+  // Each stair or ramp cell climbs toward the one platform its straight line of cells of the
+  // same kind leads to; the flights are gathered by their foot. `firstRow` is the grid's first
+  // line in the file.
+  bool Slopes(LevelMap& m, int firstRow) {
+    const glm::ivec2 sides[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        const char c = m.At(x, y);
+        if (!IsSlope(c)) continue;
+        const std::string what = c == 's' ? "stairs 's'" : "ramp 'r'";
+        glm::ivec2 dir{0, 0};
+        int leads = 0;
+        for (glm::ivec2 d : sides) {
+          glm::ivec2 p(x, y);
+          while (m.At(p.x, p.y) == c) p += d;
+          if (IsPlatform(m.At(p.x, p.y))) {
+            dir = d;
+            ++leads;
+          }
+        }
+        if (leads == 0)
+          return Fail(firstRow + y + 1, x + 1,
+                      what + " lead to no platform ('h'): a straight line of them must end at one");
+        if (leads > 1)
+          return Fail(firstRow + y + 1, x + 1,
+                      what + " lead to platforms on " + std::to_string(leads) +
+                          " sides: which way they climb is unclear");
+        if (m.At(x - dir.x, y - dir.y) == c) continue;  // not the foot of its flight
+        SlopeRun run;
+        run.x = x;
+        run.y = y;
+        run.dir = dir;
+        run.steps = c == 's';
+        while (m.At(x + dir.x * run.length, y + dir.y * run.length) == c) ++run.length;
+        const double degrees =
+            std::atan2(double(m.platformHeight), double(run.length) * m.cellSize) * 180.0 /
+            3.14159265358979;
+        if (degrees > kMaxSlopeDegrees + 1e-4)
+          return Fail(firstRow + y + 1, x + 1,
+                      what + " climb " + Shown(m.platformHeight) + " over " +
+                          std::to_string(run.length) + (run.length == 1 ? " cell" : " cells") +
+                          ", steeper than " + Shown(kMaxSlopeDegrees) +
+                          " degrees: make the flight longer or the platform lower");
+        m.slopes.push_back(run);
+      }
+    return true;
   }
 
  private:
@@ -350,6 +406,17 @@ bool IsWalkableFloor(char c) {
 
 bool IsPlatform(char c) {
   return c == 'h' || c == 'E';
+}
+
+bool IsSlope(char c) {
+  return c == 's' || c == 'r';
+}
+
+float WallHeightOf(const LevelMap& map, char c) {
+  if (c == '#') return map.wallHeight;
+  if (c == 'W') return map.tallWallHeight;
+  if (c == 'w') return map.lowWallHeight;
+  return 0.f;
 }
 
 std::optional<LevelMap> ParseLevelMap(std::string_view text, const std::string& file,

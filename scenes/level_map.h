@@ -12,6 +12,8 @@
 //   target = 3                  kill target of the mission position (1..64); spawns must reach it
 //   cell = 2.0                  world units per cell, 1..8
 //   wall_height = 3.5           height of '#' walls, world units, 1..20
+//   tall_wall_height = 5        height of 'W' walls, 1..20 (default wall_height + 1.5, at most 20)
+//   low_wall_height = 1.0       height of 'w' low walls, 0.6..1.2: shots and sight pass over
 //   platform_height = 1.6       height of raised platforms, 0.3..10 (default 1.6)
 //   wall = concrete             texture names for walls, floor, crates, tall cover and
 //   floor = sand                platforms (defaults wall/floor/crate/metal/concrete); a
@@ -30,11 +32,15 @@
 // Grid characters:
 //   '#' wall            '.' floor           'c' crate (low cover, can be shot over)
 //   'C' tall cover      'h' raised platform 'l' climbing zone: floor beside a platform
+//   'W' tall wall       'w' low wall (blocks walking, not sight or shots, like a crate)
+//   's' stairs, 'r' ramp: rise from the floor to the platform their straight line of
+//       's' (or 'r') cells leads to; a run of n cells climbs platform_height over n cells
 //   'S' StartingPoint (exactly one, on the floor)
 //   'e' enemy spawn on the floor, first wave     'E' enemy spawn on a platform, first wave
 //   '1'..'9' enemy spawn on the floor arriving in that wave ('1' is the same as 'e')
-// Every border cell must be a wall, every 'l' must touch a platform side, and there must be
-// at least `target` spawns and at most kMaxSpawns.
+// Every border cell must be a wall ('#' or 'W'), every 'l' must touch a platform side, every
+// stair or ramp must lead to exactly one platform no steeper than kMaxSlopeDegrees, and there
+// must be at least `target` spawns and at most kMaxSpawns.
 #pragma once
 #include <glm/glm.hpp>
 #include <optional>
@@ -47,12 +53,23 @@ namespace scenes {
 // The largest grid side, in cells, and the most enemy spawns a map may hold.
 inline constexpr int kMaxMapSide = 128;
 inline constexpr int kMaxSpawns = 64;
+// The steepest stairs or ramp a map may hold, degrees; characters walk up to 50.
+inline constexpr float kMaxSlopeDegrees = 45.f;
 
 // One enemy spawn cell.
 struct SpawnCell {
   int x = 0, y = 0;     // column and row
   int wave = 1;         // 1..9: the wave it arrives in
   bool raised = false;  // stands on a platform
+};
+
+// One straight flight of stairs or ramp: `length` cells from its foot (x, y) along `dir`
+// (grid steps), rising from the floor to platform_height at the platform past its last cell.
+struct SlopeRun {
+  int x = 0, y = 0;
+  glm::ivec2 dir{0, -1};
+  int length = 1;
+  bool steps = true;  // 's' stairs; 'r' a smooth ramp
 };
 
 // A parsed, validated map. Cells are addressed (x = column, y = row).
@@ -64,6 +81,8 @@ struct LevelMap {
   int targetLine = 0;  // the header line that gave `target`, for messages
   float cellSize = 2.f;
   float wallHeight = 3.5f;
+  float tallWallHeight = 5.f;
+  float lowWallHeight = 1.f;
   float platformHeight = 1.6f;
   int nextWaveAt = 1;
   float waveDelay = 20.f;
@@ -75,6 +94,7 @@ struct LevelMap {
   std::vector<std::string> rows;  // height rows of width characters
   int startX = 0, startY = 0;     // the 'S' cell
   std::vector<SpawnCell> spawns;  // in reading order
+  std::vector<SlopeRun> slopes;   // every flight of stairs and ramp, by its foot in reading order
 
   // The character at a cell; '#' outside the grid.
   char At(int x, int y) const;
@@ -97,5 +117,8 @@ bool CheckKillTarget(const LevelMap& map, int killTarget, std::string& error);
 // Cell kinds as the builder and the walk grid see them.
 bool IsWalkableFloor(char c);  // the ground cells characters walk on
 bool IsPlatform(char c);       // 'h' and 'E'
+bool IsSlope(char c);          // 's' and 'r'
+// The height of a wall cell ('#', 'W', 'w'); 0 for every other cell.
+float WallHeightOf(const LevelMap& map, char c);
 
 }  // namespace scenes

@@ -97,5 +97,32 @@ TEST_F(CharacterRestTest, NeverRestsOnAnotherCharacter) {
   EXPECT_NEAR(Stand(above, 90).y, 0.f, 0.05f);
 }
 
+// Walking into ledges: the step height holds for the ledge itself, not for where the capsule's
+// round foot settles on its corner (below the top), so a kerb a little above the step stops it.
+TEST_F(CharacterRestTest, StepsUpLedgesNoHigherThanItsStep) {
+  const struct {
+    float ledge;
+    bool climbs;
+  } cases[] = {{0.3f, true}, {0.45f, false}, {0.6f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ledge);
+    engine::ResetWorld();
+    MakeWorld();
+    Floor();
+    Box("Ledge", {0.f, 0.5f * c.ledge, -4.f}, {4.f, c.ledge, 4.f});
+    auto* cc = Character({0.f, 0.f, 0.f});
+    Stand(cc, 10);
+    for (int i = 0; i < 90; ++i) cc->Move({0.f, -1.f / 60.f, -3.f / 60.f});
+    const glm::vec3 at = cc->transform().position();
+    if (c.climbs) {
+      EXPECT_NEAR(at.y, c.ledge, 0.03f);
+      EXPECT_LT(at.z, -2.5f);
+    } else {
+      EXPECT_LT(at.y, 0.05f);
+      EXPECT_GT(at.z, -2.f - cc->radius - 0.05f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kit_test

@@ -202,6 +202,60 @@ TEST_F(LevelBuilderTest, WalkingUpToALadderOpensItsClimbAndLeadsOntoThePlatform)
   EXPECT_TRUE(scenes::IsPlatform(m.At(grid->CellAt(at).x, grid->CellAt(at).y)));
 }
 
+// Three flights up to one platform: a single steep cell of stairs, a two-cell ramp and two
+// cells of stairs; the platform's other edges are railed.
+const char* const kFlights =
+    "name = Flights\nsize = 9 8\ntarget = 1\ncell = 2\nwall_height = 3\nmap:\n"
+    "#########\n"
+    "#hhhhhhh#\n"
+    "#hhhhhhh#\n"
+    "#.s.r.s.#\n"
+    "#...r.s.#\n"
+    "#.......#\n"
+    "#S.....e#\n"
+    "#########\n";
+
+TEST_F(LevelBuilderTest, StairsAndRampsCarryTheWalkerOntoThePlatformAndRailsKeepItThere) {
+  std::string error;
+  auto map = scenes::ParseLevelMap(kFlights, "flights.map", error);
+  ASSERT_TRUE(map) << error;
+  const scenes::LevelMap m = *map;
+  Load({m}, 0);
+  const kit::ai::WalkGrid* grid = kit::ai::LevelNavigation::Active()->grid.get();
+  kit::PlayerCharacter* p = Player();
+  for (int column : {2, 4, 6}) {
+    SCOPED_TRACE("the flight in column " + std::to_string(column));
+    EXPECT_EQ(grid->Area({column, 3}), 0) << "floor enemies keep off the flights";
+    p->controller()->Teleport(grid->Center({column, 5}));
+    p->SetLook(0.f, 0.f);
+    Frames(5);
+    p->SetScriptedMove({0.f, 1.f}, 2.5);
+    float lowest = 1e9f, previous = 0.f;
+    bool neverDown = true;
+    for (int f = 0; f < 60 * 3; ++f) {
+      Frame();
+      const float y = p->transform().position().y;
+      lowest = std::min(lowest, y);
+      neverDown &= y >= previous - 0.05f;
+      previous = y;
+    }
+    const glm::vec3 at = p->transform().position();
+    EXPECT_NEAR(at.y, m.platformHeight, 0.1f) << "standing on the platform";
+    EXPECT_TRUE(scenes::IsPlatform(m.At(grid->CellAt(at).x, grid->CellAt(at).y)));
+    EXPECT_GE(lowest, -0.05f);
+    EXPECT_TRUE(neverDown) << "climbed without dropping back";
+  }
+  // Walking off the platform's south edge where no flight leads: the kerb stops the walker.
+  p->controller()->Teleport(grid->Center({1, 1}) + glm::vec3(0.f, 0.05f, 0.f));
+  p->SetLook(180.f, 0.f);
+  Frames(5);
+  p->SetScriptedMove({0.f, 1.f}, 2.0);
+  Frames(60 * 2 + 10);
+  const glm::vec3 at = p->transform().position();
+  EXPECT_NEAR(at.y, m.platformHeight, 0.1f);
+  EXPECT_EQ(grid->CellAt(at), kit::ai::CellIndex(1, 2));
+}
+
 TEST_F(LevelBuilderTest, DifficultyRisesWithTheMode) {
   auto d1 = scenes::DifficultyForMode(1), d2 = scenes::DifficultyForMode(2),
        d3 = scenes::DifficultyForMode(3);

@@ -178,6 +178,70 @@ TEST(LevelMap, RejectsNumbersOutsideTheirRange) {
   }
 }
 
+TEST(LevelMap, ReadsFlightsAndWallsOfEachHeight) {
+  // A two-cell flight of stairs up to the platform in the north, a one-cell ramp up to the one
+  // in the east, a tall outer wall on the west and a low wall.
+  const char* text =
+      "name = Heights\nsize = 8 6\ntarget = 1\ncell = 2\nwall_height = 3\n"
+      "low_wall_height = 0.8\nmap:\n"
+      "########\n"
+      "Whhh...#\n"
+      "W.s..rh#\n"
+      "W.s.w..#\n"
+      "WS..e..#\n"
+      "########\n";
+  std::string error;
+  auto m = ParseLevelMap(text, "heights.map", error);
+  ASSERT_TRUE(m.has_value()) << error;
+  EXPECT_FLOAT_EQ(m->tallWallHeight, 4.5f) << "by default a storey and a half above the walls";
+  EXPECT_FLOAT_EQ(m->lowWallHeight, 0.8f);
+  EXPECT_FLOAT_EQ(scenes::WallHeightOf(*m, 'W'), 4.5f);
+  EXPECT_FLOAT_EQ(scenes::WallHeightOf(*m, 'w'), 0.8f);
+  EXPECT_FLOAT_EQ(scenes::WallHeightOf(*m, '.'), 0.f);
+  ASSERT_EQ(m->slopes.size(), 2u);
+  const scenes::SlopeRun& ramp = m->slopes[0];  // its foot comes first in reading order
+  EXPECT_EQ(glm::ivec2(ramp.x, ramp.y), glm::ivec2(5, 2));
+  EXPECT_EQ(ramp.dir, glm::ivec2(1, 0));
+  EXPECT_EQ(ramp.length, 1);
+  EXPECT_FALSE(ramp.steps);
+  const scenes::SlopeRun& stairs = m->slopes[1];
+  EXPECT_EQ(glm::ivec2(stairs.x, stairs.y), glm::ivec2(2, 3)) << "the foot is the far end";
+  EXPECT_EQ(stairs.dir, glm::ivec2(0, -1));
+  EXPECT_EQ(stairs.length, 2);
+  EXPECT_TRUE(stairs.steps);
+}
+
+// Flights that lead nowhere, or two ways, or too steeply; walls out of range or in the wrong
+// place: each refused at its line and column.
+const Malformed kBadHeights[] = {
+    {"stairs to nowhere", "map:\n#####\n#Ss.#\n#.e.#\n#####\n",
+     "8:3: stairs 's' lead to no platform ('h')"},
+    {"ramp between two platforms", "map:\n#####\n#hrh#\n#Se.#\n#####\n",
+     "8:3: ramp 'r' lead to platforms on 2 sides"},
+    {"a corner of a platform", "map:\n#####\n#hhS#\n#hse#\n#####\n",
+     "9:3: stairs 's' lead to platforms on 2 sides"},
+    {"a column of stairs across another", "map:\n#####\n#Sh.#\n#sse#\n#####\n",
+     "9:2: stairs 's' lead to no platform"},
+    {"too steep", "platform_height = 3\nmap:\n#####\n#Sh.#\n#.se#\n#####\n",
+     "10:3: stairs 's' climb 3 over 1 cell, steeper than 45 degrees"},
+    {"low wall on the edge", "map:\n#####\n#S.ew\n#...#\n#####\n",
+     "8:5: the map's edge must be wall ('#' or 'W')"},
+    {"low wall to step over", "low_wall_height = 0.4\nmap:\n#####\n#S.e#\n#.w.#\n#####\n",
+     "6:19: low_wall_height must be from 0.6 to 1.2, found 0.4"},
+    {"tall wall out of sight", "tall_wall_height = 21\nmap:\n#####\n#S.e#\n#...#\n#####\n",
+     "6:20: tall_wall_height must be from 1 to 20"},
+};
+
+TEST(LevelMap, RejectsBadFlightsAndWalls) {
+  for (const Malformed& c : kBadHeights) {
+    std::string error;
+    auto m = ParseLevelMap(std::string(kHeader) + c.text, "bad.map", error);
+    EXPECT_FALSE(m.has_value()) << c.what;
+    EXPECT_EQ(error.rfind(std::string("bad.map:") + c.error, 0), 0u)
+        << c.what << ": got \"" << error << "\"";
+  }
+}
+
 // A grid of the largest size, walled, with `spawns` cells of 'e' from the top left.
 std::string BigMap(int spawns) {
   const int side = scenes::kMaxMapSide;
