@@ -35,10 +35,20 @@
 #include "scenes/scenes.h"
 #if OUTPOST_WITH_SDL
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/startup_trace.h"
 #endif
 
 namespace app {
 namespace {
+
+// Marks a step of the launch for OUTPOST_STARTUP_TRACE; nothing in a build without SDL.
+void Mark(const char* step) {
+#if OUTPOST_WITH_SDL
+  platform::sdl::StartupMark(step);
+#else
+  (void)step;
+#endif
+}
 
 // The headless demo: the menus a player would see, then mission 1 played by the bot.
 const char* kDemoScript = R"(# outpost headless demo
@@ -155,7 +165,10 @@ std::unique_ptr<engine::Backend> MakeBackend(const Options& o) {
 #if OUTPOST_WITH_WEB
   return std::make_unique<platform::web::WebBackend>();
 #elif OUTPOST_WITH_SDL
-  return std::make_unique<platform::sdl::SdlPlatform>();
+  auto sdl = std::make_unique<platform::sdl::SdlPlatform>();
+  // The window shows the boot screen's backdrop while the renderer gets ready behind it.
+  sdl->SetFirstFrameColor(scenes::BootBackdrop());
+  return sdl;
 #else
   std::fprintf(stderr, "outpost: this build has no window support; running headless\n");
   return std::make_unique<platform::headless::HeadlessBackend>();
@@ -173,6 +186,7 @@ void RenderFrame(App& a) {
       AddFrameRate(a.view, a.pacer.framesPerSecond(), w, h);
       backend.renderer().Render(a.view);
       a.pacer.Presented();
+      if (a.frames == 0) Mark("boot screen drawn");
     }
   }
   backend.EndFrame(engine::Time::unscaledDeltaTime);
@@ -181,6 +195,7 @@ void RenderFrame(App& a) {
 }  // namespace
 
 AppHandle Start(int argc, char** argv, int& status) {
+  Mark("main");
   status = 0;
   std::string error;
   auto parsed = ParseOptions(argc, argv, error);
@@ -211,6 +226,7 @@ AppHandle Start(int argc, char** argv, int& status) {
   }
   std::string dataDir = ResolveDataDir(o.dataDir);
   SaveStore save = OpenSaveStore(dataDir);
+  Mark("save store");
   if (o.dumpPrefs) {
     status = DumpPrefs(save);
     return nullptr;
@@ -243,6 +259,7 @@ AppHandle Start(int argc, char** argv, int& status) {
     return nullptr;
   }
 
+  Mark("settings and script");
   a.backend = MakeBackend(o);
   engine::BackendOptions bo;
   bo.fullscreen = o.fullscreen;
@@ -252,6 +269,7 @@ AppHandle Start(int argc, char** argv, int& status) {
     status = 1;
     return nullptr;
   }
+  Mark("backend open");
   engine::InstallPlatformServices(a.backend->MakeServices());
   InstallAds(o, a.backend->drawsFrames());
 
@@ -261,6 +279,7 @@ AppHandle Start(int argc, char** argv, int& status) {
 
   scenes::RegisterScenes();
   engine::SceneManager::LoadImmediately(core::kBootScene);
+  Mark("boot scene");
 
   a.callbacks.pollEvents = [&a] {
     a.backend->PollEvents();

@@ -26,8 +26,9 @@ class SdlPlatform : public engine::Backend {
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-  // Opens SDL video+audio+gamecontroller, the window and GL context, the audio device; false
-  // with a clear message on stderr. No sound card only means silence.
+  // Opens SDL video, the window and GL context, then (the first frame shown where a colour was
+  // set) the renderer, the game controllers and the audio device; false with a clear message
+  // on stderr. No sound card only means silence, no controller support only no pads.
   bool Open(const Options& options) override;
   // Closes everything Open made; paired with Open, safe to call twice.
   void Close() override;
@@ -50,6 +51,12 @@ class SdlPlatform : public engine::Backend {
   engine::FramePacing pacing() const override;
   // The refresh rate of the window's display mode; 0 when SDL does not know it.
   double refreshRate() const override;
+
+  // Shows the window cleared to `rgb` (0..1) as soon as its GL context exists, before the
+  // renderer compiles anything: the app sets the boot screen's backdrop, so the first frame is
+  // the boot screen's own colour. Takes effect at the next Open; without it the first frame
+  // is the renderer's.
+  void SetFirstFrameColor(glm::vec3 rgb);
 
   // ---- for tests, benchmarks and tools ----
   // Handles one event as PollEvents does (window events here, the rest to the input).

@@ -14,6 +14,7 @@
 #include "platform/sdl/input.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/services.h"
+#include "platform/sdl/startup_trace.h"
 #include "platform/sdl/window_size.h"
 
 namespace platform::sdl {
@@ -32,7 +33,9 @@ struct SdlPlatform::Impl {
   bool minimized = false, unfocused = false, background = false;
   bool pausePushed = false;
   bool quit = false;
-  bool vsync = false;  // the swap interval took: presenting waits for the display
+  bool vsync = false;       // the swap interval took: presenting waits for the display
+  bool firstFrame = false;  // clear to firstColor and present before the renderer loads
+  glm::vec3 firstColor{0.f};
   uint64_t lastCounter = 0;
   double lastDelta = 1.0 / 60.0;
   double audioCarry = 0;
@@ -41,8 +44,11 @@ struct SdlPlatform::Impl {
   AudioDevice audio;
   std::shared_ptr<SharedState> state = std::make_shared<SharedState>();
 
-  // Creates the window and a context of one kind; false (with `error`) if either fails.
+  // Creates the window and a context of one kind, shows the first frame, loads the renderer;
+  // false (with `error`) if any of them fails.
   bool TryContext(const Options& o, bool es, std::string& error);
+  // Clears the window's framebuffer to firstColor and presents it.
+  void PresentFirstFrame();
   // The window's default framebuffer as the renderer sees it.
   GlSurface Surface(bool es);
   void DestroyWindow();
@@ -83,6 +89,7 @@ bool SdlPlatform::Impl::TryContext(const Options& o, bool es, std::string& error
     error = std::string(KindName(es)) + " window: " + SDL_GetError();
     return false;
   }
+  StartupMark("window");
   context = SDL_GL_CreateContext(window);
   if (!context) {
     error = std::string(KindName(es)) + " context: " + SDL_GetError();
@@ -90,6 +97,8 @@ bool SdlPlatform::Impl::TryContext(const Options& o, bool es, std::string& error
     return false;
   }
   SDL_GL_MakeCurrent(window, context);
+  StartupMark("GL context");
+  if (firstFrame) PresentFirstFrame();
   gles = es;
   std::string loadError;
   if (!renderer.Load(Surface(es), loadError)) {
@@ -98,12 +107,27 @@ bool SdlPlatform::Impl::TryContext(const Options& o, bool es, std::string& error
     DestroyWindow();
     return false;
   }
+  StartupMark("renderer");
   fullscreen = o.fullscreen;
   ownFullscreen = false;
   windowed = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
               std::max(1, o.height)};
   fullscreenAskedAt = fullscreen ? std::max<uint32_t>(1, SDL_GetTicks()) : 0;
   return true;
+}
+
+void SdlPlatform::Impl::PresentFirstFrame() {
+  // Two entry points and a swap: no shader, so the driver has nothing to compile yet.
+  using ClearColorFn = void (*)(float, float, float, float);
+  using ClearFn = void (*)(unsigned);
+  auto clearColor = reinterpret_cast<ClearColorFn>(SDL_GL_GetProcAddress("glClearColor"));
+  auto clear = reinterpret_cast<ClearFn>(SDL_GL_GetProcAddress("glClear"));
+  if (!clearColor || !clear) return;
+  constexpr unsigned kColorBufferBit = 0x4000;  // GL_COLOR_BUFFER_BIT
+  clearColor(firstColor.r, firstColor.g, firstColor.b, 1.f);
+  clear(kColorBufferBit);
+  SDL_GL_SwapWindow(window);
+  StartupMark("first frame presented");
 }
 
 GlSurface SdlPlatform::Impl::Surface(bool es) {
@@ -185,15 +209,13 @@ SdlPlatform::~SdlPlatform() {
 bool SdlPlatform::Open(const Options& options) {
   Close();
   Impl& s = *impl_;
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-    std::string why = SDL_GetError();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "outpost: SDL video could not start: %s\n", SDL_GetError());
-      return false;
-    }
-    std::fprintf(stderr, "outpost: game controllers unavailable: %s\n", why.c_str());
+  // Video alone first: what the first frame needs; the rest starts once it shows.
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "outpost: SDL video could not start: %s\n", SDL_GetError());
+    return false;
   }
   s.sdlStarted = true;
+  StartupMark("SDL video");
 
   std::string errors;
   bool opened = false;
@@ -216,7 +238,10 @@ bool SdlPlatform::Open(const Options& options) {
 
   SDL_StopTextInput();  // SDL starts it by default; only a focused input field wants it
   s.input.SetApplyToSdl(true);
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "outpost: game controllers unavailable: %s\n", SDL_GetError());
   s.input.OpenControllers();
+  StartupMark("game controllers");
   s.UpdateScreen();
   if (options.touch) engine::Input::SetTouchMode(true);
   // SDL turns the screen saver off on start; follow the game's sleep setting instead.
@@ -226,6 +251,7 @@ bool SdlPlatform::Open(const Options& options) {
     SDL_EnableScreenSaver();
 
   s.audio.Open();  // failure means silence; the voices are then advanced by PollEvents
+  StartupMark("audio device");
 
   s.quit = false;
   s.state->quit = false;
@@ -362,6 +388,11 @@ double SdlPlatform::refreshRate() const {
   SDL_DisplayMode mode{};
   if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
   return mode.refresh_rate > 0 ? double(mode.refresh_rate) : 0;
+}
+
+void SdlPlatform::SetFirstFrameColor(glm::vec3 rgb) {
+  impl_->firstFrame = true;
+  impl_->firstColor = rgb;
 }
 
 engine::RenderDevice& SdlPlatform::renderer() {
