@@ -1,6 +1,8 @@
 // The game's scenes: one builder per scene, registered with the engine by name. The app calls
 // RegisterScenes once at start-up; each builder lives in its own file.
 #pragma once
+#include <glm/vec3.hpp>
+
 #include "engine/scene.h"
 
 namespace scenes {
@@ -14,5 +16,8 @@ void BuildBootScene(engine::Scene& scene);
 void BuildMainMenuScene(engine::Scene& scene);
 void BuildGameScene(engine::Scene& scene);
 void BuildMode1Scene(engine::Scene& scene);
+
+// The boot screen's backdrop colour (0..1): a window may show it before anything is drawn.
+glm::vec3 BootBackdrop();
 
 }  // namespace scenes
