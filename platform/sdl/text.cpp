@@ -140,7 +140,7 @@ bool TextRasterizer::Open() {
       file.clear();
       coversChinese_ = false;
     } else {
-      fonts_[16] = probe;
+      SetFont(probe, 16);
     }
   }
   fontPath_ = file;
@@ -155,32 +155,34 @@ bool TextRasterizer::UseFontFile(const std::string& file, int index) {
     std::fprintf(stderr, "outpost: cannot open font %s: %s\n", file.c_str(), TTF_GetError());
     return false;
   }
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-  fonts_.clear();
-  fonts_[16] = probe;
+  SetFont(probe, 16);
   fontPath_ = file;
   fontIndex_ = index;
   return true;
 }
 
 void TextRasterizer::Close() {
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-  fonts_.clear();
+  SetFont(nullptr, 0);
   if (ttfStarted_) TTF_Quit();
   ttfStarted_ = false;
   fontPath_.clear();
   coversChinese_ = false;
 }
 
+void TextRasterizer::SetFont(_TTF_Font* font, int pixelSize) {
+  if (font_ && font_ != font) TTF_CloseFont(font_);
+  font_ = font;
+  fontSize_ = font ? pixelSize : 0;
+}
+
 _TTF_Font* TextRasterizer::FontOfSize(int pixelSize) {
-  if (fontPath_.empty()) return nullptr;
+  if (fontPath_.empty() || !font_) return nullptr;
   pixelSize = std::clamp(pixelSize, 4, 400);
-  auto it = fonts_.find(pixelSize);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFontIndex(fontPath_.c_str(), pixelSize, fontIndex_);
-  if (!font) return nullptr;
-  fonts_[pixelSize] = font;
-  return font;
+  if (pixelSize != fontSize_) {
+    if (TTF_SetFontSize(font_, pixelSize) != 0) return nullptr;
+    fontSize_ = pixelSize;
+  }
+  return font_;
 }
 
 std::string TextRasterizer::Drawable(_TTF_Font* font, const std::string& text, size_t begin,

@@ -4,7 +4,6 @@
 // results.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +33,7 @@ class TextRasterizer {
   // Starts SDL_ttf and looks for a font; prints a start-up message naming the missing package
   // when no Chinese-capable font exists. False only when no font at all can be used.
   bool Open();
-  // Closes every font size and SDL_ttf; paired with Open.
+  // Closes the font and SDL_ttf; paired with Open.
   void Close();
   // True when a font was found (text can be drawn).
   bool available() const { return !fontPath_.empty(); }
@@ -64,7 +63,11 @@ class TextRasterizer {
                        int& index);
 
  private:
+  // The font at `pixelSize` (4..400); the pointer stays valid until the next font switch, and
+  // any earlier size asked for no longer holds once another is.
   _TTF_Font* FontOfSize(int pixelSize);
+  // Takes `font` (at `pixelSize`) as the one face, closing the one before.
+  void SetFont(_TTF_Font* font, int pixelSize);
   struct Line {
     size_t begin, end;  // byte range in the source text
     int width;
@@ -85,7 +88,10 @@ class TextRasterizer {
   std::string fontPath_;
   int fontIndex_ = 0;
   bool coversChinese_ = false;
-  std::map<int, _TTF_Font*> fonts_;  // by pixel size
+  // One face for every size, set to the size asked last: a face per size held its own tables
+  // and glyph cache, a few hundred kilobytes each for a Chinese font.
+  _TTF_Font* font_ = nullptr;
+  int fontSize_ = 0;
 };
 
 }  // namespace platform::sdl
