@@ -22,6 +22,7 @@
 #include "engine/world.h"
 #include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/sdl_platform.h"
+#include "scenes/content/content.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -114,18 +115,28 @@ int main() {
   Stage("boot screen and main menu");
   for (int i = 0; i < 120; ++i) engine::RunFrame(1.0 / 60, cb);
   Stage("two more seconds of menu");
+  // The menu as it stands, before anything below loads what the menu has not.
+  std::map<std::string, long> mappings = ResidentByMapping();
+  long peakKb = StatusKb("VmHWM");
 
   size_t texBytes = 0, textures = 0;
   for (const std::string& name : engine::Resources::TextureNames())
     if (auto t = engine::Resources::LoadTexture(name)) texBytes += t->rgba.capacity(), ++textures;
-  size_t clipBytes = 0, clips = 0;
-  for (const std::string& name : engine::Resources::ClipNames())
-    if (auto c = engine::Resources::LoadClip(name))
-      clipBytes += c->samples.capacity() * sizeof(float), ++clips;
+  size_t clipBytes = 0, clips = 0, laterBytes = 0, later = 0;
+  for (const std::string& name : engine::Resources::ClipNames()) {
+    bool onFirstLoad = content::MadeOnFirstLoad(name);
+    if (auto c = engine::Resources::LoadClip(name)) {
+      size_t bytes = c->samples.capacity() * sizeof(float);
+      (onFirstLoad ? laterBytes : clipBytes) += bytes;
+      ++(onFirstLoad ? later : clips);
+    }
+  }
   std::printf("kept by the game\n");
   std::printf("  %-44s %6.1f MB (%zu textures)\n", "texture pixels on the CPU",
               Mb(double(texBytes)), textures);
   std::printf("  %-44s %6.1f MB (%zu clips)\n", "sound samples", Mb(double(clipBytes)), clips);
+  std::printf("  %-44s %6.1f MB (%zu clips, made by a mission's load)\n",
+              "not held at the menu: a mission's loops", Mb(double(laterBytes)), later);
   auto gpu = sdl.glRenderer().residency();
   std::printf("held by the GL driver for the renderer (in system memory on llvmpipe)\n");
   std::printf("  %-44s %6.1f MB (%d, mip levels included)\n", "textures", Mb(double(gpu.textures)),
@@ -136,12 +147,11 @@ int main() {
   std::printf("  %-44s %6.1f MB\n", "draw targets (3D view, frame)", Mb(double(gpu.targets)));
   std::printf("resident by mapping\n");
   long total = 0;
-  for (auto& [name, kb] : ResidentByMapping()) {
+  for (auto& [name, kb] : mappings) {
     std::printf("  %-44s %6.1f MB\n", name.c_str(), kb / 1024.0);
     total += kb;
   }
-  std::printf("  %-44s %6.1f MB (peak %.1f MB)\n", "total", total / 1024.0,
-              StatusKb("VmHWM") / 1024.0);
+  std::printf("  %-44s %6.1f MB (peak %.1f MB)\n", "total", total / 1024.0, peakKb / 1024.0);
   engine::ResetWorld();
   sdl.Close();
   return 0;

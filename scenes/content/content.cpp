@@ -27,6 +27,12 @@ auto Background(F f) {
 
 }  // namespace
 
+bool MadeOnFirstLoad(std::string_view clipName) {
+  // The biggest clips (1.3 to 1.9 MB each), and a mission plays one bed of the three: made by
+  // the mission's load, 5 to 8 ms each, instead of being held from the start.
+  return clipName.starts_with("ambience/") || clipName == "music/combat";
+}
+
 void RegisterGeneratedContent() {
   // A name already present is kept: a second call is a cheap no-op, and anything a test or
   // scene registered on purpose is not replaced.
@@ -34,12 +40,18 @@ void RegisterGeneratedContent() {
   for (const std::string& name : GeneratedClipNames())
     if (!engine::Resources::HasClip(name)) clips.push_back(name);
 
-  // Start-up time: nothing is made here. The music and the effects are made on two helper
-  // threads, each clip's first load waits for its helper; textures are made on their first
-  // load, which the renderer does ahead while the boot screen shows. Every generator is a
+  // Start-up time: nothing is made here. The menu music and the effects are made on two helper
+  // threads, each clip's first load waits for its helper; a mission's loops and the textures
+  // are made on their first load, which for textures the renderer does ahead while the boot
+  // screen shows. Every generator is a
   // pure function, so the result is the same; the helpers touch no shared state.
   using Clip = std::shared_ptr<engine::AudioClip>;
   for (const std::string& name : clips) {
+    if (MadeOnFirstLoad(name)) {
+      engine::Resources::AddClipMaker(
+          name, [name] { return std::make_shared<engine::AudioClip>(MakeClip(name)); });
+      continue;
+    }
     if (name != "music/menu") {
       effects.push_back(name);
       continue;

@@ -19,6 +19,9 @@ void RegisterGeneratedContent();
 std::vector<std::string> GeneratedTextureNames();
 // Names of the generated clips, in the order they are made.
 std::vector<std::string> GeneratedClipNames();
+// True for the clips made on their first load rather than at start-up: a mission's loops (the
+// ambience beds and the combat music), which the menus never play.
+bool MadeOnFirstLoad(std::string_view clipName);
 // True for textures made to repeat seamlessly in both directions.
 bool IsTileable(std::string_view textureName);
 
