@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/services.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 
@@ -33,6 +34,27 @@ glm::vec4 MarkerColour(HitMarkerKind k) {
       break;
   }
   return {1.f, 1.f, 1.f, 1.f};
+}
+
+// The scope's lens: clear inside a circle, black outside, a dark rim between; made once.
+std::shared_ptr<engine::Texture> LensTexture() {
+  static std::shared_ptr<engine::Texture> lens = [] {
+    auto t = std::make_shared<engine::Texture>();
+    t->name = "fx/scope_lens";
+    t->width = t->height = 256;
+    t->repeat = false;
+    t->rgba.resize(size_t(256 * 256 * 4));
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        float r = glm::length(glm::vec2(float(x) + 0.5f, float(y) + 0.5f) / 128.f - 1.f);
+        float rim = std::clamp((r - 0.9f) / 0.08f, 0.f, 1.f);  // shading in toward the rim
+        uint8_t* px = &t->rgba[size_t((y * 256 + x) * 4)];
+        px[0] = px[1] = px[2] = 0;
+        px[3] = uint8_t(255.f * (r >= 0.98f ? 1.f : 0.85f * rim * rim));
+      }
+    return t;
+  }();
+  return lens;
 }
 
 int Rank(HitMarkerKind k) {
@@ -65,6 +87,12 @@ void AimFeedback::SetSpread(float spreadDegrees, bool zoomed, bool visible) {
   crosshairShown_ = visible;
 }
 
+void AimFeedback::SetScope(bool shown) {
+  if (shown == scopeShown_) return;
+  scopeShown_ = shown;
+  Refresh();
+}
+
 void AimFeedback::ShowHitMarker(HitMarkerKind kind) {
   if (marker_ <= 0.f || Rank(kind) >= Rank(kind_)) kind_ = kind;
   marker_ = 1.f;
@@ -87,6 +115,18 @@ void AimFeedback::Update() {
 void AimFeedback::Refresh() {
   if (crosshair_ && crosshair_->activeSelf() != crosshairShown_)
     crosshair_->SetActive(crosshairShown_);
+  if (scope_ && scope_->activeSelf() != scopeShown_) scope_->SetActive(scopeShown_);
+  if (scopeShown_ && scopeParts_[0]) {
+    // The lens is as high as the screen and round whatever its shape; bars fill the sides.
+    float scale = engine::Screen::height > 0
+                      ? engine::CanvasScale(engine::Screen::width, engine::Screen::height)
+                      : 0.f;
+    float half = scale > 0.f ? 0.5f * float(engine::Screen::height) / scale : 360.f;
+    scopeParts_[0]->offsetMin = {-half, 0.f};
+    scopeParts_[0]->offsetMax = {half, 0.f};
+    scopeParts_[1]->offsetMax = {-half + 1.f, 0.f};
+    scopeParts_[2]->offsetMin = {half - 1.f, 0.f};
+  }
   // Ticks up, right, down, left of the centre.
   const glm::vec2 dirs[4] = {{0.f, -1.f}, {1.f, 0.f}, {0.f, 1.f}, {-1.f, 0.f}};
   for (size_t i = 0; i < 4; ++i) {
@@ -138,6 +178,36 @@ AimFeedback* AimFeedback::Build(engine::GameObject* hud) {
                                              : glm::vec2(0.f);
     feedback->edgeImages_[i] = AddImage(obj, kEdgeColour);
   }
+  auto* scope = engine::GameObject::Create("ScopeView", hud);
+  scope->AddComponent<engine::RectTransform>()->Stretch();
+  const char* scopeNames[3] = {"ScopeLens", "ScopeLeft", "ScopeRight"};
+  const glm::vec2 scopeFrom[3] = {{0.5f, 0.f}, {0.f, 0.f}, {0.5f, 0.f}};
+  const glm::vec2 scopeTo[3] = {{0.5f, 1.f}, {0.5f, 1.f}, {1.f, 1.f}};
+  for (size_t i = 0; i < 3; ++i) {
+    auto* obj = engine::GameObject::Create(scopeNames[i], scope);
+    auto* rt = obj->AddComponent<engine::RectTransform>();
+    rt->anchorMin = scopeFrom[i];
+    rt->anchorMax = scopeTo[i];
+    engine::Image* img = AddImage(obj, {0.f, 0.f, 0.f, 1.f});
+    if (i == 0) img->texture = LensTexture();
+    feedback->scopeParts_[i] = rt;
+  }
+  // The reticle: fine dark lines from near the centre outward, and a dot where shots go.
+  const glm::vec2 hairDirs[4] = {{0.f, -1.f}, {1.f, 0.f}, {0.f, 1.f}, {-1.f, 0.f}};
+  for (size_t i = 0; i < 4; ++i) {
+    auto* hair = engine::GameObject::Create("ScopeHair" + std::to_string(i), scope);
+    glm::vec2 d = hairDirs[i];
+    glm::vec2 size = d.x != 0.f ? glm::vec2(400.f, 2.f) : glm::vec2(2.f, 400.f);
+    hair->AddComponent<engine::RectTransform>()->SetBox({0.5f, 0.5f}, {0.5f, 0.5f},
+                                                        d * (8.f + 200.f), size);
+    AddImage(hair, {0.f, 0.f, 0.f, 0.9f});
+  }
+  auto* dot = engine::GameObject::Create("ScopeDot", scope);
+  dot->AddComponent<engine::RectTransform>()->SetBox({0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f},
+                                                     {4.f, 4.f});
+  AddImage(dot, {0.9f, 0.1f, 0.08f, 1.f})->circle = true;
+  scope->SetActive(false);
+  feedback->scope_ = scope;
   auto* cross = engine::GameObject::Create("Crosshair", hud);
   cross->AddComponent<engine::RectTransform>()->SetBox({0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f},
                                                        {0.f, 0.f});

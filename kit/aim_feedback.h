@@ -1,6 +1,7 @@
 // What the player sees of their own aim and of hits, on the player's HUD: a high-contrast
-// crosshair whose gap follows the drawn weapon's spread, hit markers, and red screen edges
-// toward whoever did damage. The player character calls in; this calls nothing back.
+// crosshair whose gap follows the drawn weapon's spread, a scope's round view with its
+// reticle, hit markers, and red screen edges toward whoever did damage. The player character calls
+// in; this calls nothing back.
 #pragma once
 #include <array>
 
@@ -8,7 +9,8 @@
 
 namespace engine {
 class Image;
-}
+class RectTransform;
+}  // namespace engine
 
 namespace kit {
 
@@ -33,6 +35,10 @@ class AimFeedback : public engine::Component {
 
   // Follows the weapon in hand each frame; `visible` false hides the crosshair (bare hands).
   void SetSpread(float spreadDegrees, bool zoomed, bool visible);
+  // Shows the scope's view (dark all round a circle as high as the screen, a fine reticle) or
+  // hides it.
+  void SetScope(bool shown);
+  bool scopeShown() const { return scopeShown_; }
   // Shows a marker; a kill or headshot outranks a plain hit still showing.
   void ShowHitMarker(HitMarkerKind kind);
   // Lights the edge toward the attacker.
@@ -58,6 +64,9 @@ class AimFeedback : public engine::Component {
   std::array<engine::Image*, 4> markerTicks_{};
   std::array<engine::Image*, 4> edgeImages_{};
   engine::GameObject* crosshair_ = nullptr;
+  engine::GameObject* scope_ = nullptr;
+  std::array<engine::RectTransform*, 3> scopeParts_{};  // the lens and the bars either side
+  bool scopeShown_ = false;
   float gap_ = 0.f;
   bool crosshairShown_ = true;
   HitMarkerKind kind_ = HitMarkerKind::Hit;

@@ -162,10 +162,8 @@ void PlayerCharacter::LookAt(glm::vec3 point) {
 }
 
 void PlayerCharacter::SetZoom(float fovDeg) {
-  zoomFov_ = fovDeg;
-  if (!cameraObject) return;
-  if (auto* cam = cameraObject->GetComponent<engine::Camera>())
-    cam->fieldOfView = fovDeg > 0.f ? fovDeg : baseFov_;
+  zoomFov_ = std::isfinite(fovDeg) && fovDeg > 0.f ? std::min(fovDeg, 179.f) : 0.f;
+  if (zoomFov_ > 0.f) easedFov_ = zoomFov_;
 }
 
 void PlayerCharacter::SetScriptedMove(glm::vec2 move, double seconds) {
@@ -234,6 +232,18 @@ void PlayerCharacter::UpdateFeedback() {
   flash_ = std::max(0.f, flash_ - udt / 0.4f);
   if (hitFlash) hitFlash->color = glm::vec4(0.85f, 0.05f, 0.05f, 0.45f * flash_);
   shake_ = std::max(0.f, shake_ - udt);
+  // The view narrows and widens with the sight coming up, on the weapon's own clock.
+  float dt = float(engine::Time::deltaTime);
+  float goal = zoomFov_ > 0.f ? 1.f : 0.f;
+  if (zoomBlend_ != goal || goal > 0.f) {
+    float step = dt / kAimSeconds;
+    zoomBlend_ =
+        goal > zoomBlend_ ? std::min(goal, zoomBlend_ + step) : std::max(goal, zoomBlend_ - step);
+    float b = zoomBlend_ * zoomBlend_ * (3.f - 2.f * zoomBlend_);
+    if (cameraObject)
+      if (auto* cam = cameraObject->GetComponent<engine::Camera>())
+        cam->fieldOfView = baseFov_ + (easedFov_ - baseFov_) * b;
+  }
   if (cameraObject) {
     glm::vec3 rest = cameraRest_;
     if (deathHandled_) rest.y = std::max(0.4f, cameraRest_.y - 1.2f);
@@ -248,7 +258,10 @@ void PlayerCharacter::UpdateFeedback() {
   if (aimFeedback) {
     Weapon* w = weapons() ? weapons()->current() : nullptr;
     bool armed = w && w->weaponClass != WeaponClass::Hands && !dead();
-    aimFeedback->SetSpread(w ? w->spread : 0.f, w && w->zoomed(), armed);
+    // The sight takes the crosshair's place once it is up; a scope shows its own view.
+    float aim = w ? w->aimAmount() : 0.f;
+    aimFeedback->SetSpread(w ? w->spread : 0.f, w && w->zoomed(), armed && aim < 0.5f);
+    aimFeedback->SetScope(armed && w->zoomFov > 0.f && aim >= kScopeShowsAt);
   }
   if (ammoText) {
     std::string t;

@@ -83,8 +83,11 @@ class PlayerCharacter : public engine::Component {
   // Camera position and forward (world): where shots start and go.
   glm::vec3 eyePosition() const;
   glm::vec3 aimDirection() const;
-  // Field of view asked for by a zoomed weapon; 0 = the camera's normal one.
+  // Field of view asked for by an aimed weapon; 0 = the camera's normal one. Look sensitivity
+  // follows at once; the camera eases there over kAimSeconds of scaled time.
   void SetZoom(float fovDeg);
+  // The camera's field of view when nothing zooms, degrees.
+  float baseFieldOfView() const { return baseFov_; }
 
   // The weapon list under the player's object (inactive ones too), or nullptr.
   WeaponList* weapons() const;
@@ -123,6 +126,7 @@ class PlayerCharacter : public engine::Component {
   float shake_ = 0.f;  // seconds of camera shake left
   float walked_ = 0.f, nextStep_ = 0.f;
   float baseFov_ = 60.f, zoomFov_ = 0.f;
+  float easedFov_ = 60.f, zoomBlend_ = 0.f;  // the zoom being eased to or from, and how far
   glm::vec3 cameraRest_{0.f, 1.6f, 0.f};
   glm::vec2 scriptedMove_{0.f};
   double scriptedLeft_ = 0;

@@ -107,13 +107,71 @@ engine::Weak<ImpactMarks>& MarksRef() {
   return w;
 }
 
-// Short-lived bits flying off a shot: sparks and dust where it hits a wall, a puff where it
-// hits a body, the spent casing. A fixed pool per scene, reused oldest first; they move on
-// their own and touch nothing, so they cost no physics.
+// A physics ray against a convex shape may stop a couple of centimetres short of it (or miss
+// it from that close), which leaves a casing floating or lets it sink through. For a box,
+// where the segment `from` + t `move` (t in 0..1) first enters it and the face it enters by;
+// false when it does not reach the box from outside.
+bool ExactBoxHit(const Collider& box, glm::vec3 from, glm::vec3 move, glm::vec3& point,
+                 glm::vec3& normal) {
+  glm::mat4 toWorld = box.transform().LocalToWorld();
+  glm::mat4 toLocal = glm::inverse(toWorld);
+  glm::vec3 o = glm::vec3(toLocal * glm::vec4(from, 1.f)) - box.center;
+  glm::vec3 d = glm::vec3(toLocal * glm::vec4(move, 0.f));
+  glm::vec3 half = box.size * 0.5f;
+  float enter = 0.f, leave = 1.f;
+  int axis = -1;
+  float side = 0.f;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-9f) {
+      if (std::abs(o[i]) > half[i]) return false;  // parallel and outside
+      continue;
+    }
+    float t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+    float s = d[i] > 0.f ? -1.f : 1.f;  // the face met first faces against the motion
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) enter = t0, axis = i, side = s;
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  if (axis < 0) return false;  // starts inside: let it move out
+  point = from + move * enter;
+  glm::vec3 n(0.f);
+  n[axis] = side;
+  normal = glm::normalize(glm::transpose(glm::mat3(toLocal)) * n);
+  return true;
+}
+
+// Bits flying off a shot: sparks and dust where it hits a wall, a puff where it hits a body,
+// and the spent casing. Fixed pools per scene (one for the short-lived bits, one for casings),
+// reused oldest first. The bits touch nothing; a casing bounces off the level's static boxes
+// with one ray a frame while it moves, never a physics body of its own.
 class Debris : public engine::Component {
  public:
   static constexpr int kCount = 48;
+  static constexpr float kCasingHalf = 0.006f;  // half its thickness: how far it sits above ground
   enum class Kind { Spark, Dust, Puff, Casing };
+  // A casing from `at` with `velocity`; `floorY` is the ground to fall back on where no
+  // collider is (below it the casing lands on a plane at that height).
+  void EmitCasing(glm::vec3 at, glm::vec3 velocity, float floorY) {
+    if (bits_.empty()) Build();
+    Casing& c = casings_[size_t(nextCasing_)];
+    nextCasing_ = (nextCasing_ + 1) % kCasingCount;
+    c.velocity = velocity + glm::vec3(Jitter(), Jitter(), Jitter()) * 0.3f;
+    c.spin = glm::vec3(Jitter() * 300.f, 900.f + 400.f * Unit(), Jitter() * 300.f);
+    c.age = 0.f;
+    c.restAge = -1.f;
+    c.floorY = floorY;
+    c.object->transform().SetPosition(at);
+    c.object->transform().localScale = glm::vec3(1.2f);
+    auto* r = c.object->GetComponent<engine::Renderer>();
+    r->materials = {looks_[int(Kind::Casing)]};
+    if (!c.object->activeSelf()) c.object->SetActive(true);
+  }
+  int activeCasings() const {
+    int n = 0;
+    for (const Casing& c : casings_) n += c.object->activeSelf() ? 1 : 0;
+    return n;
+  }
   void Emit(Kind kind, glm::vec3 at, glm::vec3 velocity) {
     if (bits_.empty()) Build();
     Bit& b = bits_[size_t(next_)];
@@ -169,6 +227,8 @@ class Debris : public engine::Component {
       float grow = b.gravity < 5.f ? (1.f + 1.5f * f) * (1.f - f * f) : 1.f - f * f * f;
       t.localScale = glm::vec3(b.size * grow);
     }
+    for (Casing& c : casings_)
+      if (c.object->activeSelf()) StepCasing(c, dt);
   }
 
  private:
@@ -198,8 +258,95 @@ class Debris : public engine::Component {
       b.object->SetActive(false);
       bits_.push_back(b);
     }
+    for (int i = 0; i < kCasingCount; ++i) {
+      Casing c;
+      c.object = engine::GameObject::Create("Casing" + std::to_string(i), gameObject());
+      auto* r = c.object->AddComponent<engine::Renderer>();
+      r->mesh = meshes_[int(Kind::Casing)];
+      r->castShadows = false;
+      c.object->SetActive(false);
+      casings_.push_back(c);
+    }
+  }
+  struct Casing {
+    engine::GameObject* object = nullptr;
+    glm::vec3 velocity{0.f}, spin{0.f};
+    float age = 0.f;
+    float restAge = -1.f;  // seconds at rest; negative while it still moves
+    float floorY = 0.f;
+  };
+  // Gravity, a little air drag, and a bounce off whatever static box or floor it meets:
+  // the speed into the surface comes back by the restitution, some of the speed along it is
+  // lost, and once a bounce leaves it too slow to rise it lies down where it is.
+  void StepCasing(Casing& c, float dt) {
+    auto& t = c.object->transform();
+    c.age += dt;
+    if (c.restAge >= 0.f) {
+      c.restAge += dt;
+      float fade = (c.restAge - kCasingRestSeconds) / kCasingFadeSeconds;
+      if (fade >= 1.f) {
+        c.object->SetActive(false);
+      } else if (fade > 0.f) {
+        auto& m = c.object->GetComponent<engine::Renderer>()->materials;
+        if (!m.empty()) m[0].color.a = 1.f - fade;
+      }
+      return;
+    }
+    c.velocity.y -= 9.8f * dt;
+    c.velocity *= 1.f - std::min(1.f, dt * 0.3f);
+    glm::vec3 from = t.position();
+    glm::vec3 move = c.velocity * dt;
+    float len = glm::length(move);
+    bool hit = false;
+    glm::vec3 point{0.f}, normal{0.f, 1.f, 0.f};
+    RayHit ray;
+    PhysicsWorld* world = PhysicsWorld::Current();
+    if (world) {
+      // The level's colliders: floors, platforms, walls, cover. The ray starts a little
+      // back along the path, where the physics ray still sees a surface the casing touches.
+      constexpr float kBack = 0.05f;
+      glm::vec3 dir = len > 1e-6f ? move / len : glm::vec3(0.f, -1.f, 0.f);
+      glm::vec3 start = from - dir * kBack;
+      float reach = len + kBack + kCasingHalf;
+      if (world->Raycast(start, dir, reach, ray, layer::kStatic) && ray.collider) {
+        if (ray.collider->shape == ShapeKind::Box) {
+          hit = ExactBoxHit(*ray.collider, from, dir * (len + kCasingHalf), point, normal);
+        } else if (ray.distance >= kBack) {  // triangles are exact; only what lies ahead
+          hit = true;
+          point = ray.point;
+          if (glm::length(ray.normal) > 0.5f) normal = glm::normalize(ray.normal);
+        }
+      }
+    } else if (move.y < 0.f && from.y + move.y < c.floorY + kCasingHalf) {
+      // No colliders at all: the ground the shooter stands on, as a plane.
+      hit = true;
+      float f = std::clamp((from.y - c.floorY - kCasingHalf) / -move.y, 0.f, 1.f);
+      point = from + move * f;
+      point.y = c.floorY;
+    }
+    if (!hit) {
+      t.SetPosition(from + move);
+      t.SetLocalEulerAngles(t.localEulerAngles() + c.spin * dt);
+      if (from.y < c.floorY - 30.f) c.object->SetActive(false);  // fell out of the level
+      return;
+    }
+    float into = glm::dot(c.velocity, normal);
+    glm::vec3 along = c.velocity - into * normal;
+    c.velocity = along * (1.f - kCasingFriction) - into * kCasingRestitution * normal;
+    c.spin *= 0.6f;
+    t.SetPosition(point + normal * kCasingHalf);
+    // Too slow to leave the ground again (or bouncing for too long): it lies down.
+    bool ground = normal.y > 0.7f;
+    if (ground && (glm::dot(c.velocity, normal) < 0.5f || c.age > 3.f)) {
+      c.restAge = 0.f;
+      c.velocity = glm::vec3(0.f);
+      float yaw = 360.f * Unit();
+      t.SetRotation(FromUp(normal) * glm::angleAxis(Rad(yaw), glm::vec3(0.f, 1.f, 0.f)));
+    }
   }
   std::vector<Bit> bits_;
+  std::vector<Casing> casings_;
+  int nextCasing_ = 0;
   std::array<std::shared_ptr<engine::Mesh>, 4> meshes_;
   std::array<engine::Material, 4> looks_;
   int next_ = 0;
@@ -260,6 +407,14 @@ std::shared_ptr<engine::Mesh> BuildModel(const WeaponPreset* p) {
                      At({0.f, h * 0.5f + 0.035f, -L * 0.4f}, {90.f, 0.f, 0.f}), 1});
     parts.push_back({prim::Box({0.015f, 0.03f, 0.05f}), At({0.f, h * 0.5f + 0.01f, -L * 0.4f}), 1});
   }
+  if (!p->scope && !pistol) {
+    // Iron sights: a notch of two ears at the back, a post near the muzzle end; the post's
+    // tip sits in the notch on the eye line when the gun is aimed.
+    float top = h * 0.5f;
+    parts.push_back({prim::Box({0.007f, 0.022f, 0.014f}), At({-0.011f, top + 0.011f, 0.f}), 1});
+    parts.push_back({prim::Box({0.007f, 0.022f, 0.014f}), At({0.011f, top + 0.011f, 0.f}), 1});
+    parts.push_back({prim::Box({0.006f, 0.024f, 0.008f}), At({0.f, top + 0.012f, -L + 0.1f}), 1});
+  }
   if (p->pellets > 1)  // pump under the barrel
     parts.push_back({prim::Box({0.045f, 0.04f, 0.14f}), At({0.f, -0.03f, -L - 0.02f}), 2});
   if (p->weaponClass == WeaponClass::Sniper)  // bipod legs folded under the barrel
@@ -299,7 +454,10 @@ void Weapon::Configure(const WeaponPreset& p) {
 ViewModelPose ViewModelPoseOf(const ViewModelMotion& m) {
   ViewModelPose pose;
   auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
-  float steady = m.zoomed ? 0.15f : 1.f;
+  // Aiming: the model eases onto the eye line and bob, sway and kick nearly stop.
+  float aim = m.zoomed ? 1.f : std::clamp(finite(m.aim, 0.f), 0.f, 1.f);
+  aim = aim * aim * (3.f - 2.f * aim);
+  float steady = 1.f - 0.85f * aim;
   // Bob: a figure of eight, side to side once a stride and up and down twice.
   float walk = std::clamp(finite(m.walkAmount, 0.f), 0.f, 1.f) * steady;
   float phase = finite(m.walkPhase, 0.f);
@@ -338,6 +496,7 @@ ViewModelPose ViewModelPoseOf(const ViewModelMotion& m) {
       climb = 0.f;
       break;
   }
+  kick *= 1.f - 0.6f * aim;
   pose.position.z += 0.05f * kick;
   pose.eulerDegrees.x += climb * kick;
   // Reload: each class its own movement, in and out smoothly.
@@ -374,9 +533,16 @@ ViewModelPose ViewModelPoseOf(const ViewModelMotion& m) {
     }
   }
   pose.position.y += -0.25f * std::clamp(finite(m.lower, 0.f), -1.f, 1.f);
+  glm::vec3 sight(finite(m.sightPose.x, 0.f), finite(m.sightPose.y, 0.f),
+                  finite(m.sightPose.z, 0.f));
+  pose.position += glm::clamp(sight, glm::vec3(-0.3f), glm::vec3(0.3f)) * aim;
   pose.position = glm::clamp(pose.position, glm::vec3(-0.3f), glm::vec3(0.3f));
   pose.eulerDegrees = glm::clamp(pose.eulerDegrees, glm::vec3(-45.f), glm::vec3(45.f));
   return pose;
+}
+
+bool Weapon::aimsDownSights() const {
+  return weaponClass != WeaponClass::Hands && weaponClass != WeaponClass::Pistol;
 }
 
 PlayerCharacter* Weapon::owner() const {
@@ -411,6 +577,8 @@ void Weapon::OnDisable() {
   reloadLeft_ = 0;
   meleeLeft_ = 0;
   burstLeft_ = 0;
+  zoomToggle_ = zoomWasHeld_ = false;
+  aim_ = 0.f;
   if (zoomed_) {
     zoomed_ = false;
     if (PlayerCharacter* p = owner()) p->SetZoom(0.f);
@@ -432,6 +600,7 @@ void Weapon::BeginPutAway() {
   burstLeft_ = 0;
   state_ = State::PuttingAway;
   stateTimer_ = 0.25f;
+  zoomToggle_ = false;
   if (zoomed_) {
     zoomed_ = false;
     if (PlayerCharacter* p = owner()) p->SetZoom(0.f);
@@ -475,7 +644,8 @@ bool Weapon::ShootOnce() {
   glm::vec3 aim = p ? p->aimDirection() : transform().forward();
   PhysicsWorld* world = PhysicsWorld::Current();
   const Collider* self = p ? static_cast<const Collider*>(p->controller()) : nullptr;
-  float cone = zoomed_ ? spread * 0.2f : spread;
+  // The sight tightens a single round's cone; a shotgun's pattern stays as wide.
+  float cone = zoomed_ && pellets <= 1 ? spread * 0.2f : spread;
   for (int i = 0; i < std::max(pellets, 1); ++i) {
     glm::vec3 dir = Spread(aim, cone);
     RayHit hit;
@@ -496,11 +666,12 @@ bool Weapon::ShootOnce() {
     if (hit.collider && hit.collider->layer == layer::kStatic) SpawnImpact(hit.point, hit.normal);
   }
   if (p) {
-    // The spent casing leaves to the right of the eye, up and a little back.
+    // The spent casing leaves to the right of the eye, up and a little back, and lands by
+    // the player's feet.
     glm::vec3 right = glm::normalize(glm::cross(aim, glm::vec3(0, 1, 0)) + glm::vec3(1e-4f));
-    DebrisPool().Emit(Debris::Kind::Casing,
-                      origin + aim * 0.35f + right * 0.12f - glm::vec3(0, 0.12f, 0),
-                      right * 2.2f + glm::vec3(0, 1.8f, 0) - aim * 0.4f);
+    DebrisPool().EmitCasing(origin + aim * 0.3f + right * 0.12f - glm::vec3(0, 0.12f, 0),
+                            right * 2.2f + glm::vec3(0, 1.8f, 0) - aim * 0.4f,
+                            p->transform().position().y);
   }
   if (p) p->SetLook(p->yaw(), p->pitch() + recoil * (zoomed_ ? 0.5f : 0.25f));
   return true;
@@ -532,6 +703,11 @@ void Weapon::SpawnImpact(glm::vec3 point, glm::vec3 normal) {
 int ActiveDebrisCount() {
   Debris* d = DebrisRef().get();
   return d ? d->active() : 0;
+}
+
+int ActiveCasingCount() {
+  Debris* d = DebrisRef().get();
+  return d ? d->activeCasings() : 0;
 }
 
 bool Weapon::Reload() {
@@ -643,7 +819,19 @@ void Weapon::Update() {
     motion.weaponClass = weaponClass;
     motion.kick = kick_;
     motion.lower = lower;
-    motion.zoomed = zoomed_;
+    if (aimsDownSights()) {
+      aim_ =
+          zoomed_ ? std::min(1.f, aim_ + dt / kAimSeconds) : std::max(0.f, aim_ - dt / kAimSeconds);
+      motion.aim = aim_;
+      // The sight onto the eye line: undo the object's place in the holder, less the
+      // sight's own height on the model.
+      const auto& rest = transform();
+      float scale = std::max(rest.localScale.x, 0.01f);
+      motion.sightPose = glm::vec3(-rest.localPosition.x / scale - sightPoint.x,
+                                   -rest.localPosition.y / scale - sightPoint.y, 0.02f);
+    } else {
+      motion.zoomed = zoomed_;
+    }
     if (reloadLeft_ > 0) motion.reload = 1.f - reloadLeft_ / std::max(reloadTime, 0.01f);
     if (PlayerCharacter* holder = owner(); holder && dt > 0.f) {
       glm::vec3 v = holder->velocity();
@@ -666,6 +854,11 @@ void Weapon::Update() {
     if (meleeLeft_ > 0) pose.position.z += -0.2f * (1.f + lower);
     model_->transform().localPosition = pose.position;
     model_->transform().SetLocalEulerAngles(pose.eulerDegrees);
+    // Through a scope the view is the scope's: the gun itself would only block it.
+    if (auto* r = model_->GetComponent<engine::Renderer>()) {
+      bool show = !(zoomFov > 0.f && aim_ >= kScopeShowsAt);
+      if (r->enabled() != show) r->SetEnabled(show);
+    }
   }
 
   // Player input for the weapon in hand.
@@ -683,13 +876,25 @@ void Weapon::Update() {
   if (engine::Input::GetButtonDown(input::kReload)) Reload();
   if (engine::Input::GetButtonDown(input::kMelee)) Melee();
   if (engine::Input::GetButtonDown(input::kBurst)) ToggleBurstMode();
-  if (zoomFov > 0.f) {
-    if (engine::Input::GetButtonDown(input::kZoom)) zoomToggle_ = !zoomToggle_;
+  if (zoomFov > 0.f || aimsDownSights()) {
+    // "Zoom": a tap toggles the aim, a longer press aims only while held. "Fire2": held.
+    bool held = engine::Input::GetButton(input::kZoom);
+    if (engine::Input::GetButtonDown(input::kZoom)) {
+      pressTurnedAimOn_ = !zoomToggle_;
+      zoomToggle_ = !zoomToggle_;
+      zoomHeldFor_ = 0.f;
+    }
+    if (held)
+      zoomHeldFor_ += dt;
+    else if (zoomWasHeld_ && pressTurnedAimOn_ && zoomHeldFor_ >= kAimHoldSeconds)
+      zoomToggle_ = false;
+    zoomWasHeld_ = held;
     bool want = (zoomToggle_ || engine::Input::GetButton(input::kAim)) && !reloading() &&
-                state_ == State::Ready;
+                state_ == State::Ready && !p->sprinting();
     if (want != zoomed_) {
       zoomed_ = want;
-      p->SetZoom(want ? zoomFov : 0.f);
+      float sights = p->baseFieldOfView() * kSightFovShare;
+      p->SetZoom(want ? (zoomFov > 0.f ? zoomFov : sights) : 0.f);
     }
   }
 }
@@ -710,6 +915,10 @@ Weapon* CreateWeapon(engine::GameObject* holder, const WeaponPreset* preset) {
     w->reserveAmmo = 0;
     w->range = w->meleeRange;
     w->shotClip = KitClip("sfx/melee");
+  }
+  if (preset) {
+    float top = (preset->weaponClass == WeaponClass::Pistol ? 0.05f : 0.07f) * 0.5f;
+    w->sightPoint = glm::vec3(0.f, top + (preset->scope ? 0.035f : 0.02f), 0.f);
   }
   auto* model = engine::GameObject::Create("Model", obj);
   auto* r = model->AddComponent<engine::Renderer>();

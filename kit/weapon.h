@@ -25,13 +25,15 @@ const WeaponPreset* FindStockWeapon(std::string_view name);
 // What moves the first-person model in one frame.
 struct ViewModelMotion {
   WeaponClass weaponClass = WeaponClass::Pistol;
-  float walkPhase = 0.f;   // radians, advancing with the distance walked
-  float walkAmount = 0.f;  // 0 standing still .. 1 at sprint speed
-  glm::vec2 sway{0.f};     // smoothed look speed, degrees a second (yaw, pitch)
-  float kick = 0.f;        // 1 right after a shot, back to 0 as the weapon recovers
-  float reload = -1.f;     // how far a reload has come, 0..1; negative when not reloading
-  float lower = 0.f;       // 1 fully lowered (drawing, putting away)
-  bool zoomed = false;     // aimed through the sight: bob and sway nearly gone
+  float walkPhase = 0.f;     // radians, advancing with the distance walked
+  float walkAmount = 0.f;    // 0 standing still .. 1 at sprint speed
+  glm::vec2 sway{0.f};       // smoothed look speed, degrees a second (yaw, pitch)
+  float kick = 0.f;          // 1 right after a shot, back to 0 as the weapon recovers
+  float reload = -1.f;       // how far a reload has come, 0..1; negative when not reloading
+  float lower = 0.f;         // 1 fully lowered (drawing, putting away)
+  bool zoomed = false;       // aimed through the sight: bob and sway nearly gone (as aim = 1)
+  float aim = 0.f;           // 0 at the hip .. 1 with the sight on the eye line
+  glm::vec3 sightPose{0.f};  // model position (holder units) that puts the sight on the eye line
 };
 // The model's local position (holder units) and turn (degrees, x pitch, y yaw, z roll).
 struct ViewModelPose {
@@ -41,6 +43,15 @@ struct ViewModelPose {
 // The pose a motion gives; every part is bounded, so the model stays within the holder's
 // reach (and so inside the player's capsule) whatever the input.
 ViewModelPose ViewModelPoseOf(const ViewModelMotion& m);
+
+// Seconds the model takes to come up to the sight (and to go back to the hip).
+inline constexpr float kAimSeconds = 0.18f;
+// Share of the normal field of view kept while aiming down iron sights (a scope has its own).
+inline constexpr float kSightFovShare = 0.87f;
+// A press of "Zoom" held longer than this aims only while held; a shorter tap toggles.
+inline constexpr float kAimHoldSeconds = 0.3f;
+// Aim amount from which a scoped gun's model hides and the scope's view shows instead.
+inline constexpr float kScopeShowsAt = 0.85f;
 
 class Weapon : public engine::Component {
  public:
@@ -58,7 +69,7 @@ class Weapon : public engine::Component {
   bool automatic = false;
   float reloadTime = 1.5f;      // seconds of scaled time
   float drawTime = 0.35f;       // seconds to bring it up
-  float zoomFov = 0.f;          // 0 = no zoom
+  float zoomFov = 0.f;          // a scope's field of view; 0 = iron sights or none
   bool burstAvailable = false;  // the three-round burst mode can be switched on
   bool burstMode = false;       // "BurstMode" toggles it
   int burstCount = 3;
@@ -98,6 +109,12 @@ class Weapon : public engine::Component {
   bool meleeing() const { return meleeLeft_ > 0; }
   // Aimed through the sight, the player's view zoomed.
   bool zoomed() const { return zoomed_; }
+  // Brought up to the eye when aiming: every long gun (pistols and bare hands stay at the hip).
+  bool aimsDownSights() const;
+  // How far the model has come up to the sight, 0 at the hip .. 1 on the eye line.
+  float aimAmount() const { return aim_; }
+  // The rear sight (or the scope's axis) in the model's own units; set by CreateWeapon.
+  glm::vec3 sightPoint{0.f};
   // Shots fired since creation (each shot counts once, whatever its pellets).
   int shotsFired() const { return shotsFired_; }
 
@@ -124,6 +141,8 @@ class Weapon : public engine::Component {
   bool setUp_ = false;
   bool zoomed_ = false;
   bool zoomToggle_ = false;
+  bool zoomWasHeld_ = false, pressTurnedAimOn_ = false;
+  float zoomHeldFor_ = 0.f, aim_ = 0.f;
   float cooldown_ = 0.f, stateTimer_ = 0.f;
   float reloadLeft_ = 0.f, meleeLeft_ = 0.f;  // seconds left of the reload and of the swing
   float flashTimer_ = 0.f, kick_ = 0.f;
@@ -138,9 +157,17 @@ class Weapon : public engine::Component {
   engine::GameObject* flash_ = nullptr;
 };
 
-// Sparks, dust, body-hit puffs and casings showing now in the scene; each lasts under a
-// second and the pool never holds more than a few dozen.
+// Sparks, dust and body-hit puffs showing now in the scene; each lasts under a second and the
+// pool never holds more than a few dozen.
 int ActiveDebrisCount();
+// Spent casings showing now (flying, bouncing or lying where they came to rest); a fixed pool
+// of kCasingCount, reused oldest first.
+int ActiveCasingCount();
+inline constexpr int kCasingCount = 32;
+// How a casing falls and bounces: restitution of the speed into a surface, share of the speed
+// along it lost at each bounce, and the seconds it lies at rest before it fades.
+inline constexpr float kCasingRestitution = 0.45f, kCasingFriction = 0.35f;
+inline constexpr float kCasingRestSeconds = 2.5f, kCasingFadeSeconds = 0.5f;
 
 // Builds a weapon object "name" under `holder` with its first-person model and muzzle flash,
 // configured from the preset (nullptr: bare hands, named "Hands").

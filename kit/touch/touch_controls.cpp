@@ -235,7 +235,7 @@ const std::vector<TouchControls::ButtonLayout>& TouchControls::Buttons() {
       {"touchFire", "Fire1", "FIRE", kBottomRight, {-170.f, -180.f}, 80.f, true},
       {"touchJump", "Jump", "JUMP", kBottomRight, {-80.f, -330.f}, 50.f, false},
       {"touchReload", "Reload", "RELOAD", kBottomRight, {-300.f, -370.f}, 46.f, false},
-      {"touchZoom", "Zoom", "ZOOM", kBottomRight, {-230.f, -480.f}, 44.f, false, true},
+      {"touchZoom", "Zoom", "AIM", kBottomRight, {-230.f, -480.f}, 44.f, false, true},
       {"touchWeapon", "NextWeapon", "SWAP", kBottomRight, {-100.f, -470.f}, 44.f, false},
       {"touchSprint", "Sprint", "RUN", kBottomLeft, {340.f, -330.f}, 46.f, false},
   };
@@ -323,22 +323,22 @@ void TouchControls::SyncShown() {
     if (!want) ReleaseAll();
     base_->SetActive(want);
   }
-  bool zooms = WeaponInHandZooms();
+  bool aims = WeaponInHandAims();
   for (size_t i = 0; i < buttonObjects_.size(); ++i) {
-    bool show = want && (editing_ || !Buttons()[i].onlyForZoom || zooms);
+    bool show = want && (editing_ || !Buttons()[i].onlyForAim || aims);
     if (buttonObjects_[i]->activeSelf() == show) continue;
     buttonObjects_[i]->SetActive(show);
     if (!show) holders_[i] = 0;
   }
 }
 
-bool TouchControls::WeaponInHandZooms() {
+bool TouchControls::WeaponInHandAims() {
   // Without a player (menus, tests of the controls alone) every button shows.
   PlayerCharacter* p = PlayerCharacter::Current();
   if (!p) return true;
   WeaponList* list = p->weapons();
   Weapon* w = list ? list->current() : nullptr;
-  return w && w->zoomFov > 0.f;
+  return w && (w->zoomFov > 0.f || w->aimsDownSights());
 }
 
 void TouchControls::ReleaseAll() {

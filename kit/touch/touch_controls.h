@@ -42,7 +42,8 @@ std::optional<TouchLayout> ParseTouchLayout(std::string_view text);
 
 // A movement stick at the bottom left ("Horizontal", "Vertical"), a look pad over the rest of
 // the right half ("Mouse X", "Mouse Y") and round action buttons ("Fire1", "Reload", "Jump",
-// "NextWeapon", "Zoom" while the weapon in hand zooms, "Sprint"). Several fingers work at once.
+// "NextWeapon", "Zoom" (AIM: a tap toggles, a hold aims while held) while the weapon in hand
+// can be aimed, "Sprint"). Several fingers work at once.
 // Shown, and taking presses, only while engine::Input::touchMode() is on. Its images take no
 // pointer events themselves, so UI buttons stay pressable and win over the controls where they
 // overlap.
@@ -60,10 +61,10 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
     const char* input;
     const char* label;
     glm::vec2 anchor;
-    glm::vec2 centre;          // canvas units from the anchor corner; negative y is up
-    float radius;              // canvas units
-    bool dragLooks;            // dragging the finger on it also looks (aim while firing)
-    bool onlyForZoom = false;  // shown only while the weapon in hand zooms
+    glm::vec2 centre;         // canvas units from the anchor corner; negative y is up
+    float radius;             // canvas units
+    bool dragLooks;           // dragging the finger on it also looks (aim while firing)
+    bool onlyForAim = false;  // shown only while the weapon in hand can be aimed
   };
   // The buttons, in drawing order.
   static const std::vector<ButtonLayout>& Buttons();
@@ -135,7 +136,7 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
   Placed StickPlace() const;
   bool EditDown(int pointerId, glm::vec2 pos);
   void EditMove(int pointerId, glm::vec2 pos);
-  static bool WeaponInHandZooms();
+  static bool WeaponInHandAims();
   void ReleaseAll();
   void Detach();
   void PlaceStick(glm::vec2 canvasCentre);

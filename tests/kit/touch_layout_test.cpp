@@ -1,5 +1,5 @@
 // The touch buttons around the player's gun: none covers any stock weapon's view model on a
-// 16:9 screen, and ZOOM shows only while the weapon in hand zooms.
+// 16:9 screen, and AIM shows only while the weapon in hand can be aimed.
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
