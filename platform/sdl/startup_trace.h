@@ -5,9 +5,9 @@
 
 namespace platform::sdl {
 
-// Prints "startup: STEP +D ms (T s)" on stderr when OUTPOST_STARTUP_TRACE is set: D is the
-// time since the previous mark (since the first mark for the first), T the monotonic clock in
-// seconds (CLOCK_MONOTONIC, the clock the swap stamps of bench/tools use).
+// Prints "startup: STEP +D ms (T s) heap H MB" on stderr when OUTPOST_STARTUP_TRACE is set: D
+// is the time since the previous mark (0 for the first), T the monotonic clock in seconds
+// (CLOCK_MONOTONIC, the clock of bench/tools/swapstamp.c), H the malloc heap in use.
 void StartupMark(const char* step);
 
 }  // namespace platform::sdl
