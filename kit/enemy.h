@@ -7,7 +7,9 @@
 //                             returns true once within `arriveDistance` on the ground plane.
 //   Stop()                    stands still this frame (gravity only).
 //   FaceToward(point) / FaceDirection(dir)  turns the body about Y at turnSpeed.
-//   SetPose(EnemyPose)        an animation-free pose: Idle, Walk (legs swing), Aim (arms up).
+//   SetPose(EnemyPose)        the plain pose of the hit parts: Idle, Walk (legs swing), Aim
+//                             (arms up). The drawn limbs and rifle ease between poses on their
+//                             own (SoldierBlend) and never move a hit part.
 //   CanSee(point)             a clear line from the eyes to a point (static geometry only).
 //   FireAt(target, damage, hitChance)  a hitscan shot from the muzzle toward the target; if
 //                             the ray meets the player's capsule the player takes the damage
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,7 @@ class Enemy : public engine::Component {
  private:
   void Die(const HitInfo& info, BodyPart* part);
   void ApplyPose(float dt);
+  void ApplyDeathPose(float dt);
   bool dead_ = false;
   bool ragdolled_ = false;
   bool setUp_ = false;
@@ -126,7 +130,76 @@ class Enemy : public engine::Component {
   float gait_ = 0.f;
   int64_t lastMoveFrame_ = -10;  // frame of the last MoveToward/Stop
   float muzzleTimer_ = 0.f;
+  bool firedSincePose_ = false;
+  int pendingHitZone_ = -1;  // where the last hit not yet shown landed; -1: none
 };
+
+// The gear a soldier wears. Level code picks one per spawn; the numbers let a game hand its own
+// tiers (1 to 3) straight through.
+enum class SoldierGear { Light = 1, Helmeted = 2, Armoured = 3 };
+
+enum class Headgear { SoftCap, Helmet, HeavyHelmet };
+enum class TorsoGear { Webbing, Vest, PlateArmour };
+
+// How soldiers of one gear look: the shapes they wear and the colours of every material the
+// outfit texture leaves alone (the outfit goes on shirt, trousers, sleeves and headgear).
+struct SoldierLook {
+  SoldierGear gear;
+  Headgear headgear;
+  TorsoGear torso;
+  bool goggles;       // on the helmet's front
+  bool faceMask;      // covers mouth and nose
+  bool shoulderPads;  // on the upper arms
+  bool kneePads;      // on the shins
+  glm::vec4 webbing;  // belts, straps, pouches
+  glm::vec4 plates;   // vest or armour plates, pads
+  glm::vec4 hands;    // bare skin or gloves
+  glm::vec4 boots;
+  glm::vec4 mask;  // face mask and goggle straps
+  glm::vec4 lens;  // goggles and visor
+  glm::vec4 rifleMetal, rifleFurniture;
+};
+
+// The look of `gear`; a value outside the enum reads as the nearest gear.
+const SoldierLook& SoldierLookOf(SoldierGear gear);
+
+// On an object soldiers are created under (a level): they wear `gear` unless their options
+// name one. The nearest such object up the parent chain decides.
+class SoldierGearSetting : public engine::Component {
+ public:
+  SoldierGear gear = SoldierGear::Light;
+};
+
+// Weights 0..1 of the motions a soldier's drawn body blends. Each eases toward what the body
+// does instead of snapping: aim, stride, run and going limp over about 0.2 s, the kick of a
+// shot and the flinch from a hit rise within a few frames and settle over 0.2 to 0.3 s.
+struct SoldierBlend {
+  float stride = 0.f;  // stepping at all
+  float run = 0.f;     // the walk grown into a run
+  float aim = 0.f;     // rifle at the shoulder
+  float kick = 0.f;    // recoil of the last shot
+  float flinch = 0.f;  // reaction to the last hit
+  float limp = 0.f;    // dead: the joints give
+  bool kickRising = false, flinchRising = false;
+};
+
+// What a soldier does this frame, as the blend reads it.
+struct SoldierDrive {
+  float speed = 0.f;    // ground speed, units per second
+  bool aiming = false;  // in the Aim pose
+  bool fired = false;   // a shot left the rifle since the last step
+  bool hit = false;     // a hit landed since the last step
+  bool dead = false;
+};
+
+// Seconds each weight takes to go all the way: rising and settling.
+inline constexpr float kStrideEase = 0.2f, kRunEase = 0.25f, kAimEase = 0.2f;
+inline constexpr float kKickRise = 0.05f, kKickSettle = 0.2f;
+inline constexpr float kFlinchRise = 0.06f, kFlinchSettle = 0.3f, kLimpEase = 0.25f;
+
+// Moves every weight of `blend` toward what `drive` asks, by at most dt over its ease time;
+// every weight stays within 0..1. dt is in seconds; 0 changes nothing.
+void StepSoldierBlend(SoldierBlend& blend, const SoldierDrive& drive, float dt);
 
 // What CreateEnemy builds.
 struct EnemyOptions {
@@ -139,12 +212,15 @@ struct EnemyOptions {
   glm::vec4 skinColor{0.85f, 0.68f, 0.55f, 1.f};
   glm::vec4 shirtColor{0.35f, 0.42f, 0.3f, 1.f};
   glm::vec4 trousersColor{0.3f, 0.3f, 0.28f, 1.f};
+  // Unset: the nearest SoldierGearSetting up from the parent, else Light.
+  std::optional<SoldierGear> gear;
 };
 
 // Builds an enemy under `parent` (nullptr: scene root) with its feet at `pos`: a root object
 // with a CharacterController and the Enemy; its FIRST child "Body" (torso) carries a renderer
-// with three materials (0 skin, 1 shirt, 2 trousers); then "Head" (with "Helmet", the
-// renderer in `toukui`), "LeftArm", "RightArm", "LeftLeg", "RightLeg"; each part has a
+// with materials 0 skin, 1 shirt, 2 trousers, 3 webbing, 4 plates; then "Head" (with
+// "Helmet", the headgear's renderer in `toukui`, outfit on its first material), "LeftArm",
+// "RightArm" (holding "Gun", the drawn rifle), "LeftLeg", "RightLeg"; each part has a
 // Collider on the hitbox layer and a BodyPart. The enemy's set-up runs when it wakes.
 Enemy* CreateEnemy(engine::GameObject* parent, glm::vec3 pos, const EnemyOptions& options = {});
 

@@ -14,6 +14,7 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "kit/ai/wave_spawner.h"
+#include "kit/enemy.h"
 #include "kit/physics.h"
 #include "kit/player.h"
 #include "kit/touch/touch_controls.h"
@@ -370,6 +371,8 @@ void BuildGameScene(engine::Scene&) {
   for (int i = 0; i < kLevelCount; ++i) {
     auto* level = GameObject::Create("levels" + std::to_string(i), setupObject);
     if (size_t(i) < maps.size()) BuildLevel(level, maps[size_t(i)], mode);
+    // Soldiers dress for the mode: caps, helmets or heavy armour.
+    level->AddComponent<kit::SoldierGearSetting>()->gear = kit::SoldierGear(mode);
     setup->levels.push_back(level);
   }
 
