@@ -21,6 +21,10 @@ namespace kit {
 
 namespace {
 
+// How far an aimed gun comes in toward the eye (model units): the rear sight stays just
+// beyond the camera's near plane.
+constexpr float kSightPullIn = 0.25f;
+
 const char* ShotClipName(WeaponClass c) {
   switch (c) {
     case WeaponClass::Pistol:
@@ -824,11 +828,12 @@ void Weapon::Update() {
           zoomed_ ? std::min(1.f, aim_ + dt / kAimSeconds) : std::max(0.f, aim_ - dt / kAimSeconds);
       motion.aim = aim_;
       // The sight onto the eye line: undo the object's place in the holder, less the
-      // sight's own height on the model.
+      // sight's own height on the model; and drawn in to the cheek, so the stock passes
+      // the near plane as it would pass the eye.
       const auto& rest = transform();
       float scale = std::max(rest.localScale.x, 0.01f);
       motion.sightPose = glm::vec3(-rest.localPosition.x / scale - sightPoint.x,
-                                   -rest.localPosition.y / scale - sightPoint.y, 0.02f);
+                                   -rest.localPosition.y / scale - sightPoint.y, kSightPullIn);
     } else {
       motion.zoomed = zoomed_;
     }
