@@ -95,6 +95,8 @@ TEST_F(TouchLayoutTest, ZoomShowsOnlyForAWeaponThatZooms) {
   ASSERT_EQ(player->weapons()->current()->zoomFov, 0.f);
   EXPECT_EQ(GameObject::Find("touchZoom"), nullptr);
   EXPECT_NE(GameObject::Find("touchReload"), nullptr);
+  DrawSlot(3);  // a rifle with iron sights aims too
+  EXPECT_NE(GameObject::Find("touchZoom"), nullptr);
   DrawSlot(12);  // a sniper rifle
   ASSERT_GT(player->weapons()->current()->zoomFov, 0.f);
   GameObject* zoom = GameObject::Find("touchZoom");
