@@ -868,6 +868,10 @@ void Weapon::Update() {
 
   // Player input for the weapon in hand.
   PlayerCharacter* p = owner();
+  if (p && p->dead() && zoomed_) {  // a fallen player's view goes back to normal
+    zoomed_ = zoomToggle_ = false;
+    p->SetZoom(0.f);
+  }
   if (!p || p->dead() || state_ == State::Away || state_ == State::PuttingAway) return;
   if (dt <= 0.f) return;  // paused: presses on a panel are not shots
   if (weaponClass == WeaponClass::Hands) {

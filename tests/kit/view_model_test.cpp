@@ -359,6 +359,14 @@ TEST_F(AimTest, AScopeTakesTheViewOnceTheGunIsUp) {
   Frames(30);
   EXPECT_TRUE(model->enabled());
   EXPECT_FALSE(player->aimFeedback->scopeShown());
+  // Falling while aimed gives the normal view back.
+  const float base = player->baseFieldOfView();
+  Frames(30, {"Fire2"});
+  player->TakeDamage(1000.f);
+  Frames(30, {"Fire2"});
+  EXPECT_FALSE(w->zoomed());
+  EXPECT_FLOAT_EQ(Fov(), base);
+  EXPECT_TRUE(model->enabled());
 }
 
 }  // namespace
