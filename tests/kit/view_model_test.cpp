@@ -259,6 +259,26 @@ TEST_F(ViewModelTest, ACasingBouncesOffAWallBesideThePlayer) {
   EXPECT_NEAR(casing->transform().position().y, 0.f, 0.01f);
 }
 
+TEST_F(ViewModelTest, WithoutCollidersACasingLandsOnTheGroundTheShooterStandsOn) {
+  kit::PlayerCharacter* player = kit::CreatePlayer(nullptr, {0.f, 2.f, 0.f});
+  player->gravity = 0.f;  // nothing to stand on: keep the shooter where it is
+  player->weapons()->carried[3] = true;
+  Frames(5);
+  player->weapons()->Draw(3);
+  Seconds(1.0);
+  kit::Weapon* w = player->weapons()->current();
+  ASSERT_TRUE(w && w->ready() && w->Fire());
+  GameObject* casing = GameObject::Find("Casing0");
+  ASSERT_NE(casing, nullptr);
+  float feet = player->transform().position().y, lowest = 1e9f;
+  for (int f = 0; f < 120; ++f) {
+    Frames(1);
+    lowest = std::min(lowest, casing->transform().position().y);
+  }
+  EXPECT_GE(lowest, feet);
+  EXPECT_NEAR(casing->transform().position().y, feet, 0.01f);
+}
+
 // A player on a floor holding the weapon of `slot`, drawn and ready.
 class AimTest : public KitTest {
  protected:
