@@ -271,16 +271,16 @@ struct SlopeBox {
   glm::vec3 size;  // across, thickness, along the slope
 };
 SlopeBox SlopeBoxOf(const LevelMap& m, const SlopeRun& run) {
-  const float cs = m.cellSize, rise = m.platformHeight, run_ = float(run.length) * cs;
+  const float cs = m.cellSize, rise = m.platformHeight, length = float(run.length) * cs;
   const glm::vec3 d(float(run.dir.x), 0.f, float(run.dir.y));
   const glm::vec3 foot = glm::vec3(CellCentre(m, float(run.x), float(run.y))) - d * (0.5f * cs);
-  const glm::vec3 along = glm::normalize(d * run_ + glm::vec3(0.f, rise, 0.f));
-  const glm::vec3 normal = glm::normalize(-d * rise + glm::vec3(0.f, run_, 0.f));
-  const float cosine = run_ / std::sqrt(run_ * run_ + rise * rise);
+  const glm::vec3 along = glm::normalize(d * length + glm::vec3(0.f, rise, 0.f));
+  const glm::vec3 normal = glm::normalize(-d * rise + glm::vec3(0.f, length, 0.f));
+  const float cosine = length / std::sqrt(length * length + rise * rise);
   const float thickness = rise * cosine;
   // The low end starts a little below the floor, so there is no lip to catch on.
   const float below = 0.05f;
-  const glm::vec3 top0 = foot - along * below, top1 = foot + d * run_ + glm::vec3(0.f, rise, 0.f);
+  const glm::vec3 top0 = foot - along * below, top1 = foot + d * length + glm::vec3(0.f, rise, 0.f);
   SlopeBox b;
   b.centre = 0.5f * (top0 + top1) - normal * (0.5f * thickness);
   b.rotation = glm::quat_cast(glm::mat3(glm::cross(normal, along), normal, along));

@@ -256,6 +256,39 @@ TEST_F(LevelBuilderTest, StairsAndRampsCarryTheWalkerOntoThePlatformAndRailsKeep
   EXPECT_EQ(grid->CellAt(at), kit::ai::CellIndex(1, 2));
 }
 
+TEST_F(LevelBuilderTest, WallsStandAsHighAsTheirKindAndLowWallsAreLowCover) {
+  // Across the middle row: a wall, a tall wall and a low wall, each with floor on both sides.
+  std::string error;
+  auto map = scenes::ParseLevelMap(
+      "name = Walls\nsize = 9 5\ntarget = 1\ncell = 2\nwall_height = 3\n"
+      "tall_wall_height = 5\nlow_wall_height = 0.9\nmap:\n"
+      "#########\n#S......#\n#.#.W.w.#\n#......e#\n#########\n",
+      "walls.map", error);
+  ASSERT_TRUE(map) << error;
+  Load({*map}, 0);
+  const kit::ai::WalkGrid* grid = kit::ai::LevelNavigation::Active()->grid.get();
+  kit::PhysicsWorld* world = World();
+  const struct {
+    int column;
+    float stopsBelow;  // a ray along Z is stopped below this height and passes above it
+    kit::ai::Cover cover;
+  } cases[] = {{2, 3.f, kit::ai::Cover::Tall},
+               {4, 5.f, kit::ai::Cover::Tall},
+               {6, 0.9f, kit::ai::Cover::Low}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("the wall in column " + std::to_string(c.column));
+    EXPECT_EQ(grid->Area({c.column, 2}), 0);
+    EXPECT_EQ(grid->CoverAt({c.column, 2}), c.cover);
+    const glm::vec3 before = grid->Center({c.column, 1});
+    kit::RayHit hit;
+    for (float dy : {-0.1f, 0.1f}) {
+      const glm::vec3 from = before + glm::vec3(0.f, c.stopsBelow + dy, 0.f);
+      EXPECT_EQ(world->Raycast(from, {0.f, 0.f, 1.f}, 4.f, hit, kit::layer::kStatic), dy < 0.f)
+          << "at " << from.y;
+    }
+  }
+}
+
 TEST_F(LevelBuilderTest, DifficultyRisesWithTheMode) {
   auto d1 = scenes::DifficultyForMode(1), d2 = scenes::DifficultyForMode(2),
        d3 = scenes::DifficultyForMode(3);
