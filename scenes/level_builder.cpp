@@ -463,6 +463,19 @@ void LevelContent::BuildGeometry() {
       continue;
     }
     const glm::vec3 d(float(run.dir.x), 0.f, float(run.dir.y));
+    // A stringer down each open side: a thin slice of the slope standing a little proud of it.
+    const glm::vec3 across(float(-run.dir.y), 0.f, float(run.dir.x));
+    const glm::mat4 turn = glm::mat4_cast(b.rotation);
+    for (int side : {-1, 1}) {
+      const glm::ivec2 beside(run.x - run.dir.y * side, run.y + run.dir.x * side);
+      const char n = m.At(beside.x, beside.y);
+      if (IsHighWall(n) || n == 'C' || (n == m.At(run.x, run.y) && IsSlope(n))) continue;
+      glm::mat4 at = turn;
+      at[3] = glm::vec4(
+          b.centre + across * (float(side) * (0.5f * cs - 0.04f)) + glm::vec3(turn[1]) * 0.06f,
+          1.f);
+      parts.push_back({prim::Box({0.08f, b.size.y, b.size.z}, 0.5f), at, kPlatform});
+    }
     const float length = float(run.length) * cs;
     const int treads = std::max(2, int(std::lround(m.platformHeight / 0.2f)));
     const float tread = length / float(treads);
