@@ -244,6 +244,15 @@ TEST_F(LevelBuilderTest, StairsAndRampsCarryTheWalkerOntoThePlatformAndRailsKeep
     EXPECT_TRUE(scenes::IsPlatform(m.At(grid->CellAt(at).x, grid->CellAt(at).y)));
     EXPECT_GE(lowest, -0.05f);
     EXPECT_TRUE(neverDown) << "climbed without dropping back";
+    // And back down the same way, feet on the flight all the way to the floor.
+    p->SetScriptedMove({0.f, -1.f}, 2.0);
+    int airborne = 0;
+    for (int f = 0; f < 60 * 2 + 10; ++f) {
+      Frame();
+      airborne += p->controller()->isGrounded() ? 0 : 1;
+    }
+    EXPECT_EQ(airborne, 0);
+    EXPECT_NEAR(p->transform().position().y, 0.f, 0.05f);
   }
   // Walking off the platform's south edge where no flight leads: the kerb stops the walker.
   p->controller()->Teleport(grid->Center({1, 1}) + glm::vec3(0.f, 0.05f, 0.f));
