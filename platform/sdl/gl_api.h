@@ -47,6 +47,7 @@ namespace platform::sdl {
   X(DrawElementsInstanced, DRAWELEMENTSINSTANCED)                   \
   X(Enable, ENABLE)                                                 \
   X(EnableVertexAttribArray, ENABLEVERTEXATTRIBARRAY)               \
+  X(Finish, FINISH)                                                 \
   X(FramebufferRenderbuffer, FRAMEBUFFERRENDERBUFFER)               \
   X(FramebufferTexture2D, FRAMEBUFFERTEXTURE2D)                     \
   X(GenBuffers, GENBUFFERS)                                         \

@@ -115,6 +115,61 @@ void main() {
 }
 )";
 
+// Quality 0's mesh shader: light worked out per vertex (the same on flat faces, which is most
+// of what is drawn), both sides' light handed over so the pixel only picks one, fog per pixel
+// from the interpolated position (long floor faces would fog wrongly per vertex). No branches:
+// a software rasteriser runs both sides of one.
+const char* kMeshLowVs = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;  // per instance (locations 3 to 6)
+uniform mat4 uViewProj;
+uniform vec4 uUvTransform;  // offset xy, scale zw
+uniform vec3 uLightDir;     // travel direction
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uUnlit;
+uniform float uEmission;
+out vec2 vUv;
+out vec3 vWorld;
+out vec3 vLightFront;
+out vec3 vLightBack;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vec3 normal = transpose(inverse(mat3(aModel))) * aNormal;
+  vec3 n = normal * inversesqrt(max(dot(normal, normal), 1e-20));
+  float lambert = dot(n, -uLightDir);
+  vec3 base = uAmbient + vec3(uEmission);
+  vLightFront = mix(base + uLightColor * max(lambert, 0.0), vec3(1.0), uUnlit);
+  vLightBack = mix(base + uLightColor * max(-lambert, 0.0), vec3(1.0), uUnlit);
+  vUv = aUv * uUvTransform.zw + uUvTransform.xy;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshLowFs = R"(
+precision mediump float;
+in highp vec2 vUv;
+in highp vec3 vWorld;
+in vec3 vLightFront;
+in vec3 vLightBack;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform highp vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform highp vec3 uFog;  // start, end, on
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 base = uColor * texture(uTexture, vUv);
+  vec3 rgb = base.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
+  highp float d = distance(vWorld, uCameraPos);
+  float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  fragColor = vec4(mix(uFogColor, rgb, mix(1.0, f, uFog.z)), base.a);
+}
+)";
+
 const char* kUiVs = R"(
 layout(location = 0) in vec2 aPosition;  // screen pixels, top-left origin
 layout(location = 1) in vec2 aUv;
@@ -247,9 +302,9 @@ bool SameRect(const engine::ScreenRect& a, const engine::ScreenRect& b) {
 }  // namespace
 
 QualityProfile QualityOf(int level) {
-  if (level <= 0) return {0.75f, 0, 0.55f, 0, false};
-  if (level == 1) return {1.f, 0, 0.8f, 1024, true};
-  return {1.f, 4, 1.f, 2048, true};
+  if (level <= 0) return {0.75f, 0, 0.55f, 0, false, true};
+  if (level == 1) return {1.f, 0, 0.8f, 1024, true, false};
+  return {1.f, 4, 1.f, 2048, true, false};
 }
 
 GLint GlRenderer::Program::U(const char* name) const {
@@ -317,13 +372,17 @@ bool GlRenderer::Load(const GlSurface& surface, std::string& error) {
   if (!BuildProgram(ui_, kUiVs, kUiFs, error) || !BuildProgram(blit_, kBlitVs, kBlitFs, error) ||
       !BuildProgram(shadow_, kShadowVs, kShadowFs, error))
     return false;
-  // The mesh program in four variants, so that a frame without shadows or a flash runs none
-  // of their shading (a software rasteriser runs both sides of a branch).
+  // The mesh program in variants, so that a frame without shadows or a flash runs none of
+  // their shading (a software rasteriser runs both sides of a branch); the last one is
+  // quality 0's, lit per vertex.
   for (int v = 0; v < kMeshVariants; ++v) {
     std::string defines = std::string(v & kShadowVariant ? "#define SHADOWS\n" : "") +
                           (v & kPointVariant ? "#define POINT_LIGHT\n" : "");
     Program& mp = meshPrograms_[v];
-    if (!BuildProgram(mp, kMeshVs, kMeshFs, error, defines.c_str())) return false;
+    bool low = v == kVertexLitVariant;
+    if (!BuildProgram(mp, low ? kMeshLowVs : kMeshVs, low ? kMeshLowFs : kMeshFs, error,
+                      low ? "" : defines.c_str()))
+      return false;
     MeshUniforms& u = meshUniforms_[v];
     u.viewProj = mp.U("uViewProj");
     u.uvTransform = mp.U("uUvTransform");
@@ -432,12 +491,16 @@ void GlRenderer::Unload() {
   instanceCapacity_ = uiCapacity_ = 0;
   instancesUploaded_.clear();
   uiUploaded_.clear();
+  shownBatches_.clear();
   gl_.DeleteVertexArrays(1, &uiVao_);
   gl_.DeleteVertexArrays(1, &emptyVao_);
-  for (Program* p : {&ui_, &blit_, &shadow_, &meshPrograms_[0], &meshPrograms_[1],
-                     &meshPrograms_[2], &meshPrograms_[3]}) {
+  for (Program* p : {&ui_, &blit_, &shadow_}) {
     if (p->id) gl_.DeleteProgram(p->id);
     *p = Program{};
+  }
+  for (Program& p : meshPrograms_) {
+    if (p.id) gl_.DeleteProgram(p.id);
+    p = Program{};
   }
   text_.Close();
   loaded_ = false;
@@ -989,11 +1052,13 @@ void GlRenderer::BeginScenePass(const engine::FrameView& view, const SceneCamera
 }
 
 void GlRenderer::SetFrameUniforms(const engine::FrameView& view, const SceneCamera& cam) {
-  meshVariant_ = (cam.shadows ? kShadowVariant : 0) |
-                 (QualityOf(view.quality).pointLight && view.pointLightRange > 0.f &&
-                          glm::length(view.pointLightColor) > 0.f
-                      ? kPointVariant
-                      : 0);
+  QualityProfile q = QualityOf(view.quality);
+  meshVariant_ =
+      (cam.shadows ? kShadowVariant : 0) |
+      (q.pointLight && view.pointLightRange > 0.f && glm::length(view.pointLightColor) > 0.f
+           ? kPointVariant
+           : 0);
+  if (q.vertexLighting && meshVariant_ == 0) meshVariant_ = kVertexLitVariant;
   gl_.UseProgram(meshPrograms_[meshVariant_].id);
   const MeshUniforms& u = meshUniforms_[meshVariant_];
   gl_.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(cam.viewProj));
@@ -1041,6 +1106,9 @@ void GlRenderer::CollectParts(const engine::FrameView& view, const SceneCamera& 
       continue;
     }
     ++stats_.meshesDrawn;
+    // Backdrops around the camera (sky dome, far ground) go by their far side: drawn after what
+    // stands in front of them, the depth test spares the pixels they would have shaded.
+    float order = radius >= 0.5f * cam.drawDistance ? distance + radius : distance;
     uint32_t total = uint32_t(e.indexCount ? e.indexCount : e.vertexCount);
     const auto& subs = item.mesh->subMeshes;
     size_t subCount = subs.empty() ? 1 : subs.size();
@@ -1053,7 +1121,7 @@ void GlRenderer::CollectParts(const engine::FrameView& view, const SceneCamera& 
       // Fewer materials than sub-meshes: the last material covers the rest.
       const engine::Material& m = item.materials[std::min(s, item.materialCount - 1)];
       TextureEntry* tex = TextureOf(m.mainTexture.get());
-      Part part{&item, &e, first, count, &m, tex ? tex->id : white_, distance};
+      Part part{&item, &e, first, count, &m, tex ? tex->id : white_, order};
       if (m.color.a < 0.999f || (tex && tex->translucent))
         translucent_.push_back(part);
       else
@@ -1116,13 +1184,19 @@ void GlRenderer::PushQuad(const engine::ScreenRect& r, glm::vec2 pivot, float ro
 }
 
 void GlRenderer::FlushUI() {
-  if (uiVertices_.empty()) return;
+  shownBatches_.swap(uiBatches_);
+  uiBatches_.clear();
+  if (uiVertices_.empty()) {
+    shownBatches_.clear();
+    return;
+  }
   // One buffer for every frame's UI: it grows when needed and is written only when the UI
   // changed since the frame before, so a still screen uploads nothing.
   size_t bytes = uiVertices_.size() * sizeof(UIVertex);
   bool same = uiVertices_.size() == uiUploaded_.size() &&
               std::memcmp(uiVertices_.data(), uiUploaded_.data(), bytes) == 0;
   if (!same) {
+    gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     if (bytes > uiCapacity_) {
       uiCapacity_ = std::max(bytes + bytes / 2, size_t(64 * 1024));
       gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiCapacity_), nullptr, GL_DYNAMIC_DRAW);
@@ -1131,7 +1205,19 @@ void GlRenderer::FlushUI() {
     uiUploaded_ = uiVertices_;
     ++stats_.bufferUploads;
   }
-  for (const UIBatch& b : uiBatches_) {
+  uiVertices_.clear();
+}
+
+void GlRenderer::DrawShownUI() {
+  if (shownBatches_.empty()) return;
+  gl_.UseProgram(ui_.id);
+  gl_.Uniform2f(uiScreen_, float(screenW_), float(screenH_));
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindVertexArray(uiVao_);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.Enable(GL_SCISSOR_TEST);
+  for (const UIBatch& b : shownBatches_) {
     int x0 = int(std::floor(std::max(0.f, b.clip.x)));
     int y0 = int(std::floor(std::max(0.f, b.clip.y)));
     int x1 = int(std::ceil(std::min(float(screenW_), b.clip.x + b.clip.w)));
@@ -1140,23 +1226,30 @@ void GlRenderer::FlushUI() {
     gl_.Scissor(x0, screenH_ - y1, x1 - x0, y1 - y0);
     gl_.BindTexture(GL_TEXTURE_2D, b.texture);
     gl_.DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
-    ++stats_.uiBatches;
   }
-  uiVertices_.clear();
-  uiBatches_.clear();
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.Disable(GL_BLEND);
+  gl_.BindVertexArray(0);
 }
 
-void GlRenderer::DrawUI(const engine::FrameView& view, int w, int h) {
+void GlRenderer::ComposeFrame(GLuint framebuffer) {
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl_.Viewport(0, 0, screenW_, screenH_);
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Disable(GL_BLEND);
+  if (shownScene_) {
+    DrawFullscreen(scene_.color);
+  } else {
+    gl_.ClearColor(shownClear_.r, shownClear_.g, shownClear_.b, 1.f);
+    gl_.Clear(GL_COLOR_BUFFER_BIT);
+  }
+  DrawShownUI();
+}
+
+void GlRenderer::BuildUI(const engine::FrameView& view, int w, int h) {
   screenW_ = w;
   screenH_ = h;
-  gl_.UseProgram(ui_.id);
-  gl_.Uniform2f(uiScreen_, float(w), float(h));
-  gl_.ActiveTexture(GL_TEXTURE0);
-  gl_.BindVertexArray(uiVao_);
-  gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  gl_.Enable(GL_BLEND);
-  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  gl_.Enable(GL_SCISSOR_TEST);
   bool caretOn = (SDL_GetTicks() / 530) % 2 == 0;
   for (const engine::UIDrawItem& item : view.ui) {
     const engine::ScreenRect& r = item.rect;
@@ -1185,9 +1278,7 @@ void GlRenderer::DrawUI(const engine::FrameView& view, int w, int h) {
     }
   }
   FlushUI();
-  gl_.Disable(GL_SCISSOR_TEST);
-  gl_.Disable(GL_BLEND);
-  gl_.BindVertexArray(0);
+  stats_.uiBatches = int(shownBatches_.size());
 }
 
 void GlRenderer::Evict() {
@@ -1234,22 +1325,12 @@ void GlRenderer::Render(const engine::FrameView& view) {
   stats_ = Stats{};
 
   if (view.hasCamera) DrawScene(view, w, h);
-  EnsureTarget(final_, w, h, 0, false);
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
-  gl_.Viewport(0, 0, w, h);
-  gl_.Disable(GL_SCISSOR_TEST);
-  gl_.Disable(GL_DEPTH_TEST);
-  gl_.Disable(GL_BLEND);
-  if (view.hasCamera) {
-    DrawFullscreen(scene_.color);
-  } else {
-    gl_.ClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.f);
-    gl_.Clear(GL_COLOR_BUFFER_BIT);
-  }
-  DrawUI(view, w, h);
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl_.Viewport(0, 0, w, h);
-  DrawFullscreen(final_.color);
+  // Straight into the window: the scaled-up 3D view, then the UI at full resolution. What it
+  // took is kept until the next frame, so a screenshot can compose the same picture again.
+  BuildUI(view, w, h);
+  shownScene_ = view.hasCamera;
+  shownClear_ = view.clearColor;
+  ComposeFrame(0);
   if (frames_ < 3 && !warnedGl_) {
     if (GLenum e = gl_.GetError(); e != GL_NO_ERROR) {
       std::fprintf(stderr, "outpost: GL error 0x%x while drawing a frame\n", e);
@@ -1316,10 +1397,7 @@ void GlRenderer::PrepareAhead(const engine::FrameView& view, int w, int h) {
   warm.pointLightColor = glm::vec3(1.f);
   warm.pointLightRange = 1.f;
   DrawScene(warm, w, h);
-  EnsureTarget(final_, w, h, 0, false);
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
-  gl_.Viewport(0, 0, w, h);
-  DrawFullscreen(scene_.color);
+  // Into the window, as the frames draw; the frame that follows covers all of it.
   for (const auto& k : kinds) {
     engine::UIDrawItem q;
     q.rect = {0, 0, 8, 8};
@@ -1327,7 +1405,9 @@ void GlRenderer::PrepareAhead(const engine::FrameView& view, int w, int h) {
     q.texture = k.get();
     warm.ui.push_back(q);
   }
-  DrawUI(warm, w, h);
+  BuildUI(warm, w, h);
+  shownScene_ = true;
+  ComposeFrame(0);
   prepareStep_ = -1;
   prepared_.clear();
 }
@@ -1356,14 +1436,18 @@ GlRenderer::Residency GlRenderer::residency() const {
 }
 
 bool GlRenderer::ReadLastFrame(int& width, int& height, std::vector<uint8_t>& rgba) {
-  if (!loaded_ || frames_ == 0 || !final_.fbo) return false;
-  width = final_.width;
-  height = final_.height;
+  if (!loaded_ || frames_ == 0 || screenW_ <= 0 || screenH_ <= 0) return false;
+  // The window's pixels may be gone once presented: the same picture is composed again from
+  // what the last frame drew with, into a target of its own made on the first screenshot.
+  width = screenW_;
+  height = screenH_;
+  EnsureTarget(final_, width, height, 0, false);
+  ComposeFrame(final_.fbo);
   std::vector<uint8_t> raw(size_t(width) * height * 4);
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, final_.fbo);
   gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
   gl_.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   // GL rows run bottom to top.
   rgba.resize(raw.size());
   size_t row = size_t(width) * 4;

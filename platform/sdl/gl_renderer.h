@@ -27,11 +27,12 @@ struct GlSurface {
 
 // What a quality level does; level 3 or more is treated as 2.
 struct QualityProfile {
-  float renderScale;   // 3D view resolution relative to the window
-  int samples;         // multisampling of the 3D view (0: none)
-  float drawDistance;  // fraction of the camera's far clip beyond which meshes are culled
-  int shadowMapSize;   // texels a side of the sun's shadow map (0: no shadows)
-  bool pointLight;     // a muzzle flash lights what is near it
+  float renderScale;    // 3D view resolution relative to the window
+  int samples;          // multisampling of the 3D view (0: none)
+  float drawDistance;   // fraction of the camera's far clip beyond which meshes are culled
+  int shadowMapSize;    // texels a side of the sun's shadow map (0: no shadows)
+  bool pointLight;      // a muzzle flash lights what is near it
+  bool vertexLighting;  // sunlight worked out per vertex rather than per pixel
 };
 QualityProfile QualityOf(int level);
 
@@ -196,7 +197,13 @@ class GlRenderer : public engine::RenderDevice {
   // mesh program and the frame's uniforms are set.
   void DrawParts(const engine::FrameView& view, std::vector<Part>& opaque,
                  std::vector<Part>& translucent);
-  void DrawUI(const engine::FrameView& view, int w, int h);
+  // Lays out the frame's UI into the UI buffer and the batches the frame shows.
+  void BuildUI(const engine::FrameView& view, int w, int h);
+  // Draws the shown UI batches over the bound framebuffer.
+  void DrawShownUI();
+  // The shown frame into `framebuffer` (0: the window): the 3D view scaled up, or the clear
+  // colour, then the UI.
+  void ComposeFrame(GLuint framebuffer);
   void DrawFullscreen(GLuint texture);
   void PushQuad(const engine::ScreenRect& r, glm::vec2 pivot, float rotationDeg, glm::vec4 uv,
                 glm::vec4 color, float fill, bool circle, GLuint texture,
@@ -213,7 +220,8 @@ class GlRenderer : public engine::RenderDevice {
   GlApi gl_;
   Program ui_, blit_, shadow_;
   // Mesh program variants by what the frame needs, and the one the frame uses.
-  static constexpr int kShadowVariant = 1, kPointVariant = 2, kMeshVariants = 4;
+  static constexpr int kShadowVariant = 1, kPointVariant = 2, kVertexLitVariant = 4,
+                       kMeshVariants = 5;
   Program meshPrograms_[kMeshVariants];
   MeshUniforms meshUniforms_[kMeshVariants];
   int meshVariant_ = 0;
@@ -235,6 +243,11 @@ class GlRenderer : public engine::RenderDevice {
   // The frame's UI, built up and drawn at once; what the UI buffer holds now.
   std::vector<UIVertex> uiVertices_, uiUploaded_;
   std::vector<UIBatch> uiBatches_;
+  // What the last presented frame was made of, until the next one: its UI batches (in the UI
+  // buffer), whether it showed the 3D view or a clear colour.
+  std::vector<UIBatch> shownBatches_;
+  bool shownScene_ = false;
+  glm::vec4 shownClear_{0.f, 0.f, 0.f, 1.f};
   size_t uiCapacity_ = 0;
   // The frame's model matrices, one per instance, and what the instance buffer holds now.
   GLuint instanceVbo_ = 0;
