@@ -85,6 +85,27 @@ void Stage(const char* what) {
               HeapInUseKb() / 1024.0);
 }
 
+// What the GL driver holds for the renderer, and the process's resident pages by mapping.
+void PrintDriverShare(platform::sdl::SdlPlatform& sdl, const std::map<std::string, long>& mappings,
+                      long peakKb) {
+  auto gpu = sdl.glRenderer().residency();
+  std::printf("held by the GL driver for the renderer (in system memory on llvmpipe)\n");
+  std::printf("  %-44s %6.1f MB (%d, mip levels included)\n", "textures", Mb(double(gpu.textures)),
+              gpu.textureCount);
+  std::printf("  %-44s %6.1f MB (%d, one byte a pixel)\n", "text", Mb(double(gpu.text)),
+              gpu.textCount);
+  std::printf("  %-44s %6.1f MB (%d)\n", "meshes", Mb(double(gpu.meshes)), gpu.meshCount);
+  std::printf("  %-44s %6.1f MB\n", "draw targets (3D view, frame, shadow map)",
+              Mb(double(gpu.targets)));
+  std::printf("resident by mapping\n");
+  long total = 0;
+  for (auto& [name, kb] : mappings) {
+    std::printf("  %-44s %6.1f MB\n", name.c_str(), kb / 1024.0);
+    total += kb;
+  }
+  std::printf("  %-44s %6.1f MB (peak %.1f MB)\n", "total", total / 1024.0, peakKb / 1024.0);
+}
+
 }  // namespace
 
 int main() {
@@ -122,36 +143,32 @@ int main() {
   size_t texBytes = 0, textures = 0;
   for (const std::string& name : engine::Resources::TextureNames())
     if (auto t = engine::Resources::LoadTexture(name)) texBytes += t->rgba.capacity(), ++textures;
-  size_t clipBytes = 0, clips = 0, laterBytes = 0, later = 0;
+  size_t clipBytes = 0, clips = 0, later = 0;
   for (const std::string& name : engine::Resources::ClipNames()) {
-    bool onFirstLoad = content::MadeOnFirstLoad(name);
-    if (auto c = engine::Resources::LoadClip(name)) {
-      size_t bytes = c->samples.capacity() * sizeof(float);
-      (onFirstLoad ? laterBytes : clipBytes) += bytes;
-      ++(onFirstLoad ? later : clips);
+    if (content::MadeOnFirstLoad(name)) {
+      ++later;  // left unmade: the mission below makes the ones it plays
+    } else if (auto c = engine::Resources::LoadClip(name)) {
+      clipBytes += c->samples.capacity() * sizeof(float);
+      ++clips;
     }
   }
   std::printf("kept by the game\n");
   std::printf("  %-44s %6.1f MB (%zu textures)\n", "texture pixels on the CPU",
               Mb(double(texBytes)), textures);
-  std::printf("  %-44s %6.1f MB (%zu clips)\n", "sound samples", Mb(double(clipBytes)), clips);
-  std::printf("  %-44s %6.1f MB (%zu clips, made by a mission's load)\n",
-              "not held at the menu: a mission's loops", Mb(double(laterBytes)), later);
-  auto gpu = sdl.glRenderer().residency();
-  std::printf("held by the GL driver for the renderer (in system memory on llvmpipe)\n");
-  std::printf("  %-44s %6.1f MB (%d, mip levels included)\n", "textures", Mb(double(gpu.textures)),
-              gpu.textureCount);
-  std::printf("  %-44s %6.1f MB (%d, one byte a pixel)\n", "text", Mb(double(gpu.text)),
-              gpu.textCount);
-  std::printf("  %-44s %6.1f MB (%d)\n", "meshes", Mb(double(gpu.meshes)), gpu.meshCount);
-  std::printf("  %-44s %6.1f MB\n", "draw targets (3D view, frame)", Mb(double(gpu.targets)));
-  std::printf("resident by mapping\n");
-  long total = 0;
-  for (auto& [name, kb] : mappings) {
-    std::printf("  %-44s %6.1f MB\n", name.c_str(), kb / 1024.0);
-    total += kb;
-  }
-  std::printf("  %-44s %6.1f MB (peak %.1f MB)\n", "total", total / 1024.0, peakKb / 1024.0);
+  std::printf("  %-44s %6.1f MB (%zu clips; %zu more made by a mission's load)\n", "sound samples",
+              Mb(double(clipBytes)), clips, later);
+  PrintDriverShare(sdl, mappings, peakKb);
+
+  // Mission 30, the largest level with the most enemies, as the fight benchmark starts it.
+  std::printf("\nmemory in mission 30 (no fight: the enemies come on, the player stands)\n");
+  engine::Prefs::SetInt("SELECTEDMODEINDEX", 3);
+  engine::Prefs::SetInt("SELECTEDLEVELINDEX", 30);
+  engine::SceneManager::LoadScene(core::kGameScene);
+  for (int i = 0; i < 60; ++i) engine::RunFrame(1.0 / 60, cb);
+  Stage("mission 30 loaded");
+  for (int i = 0; i < 180; ++i) engine::RunFrame(1.0 / 60, cb);
+  Stage("three more seconds of mission");
+  PrintDriverShare(sdl, ResidentByMapping(), StatusKb("VmHWM"));
   engine::ResetWorld();
   sdl.Close();
   return 0;
