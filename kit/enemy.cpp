@@ -120,6 +120,10 @@ class PoseMemory : public engine::Component {
   bool tracked = false;
   // Elbows and knees at the moment of death, eased from toward a limp bend.
   std::vector<std::pair<engine::GameObject*, glm::quat>> deathJoints;
+  // The drawn segments, found once; index 0 left, 1 right.
+  bool rigFound = false;
+  engine::GameObject *thigh[2]{}, *shin[2]{}, *upperArm[2]{}, *forearm[2]{};
+  engine::GameObject *gun = nullptr, *flash = nullptr;
 };
 
 // Meshes every soldier of one gear shares, made once: the renderer draws many soldiers from
@@ -704,6 +708,24 @@ void Enemy::ApplyPose(float dt) {
   auto* memory = go->GetComponent<PoseMemory>();
   if (!memory) return;  // not a soldier the factory built
   PoseMemory& mem = *memory;
+  if (!mem.rigFound) {
+    mem.rigFound = true;
+    engine::GameObject* legs[2] = {ll, rl};
+    engine::GameObject* arms[2] = {la, ra};
+    const char* side[2] = {"Left", "Right"};
+    for (int i = 0; i < 2; ++i) {
+      const std::string s = side[i];
+      mem.thigh[i] = legs[i] ? legs[i]->FindChild(s + "Thigh") : nullptr;
+      mem.shin[i] = mem.thigh[i] ? mem.thigh[i]->FindChild(s + "Shin") : nullptr;
+      mem.upperArm[i] = arms[i] ? arms[i]->FindChild(s + "UpperArm") : nullptr;
+      mem.forearm[i] = mem.upperArm[i] ? mem.upperArm[i]->FindChild(s + "Forearm") : nullptr;
+    }
+    mem.gun = ra ? ra->FindChild("Gun") : nullptr;
+    mem.flash = mem.gun ? mem.gun->FindChild("Tip/Flash") : nullptr;
+  }
+  // Where each limb's drawn upper half has its middle, root frame (for the ragdoll's speed):
+  // left leg, right leg, left arm, right arm.
+  glm::vec3 middle[4] = {glm::vec3(0.f), glm::vec3(0.f), glm::vec3(0.f), glm::vec3(0.f)};
   const bool moving = lastMoveFrame_ >= engine::Time::frameCount - 1;
   SoldierDrive drive;
   drive.speed = moving && dt > 0.f ? std::min((gait_ - mem.lastGait) / dt, 8.f) : 0.f;
@@ -742,12 +764,12 @@ void Enemy::ApplyPose(float dt) {
     const float buckle = 25.f * (hBody + hHead) + 35.f * (side ? hRightLeg : hLeftLeg) +
                          10.f * (side ? hLeftLeg : hRightLeg);
     const float pitch = legSwing * s + 0.4f * buckle - 4.f * aim * (side ? -1.f : 1.f);
-    engine::GameObject* thigh = leg->FindChild(side ? "RightThigh" : "LeftThigh");
-    PlaceSegment(leg, thigh, glm::angleAxis(Rad(pitch), X), leg->transform().localPosition);
+    const glm::quat turn = glm::angleAxis(Rad(pitch), X);
+    PlaceSegment(leg, mem.thigh[side], turn, leg->transform().localPosition);
+    middle[side] = leg->transform().localPosition + turn * glm::vec3(0.f, -0.5f * kLegLength, 0.f);
     // The knee folds while the leg swings through, and stays a little soft when aiming.
-    if (engine::GameObject* shin =
-            thigh ? thigh->FindChild(side ? "RightShin" : "LeftShin") : nullptr)
-      shin->transform().SetLocalEulerAngles(
+    if (mem.shin[side])
+      mem.shin[side]->transform().SetLocalEulerAngles(
           {-knee * std::max(0.f, c) - 6.f * aim - buckle, 0.f, 0.f});
   }
 
@@ -769,7 +791,7 @@ void Enemy::ApplyPose(float dt) {
            glm::vec3(0.f, 0.f,
                      0.05f * kick + 0.05f * hBody + 0.04f * hHead + 0.03f * (hLeftArm + hRightArm));
   gunAt.y += 0.03f * hHead - 0.04f * (hLeftLeg + hRightLeg);
-  PlaceSegment(ra, ra ? ra->FindChild("Gun") : nullptr, gunRot, gunAt);
+  PlaceSegment(ra, mem.gun, gunRot, gunAt);
 
   // Both hands hold it: the right on the grip, the left under the receiver; the shoulders come
   // forward to reach when it is raised, and a hit on an arm pushes that shoulder back.
@@ -779,31 +801,36 @@ void Enemy::ApplyPose(float dt) {
                                  glm::vec3(0.f, 0.f, 0.05f * hLeftArm);
   struct Arm {
     engine::GameObject* part;
-    const char *upper, *lower;
+    int side;
     glm::vec3 shoulder, hand, pole;
   } arms[] = {
-      {ra, "RightUpperArm", "RightForearm", rightShoulder,
-       gunAt + gunRot * glm::vec3(0.f, -0.09f, 0.02f),
+      {ra, 1, rightShoulder, gunAt + gunRot * glm::vec3(0.f, -0.09f, 0.02f),
        glm::mix(glm::vec3(0.2f, -1.f, 0.3f), glm::vec3(0.7f, -0.8f, 0.1f), aim)},
-      {la, "LeftUpperArm", "LeftForearm", leftShoulder,
-       gunAt + gunRot * glm::vec3(0.f, -0.03f, -0.24f), glm::vec3(-0.25f, -1.f, 0.1f)},
+      {la, 0, leftShoulder, gunAt + gunRot * glm::vec3(0.f, -0.03f, -0.24f),
+       glm::vec3(-0.25f, -1.f, 0.1f)},
   };
   for (const Arm& arm : arms) {
-    if (!arm.part) continue;
-    engine::GameObject* upper = arm.part->FindChild(arm.upper);
-    if (!upper) continue;
     const Reach r = ReachFor(arm.shoulder, arm.hand, arm.pole, kElbowDrop, kHandDrop);
-    PlaceSegment(arm.part, upper, r.upper, arm.shoulder);
-    if (engine::GameObject* lower = upper->FindChild(arm.lower))
-      lower->transform().SetLocalRotation(glm::angleAxis(r.bend, X));
+    middle[2 + arm.side] = arm.shoulder + r.upper * glm::vec3(0.f, -0.5f * kArmLength, 0.f);
+    if (!arm.part || !mem.upperArm[arm.side]) continue;
+    PlaceSegment(arm.part, mem.upperArm[arm.side], r.upper, arm.shoulder);
+    if (mem.forearm[arm.side])
+      mem.forearm[arm.side]->transform().SetLocalRotation(glm::angleAxis(r.bend, X));
   }
 
   // How fast each drawn part goes: a ragdoll starts with it.
   if (dt > 0.f) {
     mem.centre.resize(parts.size());
     mem.velocity.resize(parts.size());
+    const glm::mat4 toWorld = go->transform().LocalToWorld();
+    engine::GameObject* limbs[4] = {ll, rl, la, ra};
     for (size_t i = 0; i < parts.size(); ++i) {
-      const glm::vec3 c = DrawnCentre(parts[i]->gameObject());
+      engine::GameObject* o = parts[i]->gameObject();
+      glm::vec3 local = o->transform().localPosition;
+      for (int k = 0; k < 4; ++k)
+        if (o == limbs[k]) local = middle[k];
+      const glm::vec3 c =
+          o->parent() == go ? glm::vec3(toWorld * glm::vec4(local, 1.f)) : DrawnCentre(o);
       glm::vec3 v = mem.tracked ? (c - mem.centre[i]) / dt : glm::vec3(0.f);
       if (glm::length(v) > 10.f) v = glm::normalize(v) * 10.f;  // a teleport, not a motion
       mem.velocity[i] = v;
@@ -846,7 +873,8 @@ void Enemy::Update() {
     }
   }
   ApplyPose(dt);
-  if (auto* flash = gameObject()->FindChild("RightArm/Gun/Tip/Flash")) {
+  auto* mem = gameObject()->GetComponent<PoseMemory>();
+  if (auto* flash = mem ? mem->flash : nullptr) {
     muzzleTimer_ -= dt;
     bool on = muzzleTimer_ > 0;
     if (flash->activeSelf() != on) flash->SetActive(on);
