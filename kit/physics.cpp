@@ -3,7 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <map>
+#include <array>
 
 #include "engine/log.h"
 #include "engine/time.h"
@@ -65,6 +65,94 @@ int PairMaskFor(int layerBit, bool dynamic) {
   return 0;
 }
 
+// Character colliders by the ground cell they stand in, for sweeps: the few cells a sweep
+// crosses hold every capsule it can meet, so no tree walk is needed. Each entry keeps its
+// collider's world box; a cell's list is small and unordered.
+class CharacterCells {
+ public:
+  struct Entry {
+    Collider* collider;
+    const btCollisionObject* object;
+    glm::vec3 lo, hi;
+  };
+
+  static constexpr size_t kNone = ~size_t(0);
+  // Files a collider where its object now stands, or moves it there; `bucket` is the
+  // collider's own note of where it is filed (kNone while it is not).
+  void Place(Collider* c, const btCollisionObject* o, size_t& bucket) {
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    Entry e{c, o, ToGlm(lo), ToGlm(hi)};
+    glm::vec3 mid = 0.5f * (e.lo + e.hi);
+    reachXZ_ = std::max({reachXZ_, mid.x - e.lo.x, mid.z - e.lo.z});
+    size_t to = Bucket(Cell(mid.x), Cell(mid.z));
+    if (bucket == to) {
+      *Find(to, c) = e;
+      return;
+    }
+    Take(c, bucket);
+    buckets_[to].push_back(e);
+    bucket = to;
+  }
+  void Take(const Collider* c, size_t& bucket) {
+    if (bucket == kNone) return;
+    std::vector<Entry>& list = buckets_[bucket];
+    *Find(bucket, c) = list.back();
+    list.pop_back();
+    bucket = kNone;
+  }
+  // Calls `f` with every entry whose box overlaps lo..hi; false from `f` stops the walk.
+  template <class F>
+  void Visit(glm::vec3 lo, glm::vec3 hi, F&& f) const {
+    // Boxes are filed by their middles: widen by the widest half box seen.
+    const int x0 = Cell(lo.x - reachXZ_), x1 = Cell(hi.x + reachXZ_);
+    const int z0 = Cell(lo.z - reachXZ_), z1 = Cell(hi.z + reachXZ_);
+    std::array<size_t, 16> seen{};
+    size_t seenCount = 0;
+    auto visitBucket = [&](size_t b) {
+      for (const Entry& e : buckets_[b])
+        if (glm::all(glm::lessThanEqual(e.lo, hi)) && glm::all(glm::lessThanEqual(lo, e.hi)) &&
+            !f(e))
+          return false;
+      return true;
+    };
+    if (int64_t(x1) - x0 >= 4 || int64_t(z1) - z0 >= 4) {
+      for (size_t b = 0; b < kBuckets; ++b)
+        if (!visitBucket(b)) return;
+      return;
+    }
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        size_t b = Bucket(x, z);
+        // Two cells may share a bucket: walk each bucket once.
+        if (std::find(seen.begin(), seen.begin() + seenCount, b) != seen.begin() + seenCount)
+          continue;
+        seen[seenCount++] = b;
+        if (!visitBucket(b)) return;
+      }
+  }
+
+ private:
+  static constexpr float kCellSize = 2.f;
+  static constexpr size_t kBuckets = 256;
+  static int Cell(float v) {
+    float c = std::floor(v / kCellSize);
+    // Far off (or NaN) all lands in the outermost cells; the boxes still decide.
+    if (!(c > -1e6f)) return -1000000;
+    return c < 1e6f ? int(c) : 1000000;
+  }
+  static size_t Bucket(int x, int z) {
+    return (uint32_t(x) * 73856093u ^ uint32_t(z) * 19349663u) % kBuckets;
+  }
+  Entry* Find(size_t bucket, const Collider* c) {
+    for (Entry& e : buckets_[bucket])
+      if (e.collider == c) return &e;
+    return nullptr;  // never: a filed collider is in its bucket
+  }
+  std::array<std::vector<Entry>, kBuckets> buckets_;
+  float reachXZ_ = 0.f;
+};
+
 }  // namespace
 
 struct Collider::Body {
@@ -79,7 +167,41 @@ struct Collider::Body {
   std::vector<engine::Weak<Collider>> overlapping;  // triggers: what is inside now
   // Hit boxes: the character capsule up their parent chain, which they never stray far from.
   engine::Weak<Collider> anchor;
-  bool farFromTriggers = false;  // left where it was by the last trigger pass
+  bool farFromTriggers = false;               // left where it was by the last trigger pass
+  size_t cellBucket = CharacterCells::kNone;  // characters: where CharacterCells files it
+  // The local placement of the object and of each parent when the collider last synced: while
+  // every one is the same, so is the world transform, and a sync needs no matrices.
+  struct Placement {
+    const engine::GameObject* object;
+    glm::vec3 position, scale;
+    glm::quat rotation;
+  };
+  std::array<Placement, 8> chain{};
+  int chainLength = -1;  // -1: not known, or deeper than `chain`
+  bool PlacedAsBefore(const engine::GameObject* o) const {
+    int i = 0;
+    for (; o; o = o->parent(), ++i) {
+      if (i >= chainLength) return false;
+      const Placement& p = chain[size_t(i)];
+      const engine::Transform& t = o->transform();
+      if (p.object != o || p.position != t.localPosition || p.rotation != t.localRotation() ||
+          p.scale != t.localScale)
+        return false;
+    }
+    return i == chainLength;
+  }
+  void RememberPlacement(const engine::GameObject* o) {
+    int i = 0;
+    for (; o; o = o->parent(), ++i) {
+      if (i >= int(chain.size())) {
+        chainLength = -1;
+        return;
+      }
+      const engine::Transform& t = o->transform();
+      chain[size_t(i)] = {o, t.localPosition, t.localScale, t.localRotation()};
+    }
+    chainLength = i;
+  }
 };
 
 struct PhysicsWorld::Impl {
@@ -93,12 +215,31 @@ struct PhysicsWorld::Impl {
   // small tree.
   btDbvtBroadphase hitboxBroadphase;
   btCollisionWorld hitboxes{&dispatcher, &hitboxBroadphase, &config};
-  btCollisionWorld& Home(int group) { return group == layer::kHitbox ? hitboxes : world; }
+  // Character capsules too: rays, shots and triggers find them here, while sweeps look them up
+  // by cell, and the other worlds' trees stay small.
+  btDbvtBroadphase characterBroadphase;
+  btCollisionWorld characters{&dispatcher, &characterBroadphase, &config};
+  CharacterCells cells;
+  btCollisionWorld& Home(int group) {
+    return group == layer::kHitbox ? hitboxes : group == layer::kCharacter ? characters : world;
+  }
   std::vector<Collider*> colliders;
-  // Joined colliders that follow their objects (neither static nor rigid), and how many of
-  // them each group has: a query syncs only these, and none when its groups have none.
-  std::vector<Collider*> moving;
-  std::map<int, int> movingPerGroup;
+  // Subsets of `colliders`, in the same order.
+  std::vector<Collider*> triggers, rigid;
+  // A hit box moved, joined or left since the hit box tree was last tidied.
+  bool hitboxesMoved = false;
+  // Joined colliders that follow their objects (neither static nor rigid), by group: a query
+  // syncs only the groups it looks at.
+  struct Moving {
+    int group;
+    std::vector<Collider*> colliders;
+  };
+  std::vector<Moving> moving;
+  std::vector<Collider*>& MovingOf(int group) {
+    for (Moving& m : moving)
+      if (m.group == group) return m.colliders;
+    return moving.emplace_back(Moving{group, {}}).colliders;
+  }
   struct Joint {
     std::unique_ptr<btTypedConstraint> constraint;
     Collider* a;
@@ -185,6 +326,8 @@ glm::vec3 Collider::velocity() const {
 
 void Collider::SyncTransform() {
   if (!body_ || !body_->world || body_->rigid) return;
+  if (body_->PlacedAsBefore(gameObject())) return;
+  body_->RememberPlacement(gameObject());
   glm::mat4 m = transform().LocalToWorld();
   if (m == body_->lastWorld) return;
   body_->lastWorld = m;
@@ -192,7 +335,11 @@ void Collider::SyncTransform() {
   glm::vec3 pos = glm::vec3(m * glm::vec4(center, 1.f));
   btTransform t(ToBt(transform().rotation()), ToBt(pos));
   body_->object->setWorldTransform(t);
-  body_->world->impl_->Home(body_->group).updateSingleAabb(body_->object.get());
+  PhysicsWorld::Impl& impl = *body_->world->impl_;
+  impl.Home(body_->group).updateSingleAabb(body_->object.get());
+  if (body_->group == layer::kCharacter)
+    impl.cells.Place(this, body_->object.get(), body_->cellBucket);
+  if (body_->group == layer::kHitbox) impl.hitboxesMoved = true;
 }
 
 // ---- PhysicsWorld ----
@@ -305,6 +452,7 @@ void PhysicsWorld::Add(Collider* c) {
   glm::vec3 pos = glm::vec3(m * glm::vec4(c->center, 1.f));
   btTransform t(ToBt(c->transform().rotation()), ToBt(pos));
   body->lastWorld = m;
+  body->RememberPlacement(c->gameObject());
   body->world = this;
   body->group = c->isTrigger ? layer::kTrigger : c->layer;
   bool dynamic = c->mass_ > 0 && !c->isTrigger;
@@ -354,9 +502,13 @@ void PhysicsWorld::Add(Collider* c) {
   }
   c->body_ = std::move(body);
   impl_->colliders.push_back(c);
+  if (c->isTrigger) impl_->triggers.push_back(c);
+  if (c->body_->rigid) impl_->rigid.push_back(c);
+  if (c->body_->group == layer::kHitbox) impl_->hitboxesMoved = true;
   if (!c->body_->rigid && c->body_->group != layer::kStatic) {
-    impl_->moving.push_back(c);
-    ++impl_->movingPerGroup[c->body_->group];
+    impl_->MovingOf(c->body_->group).push_back(c);
+    if (c->body_->group == layer::kCharacter)
+      impl_->cells.Place(c, c->body_->object.get(), c->body_->cellBucket);
   }
 }
 
@@ -377,14 +529,17 @@ void PhysicsWorld::Remove(Collider* c) {
   else
     impl_->Home(c->body_->group).removeCollisionObject(c->body_->object.get());
   std::erase(impl_->colliders, c);
+  if (c->isTrigger) std::erase(impl_->triggers, c);
+  if (c->body_->rigid) std::erase(impl_->rigid, c);
+  if (c->body_->group == layer::kHitbox) impl_->hitboxesMoved = true;
   if (!c->body_->rigid && c->body_->group != layer::kStatic) {
-    std::erase(impl_->moving, c);
-    --impl_->movingPerGroup[c->body_->group];
+    std::erase(impl_->MovingOf(c->body_->group), c);
+    impl_->cells.Take(c, c->body_->cellBucket);
   }
   auto body = std::move(c->body_);
   // Tell triggers it left, and a trigger's contents that the trigger is gone.
-  for (Collider* t : impl_->colliders) {
-    if (!t->isTrigger || !t->body_) continue;
+  for (Collider* t : impl_->triggers) {
+    if (!t->body_) continue;
     auto& in = t->body_->overlapping;
     auto it = std::find_if(in.begin(), in.end(), [&](auto& w) { return w.get() == c; });
     if (it == in.end()) continue;
@@ -396,11 +551,9 @@ void PhysicsWorld::Remove(Collider* c) {
 }
 
 void PhysicsWorld::SyncTransforms(int mask) {
-  bool any = false;
-  for (auto& [group, count] : impl_->movingPerGroup) any |= count > 0 && (group & mask) != 0;
-  if (!any) return;
-  for (Collider* c : impl_->moving)
-    if (c->body_->group & mask) c->SyncTransform();
+  for (Impl::Moving& m : impl_->moving)
+    if (m.group & mask)
+      for (Collider* c : m.colliders) c->SyncTransform();
 }
 
 void PhysicsWorld::Update() {
@@ -414,8 +567,11 @@ void PhysicsWorld::Update() {
     // triggers bring them up to date themselves.
     SyncTransforms(layer::kStatic | layer::kRagdoll | layer::kDynamic);
     impl_->world.stepSimulation(btScalar(fixedStep), 0, btScalar(fixedStep));
-    // Nothing pairs there; this only keeps its tree balanced as the boxes move.
-    impl_->hitboxBroadphase.calculateOverlappingPairs(&impl_->dispatcher);
+    // Nothing pairs there either; this only keeps its tree balanced as the boxes move.
+    if (impl_->hitboxesMoved) {
+      impl_->hitboxBroadphase.calculateOverlappingPairs(&impl_->dispatcher);
+      impl_->hitboxesMoved = false;
+    }
     accumulator_ -= fixedStep;
     ++n;
     ++steps_;
@@ -423,8 +579,7 @@ void PhysicsWorld::Update() {
   if (accumulator_ >= fixedStep) accumulator_ = 0;  // too far behind: drop the rest
   if (n == 0) return;
   // Dynamic bodies drive their objects.
-  for (Collider* c : impl_->colliders) {
-    if (!c->body_->rigid) continue;
+  for (Collider* c : impl_->rigid) {
     if (ChangesGround(c->body_->group) && c->body_->rigid->isActive()) ++WalkRevision();
     const btTransform& t = c->body_->rigid->getWorldTransform();
     glm::quat rot = ToGlm(t.getRotation());
@@ -462,7 +617,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 // Brings up to date the hit boxes a trigger could hold: those whose character stands near
 // one, and any without a character. The rest wait for a query that asks for them.
 void PhysicsWorld::SyncHitboxesNear(const std::vector<Collider*>& triggers) {
-  if (impl_->movingPerGroup[layer::kHitbox] <= 0) return;
+  std::vector<Collider*>& hitboxes = impl_->MovingOf(layer::kHitbox);
+  if (hitboxes.empty()) return;
   constexpr float kReach = 3.f;  // farther than any part of a body is from its feet
   std::vector<std::pair<glm::vec3, glm::vec3>> boxes;
   for (Collider* t : triggers) {
@@ -470,8 +626,7 @@ void PhysicsWorld::SyncHitboxesNear(const std::vector<Collider*>& triggers) {
     t->body_->object->getCollisionShape()->getAabb(t->body_->object->getWorldTransform(), lo, hi);
     boxes.emplace_back(ToGlm(lo) - glm::vec3(kReach), ToGlm(hi) + glm::vec3(kReach));
   }
-  for (Collider* c : impl_->moving) {
-    if (c->body_->group != layer::kHitbox) continue;
+  for (Collider* c : hitboxes) {
     Collider* a = c->body_->anchor.get();
     c->body_->farFromTriggers = false;
     if (a && a->inWorld()) {
@@ -492,9 +647,8 @@ void PhysicsWorld::SyncHitboxesNear(const std::vector<Collider*>& triggers) {
 void PhysicsWorld::UpdateTriggers() {
   constexpr int kTriggerSees =
       layer::kCharacter | layer::kHitbox | layer::kRagdoll | layer::kDynamic;
-  std::vector<Collider*> triggers;
-  for (Collider* c : impl_->colliders)
-    if (c->isTrigger) triggers.push_back(c);
+  // A copy: receivers may add or remove colliders.
+  std::vector<Collider*> triggers = impl_->triggers;
   if (triggers.empty()) return;
   SyncTransforms(kTriggerSees & ~layer::kHitbox);
   for (Collider* t : triggers) t->SyncTransform();
@@ -504,6 +658,7 @@ void PhysicsWorld::UpdateTriggers() {
     if (!t->body_ || t->body_->world != this) continue;
     OverlapCallback cb(t->body_->object.get(), kTriggerSees);
     impl_->world.contactTest(t->body_->object.get(), cb);
+    impl_->characters.contactTest(t->body_->object.get(), cb);
     impl_->hitboxes.contactTest(t->body_->object.get(), cb);
     // A stale hit box far from every trigger is in none of them, wherever it was left.
     std::erase_if(cb.found, [](Collider* c) { return c->body_ && c->body_->farFromTriggers; });
@@ -675,6 +830,7 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
   const btCollisionObject* ig = ignore && ignore->body_ ? ignore->body_->object.get() : nullptr;
   RayCallback cb(from, to, ig, mask);
   impl_->world.rayTest(from, to, cb);
+  if (mask & layer::kCharacter) impl_->characters.rayTest(from, to, cb);
   if (mask & layer::kHitbox) impl_->hitboxes.rayTest(from, to, cb);  // keeps only a nearer hit
   if (!cb.hasHit()) return false;
   glm::vec3 n = glm::normalize(ToGlm(cb.m_hitNormalWorld));
@@ -699,6 +855,21 @@ bool PhysicsWorld::SweepCapsule(float radius, float height, glm::vec3 from, glm:
   cb.swept = {from, radius, capsule.getHalfHeight()};
   cb.move = to - from;
   impl_->world.convexSweepTest(&capsule, a, b, cb);
+  if (mask & layer::kCharacter) {
+    // What Bullet's sweep does for each object near the path, with the cells for its tree.
+    glm::vec3 reach(radius, capsule.getHalfHeight() + radius, radius);
+    reach += glm::vec3(0.05f);  // Bullet's own slack round every box, and more
+    impl_->cells.Visit(glm::min(from, to) - reach, glm::max(from, to) + reach,
+                       [&](const CharacterCells::Entry& e) {
+                         if (cb.m_closestHitFraction == 0.f) return false;
+                         auto* o = const_cast<btCollisionObject*>(e.object);
+                         if (cb.needsCollision(o->getBroadphaseHandle()))
+                           btCollisionWorld::objectQuerySingle(&capsule, a, b, o,
+                                                               o->getCollisionShape(),
+                                                               o->getWorldTransform(), cb, 0.f);
+                         return true;
+                       });
+  }
   if (mask & layer::kHitbox) impl_->hitboxes.convexSweepTest(&capsule, a, b, cb);
   if (!cb.hasHit()) return false;
   glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
@@ -718,6 +889,7 @@ void PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, int mask,
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   OverlapCallback cb(&probe, mask & ~layer::kTrigger);
   impl_->world.contactTest(&probe, cb);
+  if (mask & layer::kCharacter) impl_->characters.contactTest(&probe, cb);
   if (mask & layer::kHitbox) impl_->hitboxes.contactTest(&probe, cb);
   for (Collider* c : cb.found)
     if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);

@@ -1,4 +1,6 @@
 // Rays, the capsule character controller and triggers on the real Bullet world.
+#include <random>
+
 #include "engine/primitives.h"
 #include "kit_fixture.h"
 
@@ -284,6 +286,72 @@ TEST_F(PhysicsTest, CapsuleSweepsMeetAnotherCharacterWhereTheGeometrySays) {
     EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
     EXPECT_LT(glm::length(hit.normal - c.normal), 1e-3f);
   }
+}
+
+// A crowd over many cells, one of them wider than a cell, half of it moved after joining:
+// sweeps and rays through it meet the nearest character, the one they meet when it stands alone.
+TEST_F(PhysicsTest, SweepsAndRaysThroughACrowdMeetTheNearestCharacterWhereverItStands) {
+  MakeWorld();
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> across(-9.f, 9.f), unit(0.f, 1.f);
+  std::vector<kit::CharacterController*> crowd;
+  for (int i = 0; i < 40; ++i) crowd.push_back(MakeCharacter({across(rng), 0.f, across(rng)}));
+  crowd[0]->SetSize(3.f, 8.f);
+  engine::WakeNewObjects();
+  for (size_t i = 1; i < crowd.size(); i += 2)
+    crowd[i]->Teleport({across(rng) * 2.f, 0.f, across(rng) * 2.f});
+
+  struct Query {
+    glm::vec3 from, to;
+    bool ray;
+  };
+  std::vector<Query> queries;
+  for (int i = 0; i < 300; ++i) {
+    glm::vec3 from(across(rng) * 1.5f, 0.9f, across(rng) * 1.5f);
+    float a = unit(rng) * 6.2832f, len = i % 10 == 0 ? 40.f : 4.f * unit(rng);
+    glm::vec3 to = from + len * glm::vec3(std::cos(a), 0.f, std::sin(a));
+    if (i % 7 == 1) from.y = 6.f, to = from - glm::vec3(0.f, 8.f, 0.f);   // straight down
+    if (i % 7 == 2) from.y = 3.f, to = from + glm::vec3(1.f, -2.f, 1.f);  // slanted: Bullet's
+    queries.push_back({from, to, i % 5 == 3});
+  }
+  struct Met {
+    bool hit = false;
+    kit::Collider* collider = nullptr;
+    float distance = 0.f;
+  };
+  auto ask = [&](const Query& q) {
+    kit::RayHit hit;
+    Met m;
+    m.hit = q.ray ? world->Raycast(q.from, q.to - q.from, glm::length(q.to - q.from), hit,
+                                   kit::layer::kCharacter)
+                  : world->SweepCapsule(0.35f, 1.8f, q.from, q.to, hit, kit::layer::kCharacter);
+    m.collider = hit.collider;
+    m.distance = hit.distance;
+    return m;
+  };
+  std::vector<Met> together;
+  for (const Query& q : queries) together.push_back(ask(q));
+
+  std::vector<Met> nearest(queries.size());
+  for (auto* cc : crowd) cc->SetEnabled(false);
+  for (auto* cc : crowd) {
+    cc->SetEnabled(true);
+    for (size_t i = 0; i < queries.size(); ++i) {
+      Met m = ask(queries[i]);
+      if (m.hit && (!nearest[i].hit || m.distance < nearest[i].distance)) nearest[i] = m;
+    }
+    cc->SetEnabled(false);
+  }
+  int hits = 0;
+  for (size_t i = 0; i < queries.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(together[i].hit, nearest[i].hit);
+    if (!together[i].hit) continue;
+    ++hits;
+    EXPECT_EQ(together[i].collider, nearest[i].collider);
+    EXPECT_NEAR(together[i].distance, nearest[i].distance, 1e-4f);
+  }
+  EXPECT_GT(hits, 30) << "the crowd is dense enough to be met often";
 }
 
 TEST_F(PhysicsTest, RagdollBodiesFallAndRestOnTheFloor) {
