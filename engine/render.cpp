@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <utility>
 
 #include "engine/scene.h"
 #include "engine/services.h"
@@ -80,6 +82,81 @@ void Mesh::Finish() {
   }
   id = NextMeshId();
   ++version;
+}
+
+std::vector<MeshChunk> ChunkMesh(const Mesh& mesh, float cellSize, std::vector<uint32_t>& indices) {
+  indices.clear();
+  const std::vector<uint32_t>& in = mesh.indices;
+  if (in.empty() || mesh.vertices.empty() || !(cellSize > 0.f)) return {};
+  for (uint32_t i : in)
+    if (i >= mesh.vertices.size()) return {};
+  glm::vec3 lo = mesh.vertices.front().position, hi = lo;
+  for (const Vertex& v : mesh.vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  if (hi.x - lo.x <= cellSize && hi.z - lo.z <= cellSize) return {};
+  // The sub-meshes' ranges as the renderer draws them: clamped to the indices, none empty.
+  struct Range {
+    uint32_t subMesh, first, count;
+  };
+  std::vector<Range> ranges;
+  const uint32_t total = uint32_t(in.size());
+  if (mesh.subMeshes.empty()) {
+    ranges.push_back({0, 0, total});
+  } else {
+    for (size_t s = 0; s < mesh.subMeshes.size(); ++s) {
+      uint32_t first = mesh.subMeshes[s].firstIndex;
+      if (first >= total) continue;
+      uint32_t count = std::min(mesh.subMeshes[s].indexCount, total - first);
+      if (count > 0) ranges.push_back({uint32_t(s), first, count});
+    }
+    std::vector<Range> sorted = ranges;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Range& a, const Range& b) { return a.first < b.first; });
+    for (size_t i = 1; i < sorted.size(); ++i)
+      if (sorted[i].first < sorted[i - 1].first + sorted[i - 1].count) return {};
+  }
+  const int columns = std::max(1, int(std::ceil((hi.x - lo.x) / cellSize)));
+  auto cellOf = [&](const glm::vec3& p) {
+    int cx = std::clamp(int((p.x - lo.x) / cellSize), 0, columns - 1);
+    int cz = std::max(0, int((p.z - lo.z) / cellSize));
+    return int64_t(cz) * columns + cx;
+  };
+  indices = in;
+  std::vector<MeshChunk> chunks;
+  std::vector<std::pair<int64_t, uint32_t>> cells;  // cell, first index of the triangle
+  for (const Range& r : ranges) {
+    // Whole triangles only; a last one or two indices stay where they were.
+    uint32_t triangles = r.count / 3;
+    cells.clear();
+    for (uint32_t t = 0; t < triangles; ++t) {
+      uint32_t at = r.first + t * 3;
+      glm::vec3 c = (mesh.vertices[in[at]].position + mesh.vertices[in[at + 1]].position +
+                     mesh.vertices[in[at + 2]].position) /
+                    3.f;
+      cells.push_back({cellOf(c), at});
+    }
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    uint32_t out = r.first;
+    for (size_t i = 0; i < cells.size();) {
+      size_t j = i;
+      glm::vec3 clo = mesh.vertices[in[cells[i].second]].position, chi = clo;
+      uint32_t start = out;
+      for (; j < cells.size() && cells[j].first == cells[i].first; ++j)
+        for (int k = 0; k < 3; ++k) {
+          uint32_t v = in[cells[j].second + uint32_t(k)];
+          indices[out++] = v;
+          clo = glm::min(clo, mesh.vertices[v].position);
+          chi = glm::max(chi, mesh.vertices[v].position);
+        }
+      chunks.push_back(
+          {r.subMesh, start, out - start, (clo + chi) * 0.5f, glm::length(chi - clo) * 0.5f});
+      i = j;
+    }
+  }
+  return chunks;
 }
 
 void Material::SetTextureOffset(const std::string& property, glm::vec2 offset) {

@@ -189,6 +189,22 @@ class RenderDevice {
   virtual bool Screenshot(const std::string& pngPath) = 0;
 };
 
+// A run of one sub-mesh's triangles lying in one square of the ground, with a sphere round
+// what they cover: a large mesh's parts are culled and ordered one such run at a time.
+struct MeshChunk {
+  uint32_t subMesh = 0;  // index into the mesh's sub-meshes (0 when it has none)
+  uint32_t firstIndex = 0, indexCount = 0;
+  glm::vec3 centre{0.f};  // mesh space, metres
+  float radius = 0.f;
+};
+
+// Splits each sub-mesh of an indexed mesh into squares `cellSize` metres a side on X and Z
+// (each triangle goes by its centre), writing the mesh's indices in chunk order into
+// `indices`: sub-meshes keep their index ranges, so a whole sub-mesh still draws as before.
+// Chunks come sub-mesh by sub-mesh. No chunks, and `indices` left empty, for a mesh that fits
+// in one square, has no indices, an index past its vertices, or sub-meshes that overlap.
+std::vector<MeshChunk> ChunkMesh(const Mesh& mesh, float cellSize, std::vector<uint32_t>& indices);
+
 // Builds the FrameView of every loaded scene: the camera, light, renderers and canvases.
 void GatherFrame(FrameView& out, int screenWidth, int screenHeight);
 

@@ -22,6 +22,8 @@ namespace platform::sdl {
 namespace {
 
 constexpr int64_t kEvictAfterFrames = 240;
+// Side of the squares of ground a large mesh is split into for culling and ordering, metres.
+constexpr float kChunkSize = 12.f;
 
 // Shader bodies shared by both context kinds; Load prepends the version line.
 const char* kMeshVs = R"(
@@ -619,10 +621,17 @@ GlRenderer::MeshEntry& GlRenderer::MeshOf(const engine::Mesh& mesh) {
   }
   ++stats_.bufferUploads;
   if (!mesh.indices.empty()) {
+    // A large mesh (a level's merged geometry) is held in squares of ground, each drawn and
+    // culled on its own, nearest first like any other part.
+    std::vector<uint32_t> chunked;
+    e.chunks = engine::ChunkMesh(mesh, kChunkSize, chunked);
+    const std::vector<uint32_t>& indices = e.chunks.empty() ? mesh.indices : chunked;
     if (!e.ibo) gl_.GenBuffers(1, &e.ibo);
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
-                   mesh.indices.data(), GL_STATIC_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                   indices.data(), GL_STATIC_DRAW);
+  } else {
+    e.chunks.clear();
   }
   gl_.BindVertexArray(0);
   // Own bounds from the vertices: a mesh's stored bounds are only right after Finish.
@@ -1085,6 +1094,15 @@ void GlRenderer::SetFrameUniforms(const engine::FrameView& view, const SceneCame
 void GlRenderer::CollectParts(const engine::FrameView& view, const SceneCamera& cam) {
   opaque_.clear();
   translucent_.clear();
+  // Whether a sphere (world centre, radius) is inside the view's planes.
+  auto inFrustum = [&](glm::vec3 centre, float radius) {
+    for (int i = 0; i < 6; ++i) {
+      float len = glm::length(glm::vec3(cam.planes[i]));
+      if (glm::dot(glm::vec3(cam.planes[i]), centre) + cam.planes[i].w < -radius * len)
+        return false;
+    }
+    return true;
+  };
   for (const engine::DrawItem& item : view.items) {
     if (!item.mesh || !item.materials || item.materialCount == 0) continue;
     MeshEntry& e = MeshOf(*item.mesh);
@@ -1095,20 +1113,39 @@ void GlRenderer::CollectParts(const engine::FrameView& view, const SceneCamera& 
                   glm::length(glm::vec3(item.model[2]))});
     float radius = e.radius * scale;
     float distance = glm::length(centre - view.cameraPosition);
-    bool visible = distance - radius <= cam.drawDistance;
-    for (int i = 0; i < 6 && visible; ++i) {
-      float len = glm::length(glm::vec3(cam.planes[i]));
-      if (glm::dot(glm::vec3(cam.planes[i]), centre) + cam.planes[i].w < -radius * len)
-        visible = false;
-    }
-    if (!visible) {
+    if (distance - radius > cam.drawDistance || !inFrustum(centre, radius)) {
       ++stats_.meshesCulled;
       continue;
     }
     ++stats_.meshesDrawn;
+    auto add = [&](size_t subMesh, uint32_t first, uint32_t count, float order) {
+      // Fewer materials than sub-meshes: the last material covers the rest.
+      const engine::Material& m = item.materials[std::min(subMesh, item.materialCount - 1)];
+      TextureEntry* tex = TextureOf(m.mainTexture.get());
+      Part part{&item, &e, first, count, &m, tex ? tex->id : white_, order};
+      if (m.color.a < 0.999f || (tex && tex->translucent))
+        translucent_.push_back(part);
+      else
+        opaque_.push_back(part);
+    };
     // Backdrops around the camera (sky dome, far ground) go by their far side: drawn after what
     // stands in front of them, the depth test spares the pixels they would have shaded.
     float order = radius >= 0.5f * cam.drawDistance ? distance + radius : distance;
+    if (!e.chunks.empty()) {
+      // Squares outside the view are left out; the draw distance is the whole mesh's, as it
+      // is for a mesh drawn whole (a far sky keeps showing).
+      for (const engine::MeshChunk& c : e.chunks) {
+        glm::vec3 cc = glm::vec3(item.model * glm::vec4(c.centre, 1.f));
+        if (!inFrustum(cc, c.radius * scale)) {
+          ++stats_.chunksCulled;
+          continue;
+        }
+        ++stats_.chunksDrawn;
+        float cd = glm::length(cc - view.cameraPosition);
+        add(c.subMesh, c.firstIndex, c.indexCount, order > distance ? order + cd : cd);
+      }
+      continue;
+    }
     uint32_t total = uint32_t(e.indexCount ? e.indexCount : e.vertexCount);
     const auto& subs = item.mesh->subMeshes;
     size_t subCount = subs.empty() ? 1 : subs.size();
@@ -1118,14 +1155,7 @@ void GlRenderer::CollectParts(const engine::FrameView& view, const SceneCamera& 
       if (first >= total) continue;
       count = std::min(count, total - first);
       if (count == 0) continue;
-      // Fewer materials than sub-meshes: the last material covers the rest.
-      const engine::Material& m = item.materials[std::min(s, item.materialCount - 1)];
-      TextureEntry* tex = TextureOf(m.mainTexture.get());
-      Part part{&item, &e, first, count, &m, tex ? tex->id : white_, order};
-      if (m.color.a < 0.999f || (tex && tex->translucent))
-        translucent_.push_back(part);
-      else
-        opaque_.push_back(part);
+      add(s, first, count, order);
     }
   }
 }

@@ -61,9 +61,10 @@ class GlRenderer : public engine::RenderDevice {
   struct Stats {
     int meshesDrawn = 0, meshesCulled = 0, uiBatches = 0;
     int sceneWidth = 0, sceneHeight = 0, samples = 0;
-    int sceneDraws = 0;     // draw calls of the 3D view (an instanced batch is one)
-    int shadowDraws = 0;    // draw calls into the shadow map, one per caster mesh
-    int bufferUploads = 0;  // buffer writes: meshes, UI, instance data
+    int chunksDrawn = 0, chunksCulled = 0;  // squares of large meshes, per sub-mesh
+    int sceneDraws = 0;                     // draw calls of the 3D view (an instanced batch is one)
+    int shadowDraws = 0;                    // draw calls into the shadow map, one per caster mesh
+    int bufferUploads = 0;                  // buffer writes: meshes, UI, instance data
     int textureUploads = 0;
   };
   const Stats& lastStats() const { return stats_; }
@@ -116,6 +117,7 @@ class GlRenderer : public engine::RenderDevice {
     glm::vec3 centre{0.f};
     float radius = 0.f;
     int64_t lastFrame = 0;
+    std::vector<engine::MeshChunk> chunks;  // a large mesh's squares; empty: drawn whole
   };
   // A drawn item that casts a shadow, for the shadow pass.
   struct Caster {
