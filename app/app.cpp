@@ -31,6 +31,7 @@
 #if OUTPOST_WITH_WEB
 #include "platform/web/web_backend.h"
 #endif
+#include "scenes/content/content.h"
 #include "scenes/level_builder.h"
 #include "scenes/scenes.h"
 #if OUTPOST_WITH_SDL
@@ -149,6 +150,7 @@ struct App {
   RedrawGate redraw;
   bool gateRedraws = false;  // a player's run may skip drawing frames that show nothing new
   long frames = 0;
+  std::string scene;  // the active scene after the last frame
   long screenshotFrame = -1;
   int status = 0;
 };
@@ -300,6 +302,11 @@ bool Frame(App& a) {
   double dt = a.scripted ? platform::headless::kFrameStep : real;
   engine::RunFrame(dt, a.callbacks);
   ++a.frames;
+  if (std::string scene = engine::SceneManager::ActiveSceneName(); scene != a.scene) {
+    // Out of a mission: its loops go with it, and the next mission makes them again.
+    if (!engine::SceneManager::IsLoaded(core::kGameScene)) content::ForgetMadeOnFirstLoad();
+    a.scene = std::move(scene);
+  }
   if (a.scripted && a.driver.finished()) {
     a.status = a.driver.exitStatus();
     return false;

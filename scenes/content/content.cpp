@@ -33,6 +33,20 @@ bool MadeOnFirstLoad(std::string_view clipName) {
   return clipName.starts_with("ambience/") || clipName == "music/combat";
 }
 
+namespace {
+
+void AddLoopMaker(const std::string& name) {
+  engine::Resources::AddClipMaker(
+      name, [name] { return std::make_shared<engine::AudioClip>(MakeClip(name)); });
+}
+
+}  // namespace
+
+void ForgetMadeOnFirstLoad() {
+  for (const std::string& name : GeneratedClipNames())
+    if (MadeOnFirstLoad(name)) AddLoopMaker(name);
+}
+
 void RegisterGeneratedContent() {
   // A name already present is kept: a second call is a cheap no-op, and anything a test or
   // scene registered on purpose is not replaced.
@@ -48,8 +62,7 @@ void RegisterGeneratedContent() {
   using Clip = std::shared_ptr<engine::AudioClip>;
   for (const std::string& name : clips) {
     if (MadeOnFirstLoad(name)) {
-      engine::Resources::AddClipMaker(
-          name, [name] { return std::make_shared<engine::AudioClip>(MakeClip(name)); });
+      AddLoopMaker(name);
       continue;
     }
     if (name != "music/menu") {

@@ -22,6 +22,10 @@ std::vector<std::string> GeneratedClipNames();
 // True for the clips made on their first load rather than at start-up: a mission's loops (the
 // ambience beds and the combat music), which the menus never play.
 bool MadeOnFirstLoad(std::string_view clipName);
+// Lets Resources go of those clips once made, so that a mission's loops leave memory with the
+// mission (what still plays one keeps its copy until it stops); the next load makes them again,
+// the same as before.
+void ForgetMadeOnFirstLoad();
 // True for textures made to repeat seamlessly in both directions.
 bool IsTileable(std::string_view textureName);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
+#include <memory>
+#include <vector>
 
 #include "engine/resources.h"
 
@@ -176,3 +178,36 @@ TEST(GeneratedContent, MenuMusicLoopsWithoutAJump) {
   for (size_t i = s.size() - 4410; i < s.size(); ++i) tail = std::max(tail, std::abs(s[i]));
   EXPECT_GT(tail, 0.05f);
 }
+
+namespace {
+
+// A mission's loops: made by their first load, the same as their generator; once forgotten, the
+// made copy goes when its last player lets go, and the next load makes an equal one.
+TEST(GeneratedContent, MissionLoopsAreMadeOnLoadAndLetGoWhenForgotten) {
+  content::RegisterGeneratedContent();
+  for (const char* name : {"ambience/desert", "ambience/field", "ambience/yard", "music/combat"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(content::MadeOnFirstLoad(name));
+    std::shared_ptr<engine::AudioClip> first = engine::Resources::LoadClip(name);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->samples, content::MakeClip(name).samples);
+    EXPECT_EQ(engine::Resources::LoadClip(name), first);  // made once while remembered
+
+    std::weak_ptr<engine::AudioClip> gone = first;
+    content::ForgetMadeOnFirstLoad();
+    EXPECT_FALSE(gone.expired()) << "still held by whoever plays it";
+    std::vector<float> samples = first->samples;
+    first.reset();
+    EXPECT_TRUE(gone.expired());
+    auto again = engine::Resources::LoadClip(name);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->samples, samples);
+  }
+  // The menu's own clips are kept: made once at start-up, never forgotten.
+  EXPECT_FALSE(content::MadeOnFirstLoad("music/menu"));
+  auto menu = engine::Resources::LoadClip("music/menu");
+  content::ForgetMadeOnFirstLoad();
+  EXPECT_EQ(engine::Resources::LoadClip("music/menu"), menu);
+}
+
+}  // namespace
