@@ -303,7 +303,12 @@ void Bot::Update() {
       float d = FlatDistance(e->position(), me);
       if (d < bestD) bestD = d, goal = e;
     }
-    if (pickup && (low || pickupD < 8.f || !goal))
+    // A box it already set out for stays wanted farther away: the way round a crate row can
+    // lead off from it, and it must not turn back and forth where it would first go for it.
+    const float nearBox = pickup && pickup == fetching_.get() ? 20.f : 8.f;
+    const bool fetch = pickup && (low || pickupD < nearBox || !goal);
+    fetching_ = engine::Weak<AmmoPickup>(fetch ? pickup : nullptr);
+    if (fetch)
       WalkToward(pickup->transform().position(), dt);
     else if (goal)
       Hunt(*goal, dt);

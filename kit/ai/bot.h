@@ -19,6 +19,8 @@ class PlayerCharacter;
 
 namespace kit::ai {
 
+class AmmoPickup;
+
 class Bot : public engine::Component {
  public:
   enum class Mode {
@@ -68,6 +70,7 @@ class Bot : public engine::Component {
   float repathTimer_ = 0.f;
   glm::vec3 wanderGoal_{0.f};
   engine::Weak<Enemy> hunted_;
+  engine::Weak<AmmoPickup> fetching_;  // the box it set out for, kept until it gets far
   glm::vec3 vantage_{0.f};
   float vantageTimer_ = 0.f;
   float wanderTimer_ = 0.f;
