@@ -784,6 +784,20 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   glm::vec3 move{0.f};
   SweepCallback(const btVector3& a, const btVector3& b, const btCollisionObject* ig, int m)
       : ClosestConvexResultCallback(a, b), ignore(ig), mask(m) {}
+  // Bullet reports a capsule that rests on level ground as stopped at once by it when it moves
+  // level, whenever its contact normal comes out a hair off vertical: such a sweep slides
+  // along the ground, and the ground is no hit. Anything it moves into still is.
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    if (r.m_hitFraction == 0.f && move.y == 0.f) {
+      btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                        r.m_hitNormalLocal;
+      if (n.length2() > 1e-12f && std::abs(n.normalized().y()) > kLevelGround)
+        return m_closestHitFraction;
+    }
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+  }
+  static constexpr float kLevelGround = 0.9999f;  // cosine: within a degree of vertical
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!QueryHits(proxy, ignore, mask)) return false;
     // Characters against characters: answered here, and Bullet is not asked.

@@ -288,6 +288,50 @@ TEST_F(PhysicsTest, CapsuleSweepsMeetAnotherCharacterWhereTheGeometrySays) {
   }
 }
 
+// A capsule that rests on level ground walks level along it freely, even a hair into it, where
+// Bullet's contact normal comes out tilted; a wall ahead still stops it, and so does the ground
+// below.
+TEST_F(PhysicsTest, ACapsuleRestingOnLevelGroundSlidesAlongItButNotIntoWallsOrDown) {
+  MakeWorld();
+  Floor();
+  Box("Wall", {2.f, 1.f, 0.f}, {1.f, 2.f, 4.f});  // its face at x = 1.5
+  engine::WakeNewObjects();
+  const float r = 0.35f, h = 1.8f;
+  const struct {
+    const char* what;
+    glm::vec3 from, to;  // centres: 0.9 is resting on the floor
+    bool hits;
+    float distance;
+  } cases[] = {
+      {"touching, along the ground", {0.f, 0.9f, 0.f}, {0.f, 0.9f, 1.f}, false, 0.f},
+      {"a hair into the ground, along it",
+       {16.7444382f, 0.899836481f, -11.7312336f},
+       {16.7940216f, 0.899836481f, -11.7376728f},
+       false,
+       0.f},
+      {"a little more into it",
+       {4.46975517f, 0.899507761f, -0.463552475f},
+       {4.42991543f, 0.899507761f, -0.433340251f},
+       false,
+       0.f},
+      {"elsewhere, another way",
+       {-12.4634142f, 0.899508655f, 18.4090691f},
+       {-12.4134302f, 0.899508655f, 18.4078102f},
+       false,
+       0.f},
+      {"touching, toward the wall", {0.f, 0.9f, 0.f}, {2.f, 0.9f, 0.f}, true, 1.5f - r},
+      {"touching, down", {0.f, 0.9f, 0.f}, {0.f, 0.4f, 0.f}, true, 0.f},
+      {"above it, down", {0.f, 1.2f, 0.f}, {0.f, 0.7f, 0.f}, true, 0.3f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::RayHit hit;
+    bool met = world->SweepCapsule(r, h, c.from, c.to, hit, kit::layer::kStatic);
+    ASSERT_EQ(met, c.hits);
+    if (met) EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+  }
+}
+
 // A crowd over many cells, one of them wider than a cell, half of it moved after joining:
 // sweeps and rays through it meet the nearest character, the one they meet when it stands alone.
 TEST_F(PhysicsTest, SweepsAndRaysThroughACrowdMeetTheNearestCharacterWhereverItStands) {
