@@ -43,6 +43,9 @@ constexpr glm::vec3 kLeftHip{-0.12f, 0.86f, 0.f}, kRightHip{0.12f, 0.86f, 0.f};
 constexpr float kElbowDrop = 0.3f, kKneeDrop = 0.43f;
 constexpr float kHandDrop = 0.33f;  // elbow to the middle of the hand
 constexpr float kArmLength = 0.62f, kLegLength = 0.86f;
+// The drawn chest bends at the waist and the drawn head at the neck; both hang this far below
+// their hit part's origin.
+constexpr glm::vec3 kWaist{0.f, -0.12f, 0.f}, kNeck{0.f, -0.12f, 0.f};
 
 // Where a hit landed, for the flinch: each zone reacts on its own side.
 enum Zone { kZoneBody, kZoneHead, kZoneLeftArm, kZoneRightArm, kZoneLeftLeg, kZoneRightLeg };
@@ -124,12 +127,14 @@ class PoseMemory : public engine::Component {
   bool rigFound = false;
   engine::GameObject *thigh[2]{}, *shin[2]{}, *upperArm[2]{}, *forearm[2]{};
   engine::GameObject *gun = nullptr, *flash = nullptr;
+  engine::GameObject *body = nullptr, *chest = nullptr, *head = nullptr, *face = nullptr;
+  float look = 0.f;  // radians: a standing soldier glances about
 };
 
 // Meshes every soldier of one gear shares, made once: the renderer draws many soldiers from
 // one copy.
 struct SoldierMeshes {
-  std::shared_ptr<engine::Mesh> body, head, helmet, upperArm, forearm, thigh, shin, rifle;
+  std::shared_ptr<engine::Mesh> body, chest, head, helmet, upperArm, forearm, thigh, shin, rifle;
 };
 
 SoldierMeshes BuildMeshes(const SoldierLook& look) {
@@ -177,7 +182,18 @@ SoldierMeshes BuildMeshes(const SoldierLook& look) {
         add(body, {{prim::Box({0.08f, 0.1f, 0.05f}), At({x, -0.06f, -0.2f}), 3}});
       break;
   }
-  s.body = prim::Merge(body);
+  // Below the belt line the hips stay with the legs; above it the chest bends at the waist.
+  Parts hips, chest;
+  for (prim::Part& p : body) {
+    if (p.model[3].y < -0.08f) {
+      hips.push_back(p);
+    } else {
+      p.model = At(-kWaist) * p.model;
+      chest.push_back(p);
+    }
+  }
+  s.body = prim::Merge(hips);
+  s.chest = prim::Merge(chest);
 
   // Head: 0 skin, 1 brows and eyes, 2 mask, 3 lenses.
   Parts head = {
@@ -188,6 +204,7 @@ SoldierMeshes BuildMeshes(const SoldierLook& look) {
   if (look.faceMask)
     add(head, {{prim::Cylinder(0.136f, 0.12f, 14), At({0.f, -0.055f, 0.f}), 2},
                {prim::Box({0.12f, 0.09f, 0.06f}), At({0.f, -0.05f, -0.125f}), 2}});
+  for (prim::Part& p : head) p.model = At(-kNeck) * p.model;
   s.head = prim::Merge(head);
 
   // Headgear, the outfit on material 0: 1 straps and rims, 2 lenses.
@@ -323,7 +340,7 @@ void PlaceSegment(engine::GameObject* part, engine::GameObject* seg, glm::quat w
 engine::GameObject* DrawnSegment(engine::GameObject* part) {
   for (engine::GameObject* c : part->children()) {
     const std::string& n = c->name();
-    if (n.ends_with("UpperArm") || n.ends_with("Thigh")) return c;
+    if (n.ends_with("UpperArm") || n.ends_with("Thigh") || n == "Face") return c;
   }
   return nullptr;
 }
@@ -332,6 +349,8 @@ engine::GameObject* DrawnSegment(engine::GameObject* part) {
 glm::vec3 DrawnCentre(engine::GameObject* part) {
   engine::GameObject* seg = DrawnSegment(part);
   if (!seg) return part->transform().position();
+  if (seg->name() == "Face")
+    return seg->transform().position() + seg->transform().rotation() * -kNeck;
   const float len = seg->name().ends_with("Thigh") ? kLegLength : kArmLength;
   return seg->transform().position() +
          seg->transform().rotation() * glm::vec3(0.f, -0.5f * len, 0.f);
@@ -421,6 +440,9 @@ void Enemy::Awake() {
   const auto& kids = gameObject()->children();
   engine::Renderer* body = kids.empty() ? nullptr : kids[0]->GetComponent<engine::Renderer>();
   if (body && body->materials.size() >= 3) {
+    // The drawn chest wears what the torso's renderer was given.
+    if (auto* chest = kids[0]->FindChild("Chest"))
+      if (auto* cr = chest->GetComponent<engine::Renderer>()) cr->materials = body->materials;
     // Sleeves and trousers: the first material of every segment under a limb, not the rifle.
     std::function<void(engine::GameObject*, const std::shared_ptr<engine::Texture>&)> dress =
         [&](engine::GameObject* o, const std::shared_ptr<engine::Texture>& cloth) {
@@ -530,8 +552,10 @@ void Enemy::Ragdoll(glm::vec3 push, BodyPart* pushedPart) {
     std::vector<std::pair<engine::GameObject*, glm::mat4>> keep;
     for (engine::GameObject* c : limb->children())
       keep.push_back({c, c->transform().LocalToWorld()});
-    const glm::vec3 at = seg->transform().position();
+    // The drawn segment hangs at its rest offset under the part (the face below the head).
+    const glm::vec3 rest = seg->name() == "Face" ? kNeck : glm::vec3(0.f);
     const glm::quat turn = seg->transform().rotation();
+    const glm::vec3 at = seg->transform().position() - turn * rest;
     limb->transform().SetPosition(at);
     limb->transform().SetRotation(turn);
     for (auto& [child, world] : keep) PlaceAt(child, world);
@@ -551,7 +575,8 @@ void Enemy::Ragdoll(glm::vec3 push, BodyPart* pushedPart) {
     for (BodyPart* p : parts)
       if (engine::GameObject* seg = DrawnSegment(p->gameObject()))
         for (engine::GameObject* c : seg->children())
-          mem->deathJoints.push_back({c, c->transform().localRotation()});
+          if (c->name().ends_with("Forearm") || c->name().ends_with("Shin"))
+            mem->deathJoints.push_back({c, c->transform().localRotation()});
   }
   // Each body keeps the speed its drawn part had; a little of the push goes to the whole
   // body, most to the part that was struck.
@@ -721,11 +746,15 @@ void Enemy::ApplyPose(float dt) {
       mem.forearm[i] = mem.upperArm[i] ? mem.upperArm[i]->FindChild(s + "Forearm") : nullptr;
     }
     mem.gun = ra ? ra->FindChild("Gun") : nullptr;
+    mem.body = go->FindChild("Body");
+    mem.chest = mem.body ? mem.body->FindChild("Chest") : nullptr;
+    mem.head = go->FindChild("Head");
+    mem.face = mem.head ? mem.head->FindChild("Face") : nullptr;
     mem.flash = mem.gun ? mem.gun->FindChild("Tip/Flash") : nullptr;
   }
   // Where each limb's drawn upper half has its middle, root frame (for the ragdoll's speed):
-  // left leg, right leg, left arm, right arm.
-  glm::vec3 middle[4] = {glm::vec3(0.f), glm::vec3(0.f), glm::vec3(0.f), glm::vec3(0.f)};
+  // left leg, right leg, left arm, right arm, head.
+  glm::vec3 middle[5] = {glm::vec3(0.f), glm::vec3(0.f), glm::vec3(0.f), glm::vec3(0.f), kHeadAt};
   const bool moving = lastMoveFrame_ >= engine::Time::frameCount - 1;
   SoldierDrive drive;
   drive.speed = moving && dt > 0.f ? std::min((gait_ - mem.lastGait) / dt, 8.f) : 0.f;
@@ -741,6 +770,7 @@ void Enemy::ApplyPose(float dt) {
   StepSoldierBlend(mem.blend, drive, dt);
   const SoldierBlend& b = mem.blend;
   mem.breath = std::fmod(mem.breath + dt * (1.9f + 3.f * b.run), 2.f * kPi);
+  mem.look = std::fmod(mem.look + dt * 0.7f, 2.f * kPi);
 
   const float stride = Ease(b.stride), run = Ease(b.run), aim = Ease(b.aim), kick = Ease(b.kick);
   const float flinch = Ease(b.flinch);
@@ -773,6 +803,29 @@ void Enemy::ApplyPose(float dt) {
           {-knee * std::max(0.f, c) - 6.f * aim - buckle, 0.f, 0.f});
   }
 
+  // The chest (root frame, turning at the waist) leans into the run, squares up behind a raised
+  // rifle, twists against the stride and breathes; a hit on the body doubles it over, on the
+  // head rocks it back, on an arm turns it, on a leg drops it to that side.
+  const glm::vec3 waist = kBodyAt + kWaist;
+  const float chestPitch = -(3.f * stride + 9.f * run) * (1.f - aim) - 4.f * aim +
+                           0.8f * std::sin(mem.breath) - 9.f * hBody + 5.f * hHead + 2.f * kick;
+  const float chestYaw =
+      -12.f * aim + 5.f * stride * (1.f - aim) * std::sin(phase) + 7.f * hLeftArm - 7.f * hRightArm;
+  const float chestRoll = 5.f * hLeftLeg - 5.f * hRightLeg;
+  const glm::quat chestRot = glm::angleAxis(Rad(chestYaw), Y) * glm::angleAxis(Rad(chestPitch), X) *
+                             glm::angleAxis(Rad(chestRoll), Z);
+  auto onChest = [&](glm::vec3 p) { return waist + chestRot * (p - waist); };
+  PlaceSegment(mem.body, mem.chest, chestRot, waist);
+  // The head rides on the chest but keeps the eyes near level: it looks about while standing,
+  // lowers its cheek to a raised rifle and snaps back from a hit on it.
+  const glm::vec3 neck = onChest(kHeadAt + kNeck);
+  const float glance = 14.f * std::sin(mem.look) * (1.f - stride);
+  const float headYaw = glm::mix(0.4f * chestYaw + glance, 0.f, aim);
+  const float headPitch = 0.4f * chestPitch - 6.f * aim + 18.f * hHead;
+  const glm::quat headRot = glm::angleAxis(Rad(headYaw), Y) * glm::angleAxis(Rad(headPitch), X);
+  PlaceSegment(mem.head, mem.face, headRot, neck);
+  middle[4] = neck + headRot * -kNeck;
+
   // The rifle (root frame): carried low across the chest, higher and steeper on the run, or
   // raised to the shoulder; it bobs with the steps and the breath.
   const glm::quat low = glm::angleAxis(Rad(30.f - 10.f * run), Y) *
@@ -780,7 +833,8 @@ void Enemy::ApplyPose(float dt) {
   const glm::quat raised = glm::angleAxis(Rad(2.f), Y);
   glm::vec3 gunAt =
       glm::mix(glm::vec3(0.06f, 1.24f + 0.04f * run, -0.26f), glm::vec3(0.08f, 1.5f, -0.34f), aim);
-  glm::quat gunRot = glm::slerp(low, raised, aim);
+  glm::quat gunRot = glm::slerp(chestRot * low, raised, aim);
+  gunAt = onChest(gunAt);
   gunAt.y += breathe + (0.012f + 0.02f * run) * stride * (1.f - aim) * std::sin(2.f * phase);
   // A shot kicks it back and up; a hit on the head knocks it up, on the body down, on an arm
   // aside, on a leg it dips.
@@ -795,9 +849,11 @@ void Enemy::ApplyPose(float dt) {
 
   // Both hands hold it: the right on the grip, the left under the receiver; the shoulders come
   // forward to reach when it is raised, and a hit on an arm pushes that shoulder back.
-  const glm::vec3 rightShoulder = kRightShoulder + glm::vec3(-0.01f * aim, breathe, -0.03f * aim) +
+  const glm::vec3 rightShoulder = onChest(kRightShoulder) +
+                                  glm::vec3(-0.01f * aim, breathe, -0.03f * aim) +
                                   glm::vec3(0.f, 0.f, 0.02f * kick + 0.05f * hRightArm);
-  const glm::vec3 leftShoulder = kLeftShoulder + glm::vec3(0.03f * aim, breathe, -0.08f * aim) +
+  const glm::vec3 leftShoulder = onChest(kLeftShoulder) +
+                                 glm::vec3(0.03f * aim, breathe, -0.08f * aim) +
                                  glm::vec3(0.f, 0.f, 0.05f * hLeftArm);
   struct Arm {
     engine::GameObject* part;
@@ -823,11 +879,11 @@ void Enemy::ApplyPose(float dt) {
     mem.centre.resize(parts.size());
     mem.velocity.resize(parts.size());
     const glm::mat4 toWorld = go->transform().LocalToWorld();
-    engine::GameObject* limbs[4] = {ll, rl, la, ra};
+    engine::GameObject* limbs[5] = {ll, rl, la, ra, mem.head};
     for (size_t i = 0; i < parts.size(); ++i) {
       engine::GameObject* o = parts[i]->gameObject();
       glm::vec3 local = o->transform().localPosition;
-      for (int k = 0; k < 4; ++k)
+      for (int k = 0; k < 5; ++k)
         if (o == limbs[k]) local = middle[k];
       const glm::vec3 c =
           o->parent() == go ? glm::vec3(toWorld * glm::vec4(local, 1.f)) : DrawnCentre(o);
@@ -923,17 +979,27 @@ Enemy* CreateEnemy(engine::GameObject* parent, glm::vec3 pos, const EnemyOptions
     r->materials = {Colored(o.skinColor), Colored(o.shirtColor), Colored(o.trousersColor),
                     Colored(look.webbing), Colored(look.plates)};
     collider(body)->SetBox({0.46f, 0.78f, 0.28f}, {0.f, -0.02f, 0.f});
+    // The renderer above draws the hips; the chest bends at the waist in the same materials.
+    auto* chest = engine::GameObject::Create("Chest", body);
+    chest->transform().localPosition = kWaist;
+    auto* cr = chest->AddComponent<engine::Renderer>();
+    cr->mesh = meshes.chest;
+    cr->materials = r->materials;
   }
   // Head, with the headgear as its own renderer.
+  // Head, drawn by "Face" which nods at the neck, with the headgear as its own renderer.
   auto* head = part("Head", kHeadAt, o.headMultiplier, 4.f);
   {
-    auto* r = head->AddComponent<engine::Renderer>();
+    collider(head)->SetSphere(0.15f);
+    head->GetComponent<BodyPart>()->headshotSound = KitClip("sfx/headshot");
+    auto* face = engine::GameObject::Create("Face", head);
+    face->transform().localPosition = kNeck;
+    auto* r = face->AddComponent<engine::Renderer>();
     r->mesh = meshes.head;
     r->materials = {Colored(o.skinColor), Colored({0.08f, 0.08f, 0.1f, 1.f}), Colored(look.mask),
                     Colored(look.lens)};
-    collider(head)->SetSphere(0.15f);
-    head->GetComponent<BodyPart>()->headshotSound = KitClip("sfx/headshot");
-    auto* helmet = engine::GameObject::Create("Helmet", head);
+    auto* helmet = engine::GameObject::Create("Helmet", face);
+    helmet->transform().localPosition = -kNeck;
     auto* hr = helmet->AddComponent<engine::Renderer>();
     hr->mesh = meshes.helmet;
     hr->materials = {Colored({0.3f, 0.36f, 0.24f, 1.f}), Colored(look.mask), Colored(look.lens)};

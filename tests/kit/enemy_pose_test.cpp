@@ -79,7 +79,7 @@ TEST_F(EnemyPoseTest, EachGearWearsItsOwnShapesAndColours) {
     EXPECT_EQ(RendererOf(e, "RightArm/Gun")->materials[0].color, look.rifleMetal);
     helmets.push_back(e->toukui->mesh.get());
     bodies.push_back(body->mesh.get());
-    heads.push_back(RendererOf(e, "Head")->mesh.get());
+    heads.push_back(RendererOf(e, "Head/Face")->mesh.get());
   }
   // Three different helmets and torsos; the heavy gear adds a face mask.
   for (size_t i = 0; i < 3; ++i)
@@ -139,7 +139,7 @@ TEST_F(EnemyPoseTest, TheOutfitDressesClothAndHeadgearInEveryGearAndLeavesTheGea
     for (size_t i = 0; i < body->materials.size(); ++i)
       EXPECT_EQ(body->materials[i].mainTexture == outfit.cloth, dressed[i]) << i;
     // The helmet renderer is the headgear on the head; only its first material wears it.
-    ASSERT_EQ(e->toukui, RendererOf(e, "Head/Helmet"));
+    ASSERT_EQ(e->toukui, RendererOf(e, "Head/Face/Helmet"));
     for (size_t i = 0; i < e->toukui->materials.size(); ++i)
       EXPECT_EQ(e->toukui->materials[i].mainTexture == outfit.cloth, i == 0) << i;
     // Sleeves and trousers follow the torso; pads and boots keep their colours.
@@ -302,7 +302,7 @@ TEST_F(EnemyPoseTest, ARagdollStartsWhereTheDrawnPoseWasWithNoJump) {
                          "RightArm/RightUpperArm/RightForearm",
                          "LeftLeg/LeftThigh/LeftShin",
                          "RightLeg/RightThigh",
-                         "Head/Helmet",
+                         "Head/Face/Helmet",
                          "Body"};
   std::vector<GameObject*> segs;
   std::vector<glm::vec3> before;
