@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <queue>
 
 namespace kit::ai {
 
@@ -130,30 +130,68 @@ bool WalkGrid::LineWalkable(CellIndex a, CellIndex b, float radius) const {
   return true;
 }
 
+namespace {
+
+// A search's working state, kept between the searches of a thread so that one allocates
+// nothing but its answer: a cell's cost, link and closed mark count only while its stamp is
+// the search's own.
+struct SearchScratch {
+  std::vector<uint32_t> stamp;
+  std::vector<float> g;
+  std::vector<int> from;
+  std::vector<uint8_t> closed;
+  std::vector<std::pair<float, int>> open;  // f, index: a heap, least f on top
+  uint32_t search = 0;
+  void Begin(size_t cells) {
+    if (stamp.size() < cells) {
+      stamp.resize(cells, 0);
+      g.resize(cells);
+      from.resize(cells);
+      closed.resize(cells);
+    }
+    if (++search == 0) {  // wrapped: every old stamp could match again
+      std::fill(stamp.begin(), stamp.end(), 0);
+      search = 1;
+    }
+    open.clear();
+  }
+  void Touch(int i) {
+    if (stamp[size_t(i)] == search) return;
+    stamp[size_t(i)] = search;
+    g[size_t(i)] = std::numeric_limits<float>::max();
+    from[size_t(i)] = -1;
+    closed[size_t(i)] = 0;
+  }
+};
+
+}  // namespace
+
 std::vector<CellIndex> WalkGrid::FindPath(CellIndex start, CellIndex goal) const {
   uint8_t area = Area(start);
   if (area == 0 || Area(goal) != area) return {};
   if (start == goal) return {start};
-  const size_t n = area_.size();
-  std::vector<float> g(n, std::numeric_limits<float>::max());
-  std::vector<int> from(n, -1);
-  std::vector<uint8_t> closed(n, 0);
+  thread_local SearchScratch scratch;
+  SearchScratch& w = scratch;
+  w.Begin(area_.size());
   using Node = std::pair<float, int>;  // f, index
-  std::priority_queue<Node, std::vector<Node>, std::greater<Node>> open;
+  const auto later = std::greater<Node>();
   auto heuristic = [&](CellIndex c) {
     int dx = std::abs(c.x - goal.x), dy = std::abs(c.y - goal.y);
     return float(std::max(dx, dy)) + 0.41421356f * float(std::min(dx, dy));
   };
   int s = int(Index(start)), t = int(Index(goal));
-  g[s] = 0.f;
-  open.push({heuristic(start), s});
+  w.Touch(s);
+  w.Touch(t);
+  w.g[size_t(s)] = 0.f;
+  w.open.push_back({heuristic(start), s});
   static const CellIndex kSteps[8] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
                                       {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-  while (!open.empty()) {
-    int cur = open.top().second;
-    open.pop();
-    if (closed[cur]) continue;
-    closed[cur] = 1;
+  while (!w.open.empty()) {
+    std::pop_heap(w.open.begin(), w.open.end(), later);
+    int cur = w.open.back().second;
+    w.open.pop_back();
+    if (w.closed[size_t(cur)]) continue;
+    w.closed[size_t(cur)] = 1;
     if (cur == t) break;
     CellIndex c(cur % width_, cur / width_);
     for (const CellIndex& st : kSteps) {
@@ -165,18 +203,21 @@ std::vector<CellIndex> WalkGrid::FindPath(CellIndex start, CellIndex goal) const
           (Area(c + CellIndex(st.x, 0)) != area || Area(c + CellIndex(0, st.y)) != area))
         continue;
       int ni = int(Index(nb));
-      if (closed[ni]) continue;
-      float cost = g[cur] + (diagonal ? 1.41421356f : 1.f);
-      if (cost < g[ni]) {
-        g[ni] = cost;
-        from[ni] = cur;
-        open.push({cost + heuristic(nb), ni});
+      w.Touch(ni);
+      if (w.closed[size_t(ni)]) continue;
+      float cost = w.g[size_t(cur)] + (diagonal ? 1.41421356f : 1.f);
+      if (cost < w.g[size_t(ni)]) {
+        w.g[size_t(ni)] = cost;
+        w.from[size_t(ni)] = cur;
+        w.open.push_back({cost + heuristic(nb), ni});
+        std::push_heap(w.open.begin(), w.open.end(), later);
       }
     }
   }
-  if (from[t] < 0) return {};
+  if (w.from[size_t(t)] < 0) return {};
   std::vector<CellIndex> path;
-  for (int i = t; i >= 0; i = (i == s) ? -1 : from[i]) path.emplace_back(i % width_, i / width_);
+  for (int i = t; i >= 0; i = (i == s) ? -1 : w.from[size_t(i)])
+    path.emplace_back(i % width_, i / width_);
   std::reverse(path.begin(), path.end());
   return path;
 }

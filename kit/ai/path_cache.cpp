@@ -2,31 +2,40 @@
 
 namespace kit::ai {
 
+bool PathCache::Fresh(const Entry& e, const std::shared_ptr<const WalkGrid>& grid,
+                      double now) const {
+  return !e.grid.expired() && e.grid.lock() == grid && now >= e.madeAt &&
+         now - e.madeAt < kFreshSeconds;
+}
+
 const std::vector<CellIndex>& PathCache::Find(const std::shared_ptr<const WalkGrid>& grid,
                                               CellIndex start, CellIndex goal, float radius,
                                               double now) {
-  // Old paths go now and then, so a long fight keeps only the ones in use.
-  if (now - prunedAt_ > 4 * kFreshSeconds || now < prunedAt_) {
-    std::erase_if(entries_, [&](const auto& e) {
-      return now - e.second.madeAt >= kFreshSeconds || now < e.second.madeAt;
-    });
-    prunedAt_ = now;
+  Entry* same = nullptr;
+  Entry* spare = nullptr;
+  for (Entry& e : entries_) {
+    if (e.key == grid.get() && e.start == start && e.goal == goal && e.radius == radius) {
+      same = &e;
+      break;
+    }
+    if (!spare && (e.grid.expired() || now < e.madeAt || now - e.madeAt >= kFreshSeconds))
+      spare = &e;
   }
-  Entry& e = entries_[Key(grid.get(), start.x, start.y, goal.x, goal.y, radius)];
-  bool fresh = !e.grid.expired() && e.grid.lock() == grid && now >= e.madeAt &&
-               now - e.madeAt < kFreshSeconds;
-  if (!fresh) {
-    e.grid = grid;
-    e.madeAt = now;
-    e.path = grid ? grid->Smooth(grid->FindPath(start, goal), radius) : std::vector<CellIndex>{};
-    ++found_;
-  }
+  if (same && Fresh(*same, grid, now)) return same->path;
+  Entry& e = same ? *same : spare ? *spare : entries_.emplace_back();
+  e.key = grid.get();
+  e.grid = grid;
+  e.start = start;
+  e.goal = goal;
+  e.radius = radius;
+  e.madeAt = now;
+  e.path = grid ? grid->Smooth(grid->FindPath(start, goal), radius) : std::vector<CellIndex>{};
+  ++found_;
   return e.path;
 }
 
 void PathCache::Clear() {
   entries_.clear();
-  prunedAt_ = 0;
   found_ = 0;
 }
 

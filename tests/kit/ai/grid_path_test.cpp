@@ -61,6 +61,35 @@ TEST(WalkGrid, FindsShortestPathAroundWalls) {
   EXPECT_EQ(path.size(), 23u);
 }
 
+// Searches share their working memory: one after another, on grids large and small, with and
+// without a way through, each still finds its own grid's shortest path.
+TEST(WalkGrid, SearchesOneAfterAnotherOnOtherGridsFindTheirOwnPaths) {
+  WalkGrid maze = Grid({
+      "#########",
+      "#.......#",
+      "#.#####.#",
+      "#.#.#.#.#",
+      "#.#.#.#.#",
+      "#...#...#",
+      "#########",
+  });
+  WalkGrid open(60, 40, 1.f, glm::vec3(0.f));
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) open.SetArea({x, y}, x == 30 && y < 39 ? 0 : 1);
+  WalkGrid shut = Grid({"#..#..#"});
+  const auto first = maze.FindPath({3, 3}, {5, 3});
+  ASSERT_EQ(first.size(), 23u);
+  for (int round = 0; round < 3; ++round) {
+    auto across = open.FindPath({2, 2}, {58, 2});
+    ASSERT_FALSE(across.empty());
+    EXPECT_EQ(across.back(), CellIndex(58, 2));
+    ExpectValidPath(open, across);
+    EXPECT_TRUE(shut.FindPath({1, 0}, {4, 0}).empty());
+    EXPECT_EQ(maze.FindPath({3, 3}, {5, 3}), first);
+    EXPECT_EQ(open.FindPath({2, 2}, {58, 2}), across);
+  }
+}
+
 TEST(WalkGrid, NoPathCases) {
   WalkGrid g = Grid({
       "#######",
