@@ -138,6 +138,11 @@ TEST_F(EnemyPoseTest, TheOutfitDressesClothAndHeadgearInEveryGearAndLeavesTheGea
     const bool dressed[] = {false, true, true, false, false};
     for (size_t i = 0; i < body->materials.size(); ++i)
       EXPECT_EQ(body->materials[i].mainTexture == outfit.cloth, dressed[i]) << i;
+    // The drawn chest wears what the torso's renderer was given.
+    auto* chest = RendererOf(e, "Body/Chest");
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->materials[1].mainTexture, outfit.cloth);
+    EXPECT_EQ(chest->materials[4].mainTexture, nullptr);
     // The helmet renderer is the headgear on the head; only its first material wears it.
     ASSERT_EQ(e->toukui, RendererOf(e, "Head/Face/Helmet"));
     for (size_t i = 0; i < e->toukui->materials.size(); ++i)
@@ -303,6 +308,7 @@ TEST_F(EnemyPoseTest, ARagdollStartsWhereTheDrawnPoseWasWithNoJump) {
                          "LeftLeg/LeftThigh/LeftShin",
                          "RightLeg/RightThigh",
                          "Head/Face/Helmet",
+                         "Body/Chest",
                          "Body"};
   std::vector<GameObject*> segs;
   std::vector<glm::vec3> before;
