@@ -7,6 +7,7 @@
 #include "engine/time.h"
 #include "kit/ai/ammo_pickup.h"
 #include "kit/ai/path_cache.h"
+#include "kit/ai/sight_cache.h"
 #include "kit/kit_assets.h"
 #include "kit/kit_math.h"
 #include "kit/player.h"
@@ -54,6 +55,16 @@ SearchBudget& Budget() {
   return b;
 }
 
+static_assert(EnemyAI::kSightCheckFrames == SightCache::kFreshFrames,
+              "a shared sight answer lives one check period");
+
+// Enemies made so far: each takes the next slot of the sight-check period, so the looks of a
+// crowd spread evenly over the period's frames.
+int64_t& EnemiesMade() {
+  static int64_t made = 0;
+  return made;
+}
+
 bool PlayerAlive(const PlayerCharacter* p) {
   return p && !p->dead() && p->gameObject()->activeInHierarchy();
 }
@@ -88,8 +99,7 @@ void EnemyAI::Awake() {
     auto c = grid->NearestWalkable(grid->CellAt(home_), 0, 2);
     area_ = c ? grid->Area(*c) : 1;
   }
-  // Spread the enemies' sight checks over frames.
-  senseTimer_ = engine::Random::RangeFloat(0.f, 0.1f);
+  sightSlot_ = int(EnemiesMade()++ % kSightCheckFrames);
   idleTimer_ = engine::Random::RangeFloat(0.5f, 3.f);
 }
 
@@ -123,8 +133,15 @@ bool EnemyAI::LookForPlayer() {
   if (!tracking && FlatDistance(target, eye) > closeSense &&
       FacingError(transform(), target) > fieldOfView * 0.5f)
     return false;
-  return enemy_->CanSee(target) ||
-         enemy_->CanSee(p->transform().position() + glm::vec3(0.f, 1.f, 0.f));
+  // Whether a clear line runs to the player is the same from anywhere in a cell to anywhere in
+  // the player's: enemies looking from one cell share one answer for a check period.
+  const float cell = grid ? grid->cellSize() : 2.f;
+  const glm::vec3 origin = grid ? grid->origin() : glm::vec3(0.f);
+  const SightCache::Key key{p, SightCache::CellOf(eye, cell, origin),
+                            SightCache::CellOf(target, cell, origin)};
+  const glm::vec3 chest = p->transform().position() + glm::vec3(0.f, 1.f, 0.f);
+  return SightCache::Shared().Find(key, engine::Time::frameCount,
+                                   [&] { return enemy_->CanSee(target) || enemy_->CanSee(chest); });
 }
 
 void EnemyAI::Perceive(float dt) {
@@ -134,9 +151,7 @@ void EnemyAI::Perceive(float dt) {
     aware_ = false;
     return;
   }
-  senseTimer_ -= dt;
-  if (senseTimer_ <= 0.f) {
-    senseTimer_ = 0.1f;
+  if ((engine::Time::frameCount + sightSlot_) % kSightCheckFrames == 0) {
     bool was = seeing_;
     seeing_ = LookForPlayer();
     if (seeing_ && !was) reaction_ = difficulty.reactionTime * (aware_ ? 0.5f : 1.f);

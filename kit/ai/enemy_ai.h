@@ -5,7 +5,8 @@
 // path (and every hook on it) applies.
 //
 // What an enemy does: it idles and patrols near its spawn; it notices the player by sight
-// (within its field of view and sight range, with a clear line through the physics world),
+// (within its field of view and sight range, with a clear line through the physics world, looked
+// for every few frames and shared by the enemies in one cell: SightCache),
 // by the sound of the player's shots within hearing range, and by being shot; it then chases
 // along A* paths on the level's walk grid (recomputed when the player has moved more than a
 // cell, or twice a second), keeps its distance, falls back to cover when hurt, and fires
@@ -29,6 +30,10 @@ const char* StateName(AiState s);
 
 class EnemyAI : public engine::Component {
  public:
+  // It looks for the player once every this many frames, in a frame of the period of its own
+  // (by the order enemies were made), and holds the answer in between.
+  static constexpr int kSightCheckFrames = 6;
+
   Difficulty difficulty;
   std::shared_ptr<const WalkGrid> grid;  // nullptr: it walks straight toward its goals
   bool holdPosition = false;             // a sentry (on a platform): turns and fires, never walks
@@ -71,9 +76,9 @@ class EnemyAI : public engine::Component {
   // Awareness.
   bool aware_ = false, seeing_ = false;
   glm::vec3 lastKnown_{0.f};
-  float lostFor_ = 0.f;     // seconds since it last saw the player
-  float senseTimer_ = 0.f;  // next sight check
-  float reaction_ = 0.f;    // seconds left before it may fire
+  float lostFor_ = 0.f;   // seconds since it last saw the player
+  int sightSlot_ = 0;     // 0..kSightCheckFrames-1: when in each period it looks
+  float reaction_ = 0.f;  // seconds left before it may fire
   float lastHitPoints_ = 0.f;
   int heardShots_ = -1;
   // Movement.

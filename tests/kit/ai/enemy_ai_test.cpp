@@ -9,6 +9,7 @@
 #include "engine/random.h"
 #include "kit/ai/ammo_pickup.h"
 #include "kit/ai/path_cache.h"
+#include "kit/ai/sight_cache.h"
 #include "kit/ai/wave_spawner.h"
 #include "tests/kit/kit_fixture.h"
 
@@ -143,6 +144,43 @@ TEST_F(EnemyAiTest, FreshPathsSpreadOverFramesAndEveryoneGetsOne) {
   }
   EXPECT_LE(most, 4);
   for (EnemyAI* ai : ais) EXPECT_GE(ai->pathsComputed(), 2);
+}
+
+// Each enemy looks for the player in a frame of its own within the sight-check period: when
+// the player steps into view of a line of them, every one sees it within one period, and the
+// looks are spread evenly over its frames.
+TEST_F(EnemyAiTest, EveryEnemyNoticesThePlayerWithinOneSightPeriodAFewEachFrame) {
+  Player({0.f, 0.f, 14.f});
+  Difficulty d;
+  d.sightRange = 20.f;
+  std::vector<EnemyAI*> ais;
+  for (int i = 0; i < 12; ++i) ais.push_back(Enemy({-11.f + 2.f * float(i), 0.f, -8.f}, 180.f, d));
+  Frames(10);
+  for (EnemyAI* ai : ais) ASSERT_FALSE(ai->seesPlayer()) << "out of range";
+  player->controller()->Teleport({0.f, 0.f, 6.f});
+  std::vector<int> seenAt(ais.size(), 0);
+  for (int f = 1; f <= EnemyAI::kSightCheckFrames; ++f) {
+    Frames(1);
+    int now = 0;
+    for (size_t i = 0; i < ais.size(); ++i)
+      if (!seenAt[i] && ais[i]->seesPlayer()) seenAt[i] = f, ++now;
+    EXPECT_LE(now, 12 / EnemyAI::kSightCheckFrames) << "frame " << f;
+  }
+  for (size_t i = 0; i < ais.size(); ++i) EXPECT_GT(seenAt[i], 0) << "enemy " << i;
+}
+
+// Enemies whose eyes are in one cell share one look at the player; one in another cell looks
+// for itself.
+TEST_F(EnemyAiTest, EnemiesInOneCellShareALookAtThePlayer) {
+  Player({0.f, 0.f, 8.f});
+  kit::ai::SightCache& cache = kit::ai::SightCache::Shared();
+  cache.Clear();
+  EnemyAI* a = Enemy({0.2f, 0.f, 0.2f}, 180.f);
+  EnemyAI* b = Enemy({0.8f, 0.f, 0.8f}, 180.f);  // the same one-unit cell as a
+  EnemyAI* c = Enemy({4.5f, 0.f, 0.5f}, 180.f);
+  Frames(EnemyAI::kSightCheckFrames);
+  EXPECT_TRUE(a->seesPlayer() && b->seesPlayer() && c->seesPlayer());
+  EXPECT_EQ(cache.looked(), 2) << "one look from a and b's cell, one from c's";
 }
 
 TEST_F(EnemyAiTest, AimIsWorseFarAway) {
