@@ -287,6 +287,7 @@ const SoldierMeshes& MeshesFor(const SoldierLook& look) {
   return m[int(look.gear) - 1];
 }
 
+// A 0..1 weight with a soft start and stop.
 float Ease(float w) {
   return w * w * (3.f - 2.f * w);
 }

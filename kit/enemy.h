@@ -138,7 +138,9 @@ class Enemy : public engine::Component {
 // tiers (1 to 3) straight through.
 enum class SoldierGear { Light = 1, Helmeted = 2, Armoured = 3 };
 
+// What a soldier wears on the head (the helmet renderer `toukui` draws it).
 enum class Headgear { SoftCap, Helmet, HeavyHelmet };
+// What a soldier wears over the shirt.
 enum class TorsoGear { Webbing, Vest, PlateArmour };
 
 // How soldiers of one gear look: the shapes they wear and the colours of every material the
@@ -218,10 +220,11 @@ struct EnemyOptions {
 
 // Builds an enemy under `parent` (nullptr: scene root) with its feet at `pos`: a root object
 // with a CharacterController and the Enemy; its FIRST child "Body" (torso) carries a renderer
-// with materials 0 skin, 1 shirt, 2 trousers, 3 webbing, 4 plates; then "Head" (with
-// "Helmet", the headgear's renderer in `toukui`, outfit on its first material), "LeftArm",
-// "RightArm" (holding "Gun", the drawn rifle), "LeftLeg", "RightLeg"; each part has a
-// Collider on the hitbox layer and a BodyPart. The enemy's set-up runs when it wakes.
+// with materials 0 skin, 1 shirt, 2 trousers, 3 webbing, 4 plates (it draws the hips; "Chest"
+// under it copies them at set-up); then "Head" (drawn by "Face", whose "Helmet" is the
+// headgear's renderer in `toukui`, outfit on its first material), "LeftArm", "RightArm"
+// (holding "Gun", the drawn rifle), "LeftLeg", "RightLeg"; each part has a Collider on the
+// hitbox layer and a BodyPart. The enemy's set-up runs when it wakes.
 Enemy* CreateEnemy(engine::GameObject* parent, glm::vec3 pos, const EnemyOptions& options = {});
 
 }  // namespace kit
