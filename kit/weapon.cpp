@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/input.h"
 #include "engine/primitives.h"
@@ -10,6 +11,7 @@
 #include "engine/time.h"
 #include "kit/character.h"
 #include "kit/enemy.h"
+#include "kit/gun_models.h"
 #include "kit/hooks.h"
 #include "kit/input_names.h"
 #include "kit/kit_assets.h"
@@ -21,8 +23,8 @@ namespace kit {
 
 namespace {
 
-// How far an aimed gun comes in toward the eye (model units): the rear sight stays just
-// beyond the camera's near plane.
+// Where an aimed gun's rear sight comes to, nearer the eye than the model's origin at rest
+// (model units): just beyond the camera's near plane.
 constexpr float kSightPullIn = 0.25f;
 
 const char* ShotClipName(WeaponClass c) {
@@ -372,7 +374,44 @@ Debris& DebrisPool() {
   return *d;
 }
 
-std::shared_ptr<engine::Mesh> BuildModel(const WeaponPreset* p) {
+// The shape's frame into the model's: the muzzle along -Z (a quarter turn about Y takes +X to
+// -Z and the shape's side, +Z, to +X), Y up, scaled and placed to span the plain model's length
+// from butt to muzzle with its sight line at the plain model's sight height, so that it sits
+// where the plain one sat on screen, at the hip and aimed, and stays as far inside the capsule.
+glm::mat4 ModelFromShape(const GunShape& s, const engine::Mesh& plain, float plainSightHeight) {
+  auto own = BuildGunMesh(s);
+  float from = own->boundsMin.x, to = own->boundsMax.x;
+  float length = plain.boundsMax.z - plain.boundsMin.z;
+  float k = to > from ? length / (to - from) : 1.f;
+  float line = GunSightPoint(s).y * k;
+  return glm::translate(glm::mat4(1.f),
+                        glm::vec3(0.f, plainSightHeight - line, plain.boundsMax.z)) *
+         glm::rotate(glm::mat4(1.f), kPi / 2.f, glm::vec3(0.f, 1.f, 0.f)) *
+         glm::scale(glm::mat4(1.f), glm::vec3(k)) *
+         glm::translate(glm::mat4(1.f), glm::vec3(-from, 0.f, 0.f));
+}
+
+// The plain model's rear sight (or scope axis), above the middle of its receiver.
+glm::vec3 PlainSightPoint(const WeaponPreset& p) {
+  float top = (p.weaponClass == WeaponClass::Pistol ? 0.05f : 0.07f) * 0.5f;
+  return {0.f, top + (p.scope ? 0.035f : 0.02f), 0.f};
+}
+
+// How a gun reads in a mission's light: its own metal a shade darker, its wood or polymer,
+// blackened small parts, no glow; the glass a tint one sees through.
+std::vector<engine::Material> InHandMaterials(const GunShape& s, size_t subMeshes) {
+  std::vector<engine::Material> m(4);
+  m[kGunMetal].color = glm::vec4(glm::vec3(s.metal) * 0.9f, 1.f);
+  m[kGunAccent].color = glm::vec4(glm::vec3(s.accent) * 0.85f, 1.f);
+  m[kGunDark].color = {0.06f, 0.06f, 0.065f, 1.f};
+  m[kGunGlass].color = {0.2f, 0.3f, 0.35f, 0.35f};
+  m.resize(std::max<size_t>(1, subMeshes));
+  return m;
+}
+
+// The plain model of a weapon without a gun shape (nullptr: bare hands, two fists): boxes and
+// a barrel from the preset's lengths, pointing along -Z with the grip near the origin.
+std::shared_ptr<engine::Mesh> BuildBoxModel(const WeaponPreset* p) {
   namespace prim = engine::primitives;
   using prim::At;
   if (!p) {
@@ -828,12 +867,13 @@ void Weapon::Update() {
           zoomed_ ? std::min(1.f, aim_ + dt / kAimSeconds) : std::max(0.f, aim_ - dt / kAimSeconds);
       motion.aim = aim_;
       // The sight onto the eye line: undo the object's place in the holder, less the
-      // sight's own height on the model; and drawn in to the cheek, so the stock passes
-      // the near plane as it would pass the eye.
+      // sight's own place on the model; and drawn in to the cheek, the rear sight as near
+      // the eye whatever the gun, so the stock passes the near plane as it would pass the eye.
       const auto& rest = transform();
       float scale = std::max(rest.localScale.x, 0.01f);
-      motion.sightPose = glm::vec3(-rest.localPosition.x / scale - sightPoint.x,
-                                   -rest.localPosition.y / scale - sightPoint.y, kSightPullIn);
+      motion.sightPose =
+          glm::vec3(-rest.localPosition.x / scale - sightPoint.x,
+                    -rest.localPosition.y / scale - sightPoint.y, kSightPullIn - sightPoint.z);
     } else {
       motion.zoomed = zoomed_;
     }
@@ -924,24 +964,33 @@ Weapon* CreateWeapon(engine::GameObject* holder, const WeaponPreset* preset) {
     w->reserveAmmo = 0;
     w->range = w->meleeRange;
     w->shotClip = KitClip("sfx/melee");
-  }
-  if (preset) {
-    float top = (preset->weaponClass == WeaponClass::Pistol ? 0.05f : 0.07f) * 0.5f;
-    w->sightPoint = glm::vec3(0.f, top + (preset->scope ? 0.035f : 0.02f), 0.f);
+    w->meleeDamage = 40;
   }
   auto* model = engine::GameObject::Create("Model", obj);
   auto* r = model->AddComponent<engine::Renderer>();
-  r->mesh = BuildModel(preset);
   r->castShadows = false;
-  if (preset) {
+  const GunShape* shape = preset ? FindGunShape(preset->name) : nullptr;
+  glm::vec3 muzzle(0.f);
+  if (shape) {
+    glm::mat4 frame = ModelFromShape(*shape, *BuildBoxModel(preset), PlainSightPoint(*preset).y);
+    r->mesh = BuildGunMesh(*shape, frame);
+    r->materials = InHandMaterials(*shape, r->mesh->subMeshes.size());
+    w->sightPoint = glm::vec3(frame * glm::vec4(GunSightPoint(*shape), 1.f));
+    muzzle = glm::vec3(frame * glm::vec4(GunMuzzlePoint(*shape), 1.f));
+  } else if (preset) {
+    r->mesh = BuildBoxModel(preset);
     r->materials = {Mat(preset->color), Mat({0.06f, 0.06f, 0.07f}),
                     Mat(preset->color * 0.6f + glm::vec3(0.05f))};
-    auto* flash = CreateMuzzleFlash("MuzzleFlash", model, 0.045f);
-    flash->transform().localPosition =
-        glm::vec3(0.f, 0.01f, -preset->bodyLength + 0.04f - preset->barrelLength - 0.03f);
+    w->sightPoint = PlainSightPoint(*preset);
+    muzzle = glm::vec3(0.f, 0.01f, -preset->bodyLength + 0.04f - preset->barrelLength);
   } else {
+    r->mesh = BuildBoxModel(nullptr);
     r->materials = {Mat({0.85f, 0.68f, 0.55f}), Mat({0.2f, 0.25f, 0.2f})};
-    w->meleeDamage = 40;
+  }
+  if (preset) {
+    // The flash's ball sits just beyond the muzzle.
+    auto* flash = CreateMuzzleFlash("MuzzleFlash", model, 0.045f);
+    flash->transform().localPosition = muzzle + glm::vec3(0.f, 0.f, -0.03f);
   }
   obj->SetActive(false);
   return w;

@@ -12,9 +12,9 @@
 
 namespace scenes {
 
-// The model of weapon `index` (0..11): one merged mesh pointing along +X with Y up, about a
-// metre long for a rifle, and the materials of its sub-meshes. Indices outside 0..11 give the
-// model of index 0.
+// The model of weapon `index` (0..11), built from its row of kit::kGunShapes: one merged mesh
+// pointing along +X with Y up, about a metre long for a rifle, and the shop's materials of its
+// sub-meshes (a little glow of their own). Indices outside 0..11 give the model of index 0.
 struct WeaponModel {
   std::shared_ptr<engine::Mesh> mesh;
   std::vector<engine::Material> materials;
