@@ -89,7 +89,7 @@ void RegisterMissionCommands(Driver& d);  // driver_mission.cpp: report-kill, da
 void RegisterKitCommands(
     Driver& d);  // driver_kit.cpp: fire, reload, switch, aim, walk, expect-weapon
 void RegisterBotCommands(Driver& d);  // driver_bot.cpp: bot play, bot die
-void RegisterInputCommands(Driver& d);  // driver_input.cpp: pad, key, expect-focus
+void RegisterInputCommands(Driver& d);  // driver_input.cpp: pad, key, hold, expect-focus
 // Registers every group.
 void RegisterAllCommands(Driver& d);
 
