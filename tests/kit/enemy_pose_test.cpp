@@ -336,6 +336,20 @@ TEST_F(EnemyPoseTest, ARagdollStartsWhereTheDrawnPoseWasWithNoJump) {
   EXPECT_LT(glm::length(gun->transform().position() - gunBefore), 0.03f) << "rifle";
 }
 
+TEST_F(EnemyPoseTest, ASoldierKilledAsItFiresDoesNotKeepItsMuzzleFlashLit) {
+  kit::Enemy* e = Soldier();
+  e->SetPose(kit::EnemyPose::Aim);
+  e->FireAt(e->position() + glm::vec3(0.f, 1.4f, -10.f), 0.f, 0.f);
+  Frames(1);
+  GameObject* flash = Find(e, "RightArm/Gun/Tip/Flash");
+  ASSERT_TRUE(flash && flash->activeSelf());
+  kit::HitInfo hit;
+  hit.byPlayer = false;
+  e->TakeHit(nullptr, 500.f, hit);
+  Frames(10);
+  EXPECT_FALSE(flash->activeSelf());
+}
+
 TEST_F(EnemyPoseTest, ARagdollKeepsTheSpeedOfTheRunPlusThePush) {
   kit::Enemy* e = Soldier();
   for (int i = 0; i < 60; ++i) {
