@@ -17,6 +17,7 @@ namespace platform::sdl {
   X(BindBuffer, BINDBUFFER)                                         \
   X(BindFramebuffer, BINDFRAMEBUFFER)                               \
   X(BindRenderbuffer, BINDRENDERBUFFER)                             \
+  X(BindSampler, BINDSAMPLER)                                       \
   X(BindTexture, BINDTEXTURE)                                       \
   X(BindVertexArray, BINDVERTEXARRAY)                               \
   X(BlendFuncSeparate, BLENDFUNCSEPARATE)                           \
@@ -35,6 +36,7 @@ namespace platform::sdl {
   X(DeleteFramebuffers, DELETEFRAMEBUFFERS)                         \
   X(DeleteProgram, DELETEPROGRAM)                                   \
   X(DeleteRenderbuffers, DELETERENDERBUFFERS)                       \
+  X(DeleteSamplers, DELETESAMPLERS)                                 \
   X(DeleteShader, DELETESHADER)                                     \
   X(DeleteTextures, DELETETEXTURES)                                 \
   X(DeleteVertexArrays, DELETEVERTEXARRAYS)                         \
@@ -53,6 +55,7 @@ namespace platform::sdl {
   X(GenBuffers, GENBUFFERS)                                         \
   X(GenFramebuffers, GENFRAMEBUFFERS)                               \
   X(GenRenderbuffers, GENRENDERBUFFERS)                             \
+  X(GenSamplers, GENSAMPLERS)                                       \
   X(GenTextures, GENTEXTURES)                                       \
   X(GenVertexArrays, GENVERTEXARRAYS)                               \
   X(GenerateMipmap, GENERATEMIPMAP)                                 \
@@ -70,6 +73,7 @@ namespace platform::sdl {
   X(ReadPixels, READPIXELS)                                         \
   X(RenderbufferStorage, RENDERBUFFERSTORAGE)                       \
   X(RenderbufferStorageMultisample, RENDERBUFFERSTORAGEMULTISAMPLE) \
+  X(SamplerParameteri, SAMPLERPARAMETERI)                           \
   X(Scissor, SCISSOR)                                               \
   X(ShaderSource, SHADERSOURCE)                                     \
   X(TexImage2D, TEXIMAGE2D)                                         \

@@ -33,6 +33,7 @@ struct QualityProfile {
   int shadowMapSize;    // texels a side of the sun's shadow map (0: no shadows)
   bool pointLight;      // a muzzle flash lights what is near it
   bool vertexLighting;  // sunlight worked out per vertex rather than per pixel
+  bool nearestMip;      // smooth textures read from one mip level (bilinear, not trilinear)
 };
 QualityProfile QualityOf(int level);
 
@@ -162,6 +163,7 @@ class GlRenderer : public engine::RenderDevice {
     const engine::Material* material;
     GLuint texture;
     float distance;
+    int sampler;  // index into lowSamplers_, -1 for the texture's own sampling
   };
 
   // Compiles and links a program, `defines` placed after the version line.
@@ -236,6 +238,10 @@ class GlRenderer : public engine::RenderDevice {
   std::vector<glm::mat4> shadowInstances_;
   GLuint emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0;
   GLuint white_ = 0;
+  // Bilinear sampling of smooth textures for the levels that ask for it: clamped, repeated;
+  // and whether this frame uses them.
+  GLuint lowSamplers_[2] = {0, 0};
+  bool lowSampling_ = false;
   int maxSamples_ = 0;
   Target scene_, final_;
   std::map<uint64_t, MeshEntry> meshes_;
