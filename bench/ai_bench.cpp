@@ -98,12 +98,26 @@ void MissionFrame(benchmark::State& state, bool behaviour, int enemies) {
 void BM_HuntingEnemies(benchmark::State& state) {
   MissionFrame(state, true, int(state.range(0)));
 }
-BENCHMARK(BM_HuntingEnemies)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+// A fixed stretch of the fight, the same frames in every run: the cost of a frame changes as
+// the enemies close in, so a run that went on for as long as the machine allowed would measure
+// another part of the fight on a busier machine.
+constexpr int kFightFrames = 600;
+BENCHMARK(BM_HuntingEnemies)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Iterations(kFightFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_StandingEnemies(benchmark::State& state) {
   MissionFrame(state, false, int(state.range(0)));
 }
-BENCHMARK(BM_StandingEnemies)->Arg(25)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StandingEnemies)
+    ->Arg(25)
+    ->Arg(200)
+    ->Iterations(kFightFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PathAcrossTheLargestLevel(benchmark::State& state) {
   Fight f = Build(false);
