@@ -33,7 +33,7 @@ float SightLine(const GunShape& s) {
     case GunSight::Iron:
       return SightBase(s) + 0.02f;
     case GunSight::RedDot:
-      return SightBase(s) + 0.04f;
+      return SightBase(s) + (s.carryHandle ? 0.06f : 0.04f);
     case GunSight::Scope:
       return SightBase(s) + 0.03f + 0.022f;
     case GunSight::LongScope:
@@ -180,7 +180,8 @@ void AddLongGun(Builder& b, const GunShape& s) {
     }
     case GunSight::RedDot: {
       float x0 = RedDotStart(s);
-      b.Box({L * 0.65f, top + 0.01f, 0.f}, {0.05f, 0.02f, 0.035f}, kGunDark);
+      float mount = line - 0.02f;  // up to the tube
+      b.Box({L * 0.65f, (top + mount) / 2, 0.f}, {0.05f, mount - top, 0.035f}, kGunDark);
       b.Tube({x0, line, 0.f}, 0.07f, 0.02f, 0.004f, kGunDark);
       b.Rod({x0 + 0.064f, line, 0.f}, 0.004f, 0.018f, kGunGlass);
       break;
@@ -199,8 +200,8 @@ void AddLongGun(Builder& b, const GunShape& s) {
       break;
     }
   }
-  // The handle stays under a red dot's line.
-  if (s.carryHandle) b.Box({L * 0.45f, top + 0.02f, 0.f}, {L * 0.4f, 0.02f, 0.02f}, kGunMetal);
+  // A red dot on a carry handle rides on top of it, clear of its view.
+  if (s.carryHandle) b.Box({L * 0.45f, top + 0.025f, 0.f}, {L * 0.4f, 0.03f, 0.02f}, kGunMetal);
   if (s.bipod) {
     float x = L + s.barrelLen * 0.55f;
     b.Box({x - 0.03f, axis - 0.09f, 0.02f}, {0.01f, 0.18f, 0.01f}, kGunDark, 20.f);

@@ -375,20 +375,23 @@ Debris& DebrisPool() {
 }
 
 // The shape's frame into the model's: the muzzle along -Z (a quarter turn about Y takes +X to
-// -Z and the shape's side, +Z, to +X), Y up, scaled and placed to span the plain model's length
-// from butt to muzzle with its sight line at the plain model's sight height, so that it sits
-// where the plain one sat on screen, at the hip and aimed, and stays as far inside the capsule.
+// -Z and the shape's side, +Z, to +X), Y up, its butt at the plain model's back end and its
+// sight line at the plain model's sight height, scaled to the plain model's length (less, for
+// a shape much taller than the plain one): so it sits where the plain one sat on screen, at
+// the hip and aimed, and stays as far inside the player's capsule.
 glm::mat4 ModelFromShape(const GunShape& s, const engine::Mesh& plain, float plainSightHeight) {
+  constexpr float kTallest = 1.2f;  // of the plain model's height
   auto own = BuildGunMesh(s);
-  float from = own->boundsMin.x, to = own->boundsMax.x;
-  float length = plain.boundsMax.z - plain.boundsMin.z;
-  float k = to > from ? length / (to - from) : 1.f;
+  glm::vec3 size = own->boundsMax - own->boundsMin;
+  glm::vec3 plainSize = plain.boundsMax - plain.boundsMin;
+  float k = size.x > 0.f ? plainSize.z / size.x : 1.f;
+  if (size.y * k > kTallest * plainSize.y) k = kTallest * plainSize.y / size.y;
   float line = GunSightPoint(s).y * k;
   return glm::translate(glm::mat4(1.f),
                         glm::vec3(0.f, plainSightHeight - line, plain.boundsMax.z)) *
          glm::rotate(glm::mat4(1.f), kPi / 2.f, glm::vec3(0.f, 1.f, 0.f)) *
          glm::scale(glm::mat4(1.f), glm::vec3(k)) *
-         glm::translate(glm::mat4(1.f), glm::vec3(-from, 0.f, 0.f));
+         glm::translate(glm::mat4(1.f), glm::vec3(-own->boundsMin.x, 0.f, 0.f));
 }
 
 // The plain model's rear sight (or scope axis), above the middle of its receiver.
