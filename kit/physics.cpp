@@ -777,6 +777,38 @@ bool AsUprightCapsule(const btCollisionObject* o, UprightCapsule& out) {
   return true;
 }
 
+// An upright capsule swept straight down onto the top of a box that stands level, with the
+// capsule's lower end above the flat of the top face: it meets the face where its lowest point
+// reaches it, the answer Bullet's iterative cast comes to within a millimetre, at a fraction of
+// the cost, for every walking character's step down. Otherwise false leaves the pair to Bullet.
+bool SweepDownOntoBoxTop(const UprightCapsule& a, glm::vec3 move, const btCollisionObject* o,
+                         bool& hit, float& fraction, glm::vec3& normal, glm::vec3& point) {
+  hit = false;
+  if (move.x != 0.f || move.z != 0.f || !(move.y < 0.f)) return false;
+  const btCollisionShape* shape = o->getCollisionShape();
+  if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  const btTransform& t = o->getWorldTransform();
+  const btMatrix3x3& basis = t.getBasis();
+  if (basis.getColumn(1).y() < 0.99999f) return false;  // tilted
+  // Bullet rounds a box's edges by its margin: only the face within them is flat.
+  const auto* box = static_cast<const btBoxShape*>(shape);
+  const btVector3 half = box->getHalfExtentsWithMargin();
+  const btVector3 flat = box->getHalfExtentsWithoutMargin();
+  const glm::vec3 foot = a.centre - glm::vec3(0.f, a.halfSegment, 0.f);  // lower sphere's centre
+  // Where the foot stands over the box, in the box's own axes (turned about the vertical only).
+  const btVector3 local = basis.transpose() * (ToBt(foot) - t.getOrigin());
+  if (std::abs(local.x()) > flat.x() || std::abs(local.z()) > flat.z()) return false;
+  const float top = float(t.getOrigin().y() + half.y());
+  const float gap = foot.y - a.radius - top;
+  if (gap < 0.f) return false;  // already into it
+  hit = gap <= -move.y;
+  if (!hit) return true;
+  fraction = gap / -move.y;
+  normal = glm::vec3(0.f, 1.f, 0.f);
+  point = glm::vec3(foot.x, top, foot.z);
+  return true;
+}
+
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   const btCollisionObject* ignore;
   int mask;
@@ -800,15 +832,18 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   static constexpr float kLevelGround = 0.9999f;  // cosine: within a degree of vertical
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!QueryHits(proxy, ignore, mask)) return false;
-    // Characters against characters: answered here, and Bullet is not asked.
+    // Characters against characters, and feet coming down onto level ground: answered here,
+    // and Bullet is not asked.
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    UprightCapsule other;
-    if ((proxy->m_collisionFilterGroup & layer::kCharacter) == 0 || !AsUprightCapsule(o, other))
-      return true;
     bool met = false;
     float t = 1.f;
     glm::vec3 n, p;
-    if (!SweepUprightCapsules(swept, move, other, met, t, n, p)) return true;
+    UprightCapsule other;
+    if ((proxy->m_collisionFilterGroup & layer::kCharacter) != 0 && AsUprightCapsule(o, other)) {
+      if (!SweepUprightCapsules(swept, move, other, met, t, n, p)) return true;
+    } else if (!SweepDownOntoBoxTop(swept, move, o, met, t, n, p)) {
+      return true;
+    }
     auto* self = const_cast<SweepCallback*>(this);
     if (met && t < m_closestHitFraction) {
       self->m_closestHitFraction = t;

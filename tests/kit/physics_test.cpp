@@ -2,6 +2,7 @@
 #include <random>
 
 #include "engine/primitives.h"
+#include "kit/kit_math.h"
 #include "kit_fixture.h"
 
 namespace kit_test {
@@ -329,6 +330,50 @@ TEST_F(PhysicsTest, ACapsuleRestingOnLevelGroundSlidesAlongItButNotIntoWallsOrDo
     bool met = world->SweepCapsule(r, h, c.from, c.to, hit, kit::layer::kStatic);
     ASSERT_EQ(met, c.hits);
     if (met) EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+  }
+}
+
+// A capsule coming straight down onto level ground meets it where its lowest point reaches the
+// top, on any box that stands level (turned about the vertical or not); past a box's edge, on
+// a slope or from inside a box, Bullet's cast answers as before.
+TEST_F(PhysicsTest, ACapsuleComingDownMeetsLevelGroundWhereItsLowestPointReachesIt) {
+  MakeWorld();
+  Floor();
+  Box("Crate", {4.f, 0.5f, 0.f}, {2.f, 1.f, 2.f}, {0.f, 30.f, 0.f});  // top at 1
+  Box("Ramp", {-4.f, 0.f, 0.f}, {3.f, 1.f, 3.f}, {20.f, 0.f, 0.f});
+  engine::WakeNewObjects();
+  const float r = 0.35f, h = 1.8f, below = h * 0.5f;  // centre above the lowest point
+  const struct {
+    const char* what;
+    glm::vec3 lowest;  // the capsule's lowest point at the start
+    float drop;
+    bool hits;
+    float distance;  // below 0: not worked out here
+    bool flat;       // met on a level face: the normal points straight up
+  } cases[] = {
+      {"onto the floor", {0.f, 0.3f, 0.f}, 0.5f, true, 0.3f, true},
+      {"short of the floor", {0.f, 0.3f, 0.f}, 0.25f, false, 0.f, true},
+      {"onto the floor from a hair above", {0.f, 0.0004f, 0.f}, 0.1f, true, 0.0004f, true},
+      {"onto the turned crate", {4.6f, 1.2f, 0.5f}, 1.f, true, 0.2f, true},
+      // The foot's centre 0.1 past the middle of the crate's edge: the round foot meets the
+      // edge, which Bullet rounds by the box's margin (0.04): a circle about x 0.96, y 0.96.
+      {"past the crate's edge",
+       {4.f + 1.1f * std::cos(kit::kPi / 6.f), 1.2f, -1.1f * std::sin(kit::kPi / 6.f)},
+       1.f,
+       true,
+       (1.2f + r - 0.96f) - std::sqrt((r + 0.04f) * (r + 0.04f) - 0.14f * 0.14f),
+       false},
+      {"onto the ramp", {-4.f, 1.5f, 0.f}, 2.f, true, -1.f, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    glm::vec3 from = c.lowest + glm::vec3(0.f, below, 0.f);
+    kit::RayHit hit;
+    bool met = world->SweepCapsule(r, h, from, from - glm::vec3(0.f, c.drop, 0.f), hit,
+                                   kit::layer::kStatic);
+    ASSERT_EQ(met, c.hits);
+    if (met && c.distance >= 0.f) EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+    if (met && c.flat) EXPECT_GT(hit.normal.y, 0.9999f);
   }
 }
 
