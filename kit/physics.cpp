@@ -346,8 +346,9 @@ void Collider::SyncTransform() {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   impl_->world.setGravity(ToBt(gravity));
-  // Colliders that follow their objects refresh their bounds when they move (SyncTransform);
-  // the step needs to refresh only the rigid bodies', not every collider's.
+  // Colliders that follow their objects refresh their bounds when they move (SyncTransform).
+  // The step still refreshes every object it counts as awake, and ours never sleep, so the
+  // static boxes' bounds carry Bullet's contact margin and sweeps meet what lies within it.
   impl_->world.setForceUpdateAllAabbs(false);
 }
 
