@@ -255,6 +255,7 @@ inline constexpr std::array<GunShape, kStockWeaponCount> kGunShapes = {{
      .metal = gun_colors::kTan,
      .accent = gun_colors::kPolymer},
 }};
+
 // The row of the stock weapon with exactly this name, or nullptr.
 const GunShape* FindGunShape(std::string_view name);
 

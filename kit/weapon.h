@@ -113,7 +113,8 @@ class Weapon : public engine::Component {
   bool aimsDownSights() const;
   // How far the model has come up to the sight, 0 at the hip .. 1 on the eye line.
   float aimAmount() const { return aim_; }
-  // The rear sight (or the scope's axis) in the model's own units; set by CreateWeapon.
+  // The rear sight (the notch, a red dot's or a scope's back end, on the line the eye looks
+  // along, parallel to the barrel) in the model's own units; set by CreateWeapon.
   glm::vec3 sightPoint{0.f};
   // Shots fired since creation (each shot counts once, whatever its pellets).
   int shotsFired() const { return shotsFired_; }
@@ -170,7 +171,8 @@ inline constexpr float kCasingRestitution = 0.45f, kCasingFriction = 0.35f;
 inline constexpr float kCasingRestSeconds = 2.5f, kCasingFadeSeconds = 0.5f;
 
 // Builds a weapon object "name" under `holder` with its first-person model and muzzle flash,
-// configured from the preset (nullptr: bare hands, named "Hands").
+// configured from the preset (nullptr: bare hands, named "Hands"). The model is the preset's
+// gun shape where kit::FindGunShape knows its name, else the plain model of its measures.
 Weapon* CreateWeapon(engine::GameObject* holder, const WeaponPreset* preset);
 
 }  // namespace kit

@@ -1,5 +1,5 @@
-// The kit's twelve stock weapons: name, class, configured values and the look of the
-// first-person model. The kit builds the player's weapons from them; the game's catalogue
+// The kit's twelve stock weapons: name, class, configured values and the plain first-person
+// model's measures. The kit builds the player's weapons from them; the game's catalogue
 // checks its names against them at compile time. Nothing here changes at run time.
 #pragma once
 #include <array>
@@ -25,7 +25,8 @@ struct WeaponPreset {
   bool automatic;    // fires while the trigger is held
   float reloadTime;  // seconds
   float zoomFov;     // field of view while zoomed, 0 = no zoom
-  // Model: body length, barrel length, colour of the body, marks of the silhouette.
+  // The plain model: body length, barrel length, colour of the body, marks of the silhouette.
+  // A weapon with a gun shape (kit/gun_models.h) shows that instead, fitted to this one's size.
   float bodyLength, barrelLength;
   glm::vec3 color;
   bool scope, stock, drum;
