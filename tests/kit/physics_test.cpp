@@ -329,7 +329,9 @@ TEST_F(PhysicsTest, ACapsuleRestingOnLevelGroundSlidesAlongItButNotIntoWallsOrDo
     kit::RayHit hit;
     bool met = world->SweepCapsule(r, h, c.from, c.to, hit, kit::layer::kStatic);
     ASSERT_EQ(met, c.hits);
-    if (met) EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+    if (met) {
+      EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+    }
   }
 }
 
@@ -372,8 +374,12 @@ TEST_F(PhysicsTest, ACapsuleComingDownMeetsLevelGroundWhereItsLowestPointReaches
     bool met = world->SweepCapsule(r, h, from, from - glm::vec3(0.f, c.drop, 0.f), hit,
                                    kit::layer::kStatic);
     ASSERT_EQ(met, c.hits);
-    if (met && c.distance >= 0.f) EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
-    if (met && c.flat) EXPECT_GT(hit.normal.y, 0.9999f);
+    if (met && c.distance >= 0.f) {
+      EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+    }
+    if (met && c.flat) {
+      EXPECT_GT(hit.normal.y, 0.9999f);
+    }
   }
 }
 
