@@ -156,9 +156,10 @@ class Debris : public engine::Component {
   static constexpr int kCount = 48;
   static constexpr float kCasingHalf = 0.006f;  // half its thickness: how far it sits above ground
   enum class Kind { Spark, Dust, Puff, Casing };
-  // A casing from `at` with `velocity`; `floorY` is the ground to fall back on where no
-  // collider is (below it the casing lands on a plane at that height).
-  void EmitCasing(glm::vec3 at, glm::vec3 velocity, float floorY) {
+  // A casing from `at` with `velocity`, thrown by a shooter whose eye is at `eye`; `floorY` is
+  // the ground to fall back on where no collider is (below it the casing lands on a plane at
+  // that height).
+  void EmitCasing(glm::vec3 at, glm::vec3 velocity, glm::vec3 eye, float floorY) {
     if (bits_.empty()) Build();
     Casing& c = casings_[size_t(nextCasing_)];
     nextCasing_ = (nextCasing_ + 1) % kCasingCount;
@@ -167,8 +168,9 @@ class Debris : public engine::Component {
     c.age = 0.f;
     c.restAge = -1.f;
     c.floorY = floorY;
+    c.eye = eye;
     c.object->transform().SetPosition(at);
-    c.object->transform().localScale = glm::vec3(1.2f);
+    c.object->transform().localScale = glm::vec3(CasingScale(c, at));
     auto* r = c.object->GetComponent<engine::Renderer>();
     r->materials = {looks_[int(Kind::Casing)]};
     if (!c.object->activeSelf()) c.object->SetActive(true);
@@ -280,7 +282,13 @@ class Debris : public engine::Component {
     float age = 0.f;
     float restAge = -1.f;  // seconds at rest; negative while it still moves
     float floorY = 0.f;
+    glm::vec3 eye{0.f};  // the shooter's eye when it was thrown
   };
+  // The gun in hand is drawn small and close to the eye, so a casing of true size by it would
+  // look like a brick: it starts at the gun's scale and grows to its own as it flies off.
+  static float CasingScale(const Casing& c, glm::vec3 at) {
+    return 1.2f * std::clamp(glm::length(at - c.eye) / 1.2f, 0.3f, 1.f);
+  }
   // Gravity, a little air drag, and a bounce off whatever static box or floor it meets:
   // the speed into the surface comes back by the restitution, some of the speed along it is
   // lost, and once a bounce leaves it too slow to rise it lies down where it is.
@@ -330,6 +338,7 @@ class Debris : public engine::Component {
       point = from + move * f;
       point.y = c.floorY;
     }
+    t.localScale = glm::vec3(CasingScale(c, hit ? point : from + move));
     if (!hit) {
       t.SetPosition(from + move);
       t.SetLocalEulerAngles(t.localEulerAngles() + c.spin * dt);
@@ -716,7 +725,7 @@ bool Weapon::ShootOnce() {
     // the player's feet.
     glm::vec3 right = glm::normalize(glm::cross(aim, glm::vec3(0, 1, 0)) + glm::vec3(1e-4f));
     DebrisPool().EmitCasing(origin + aim * 0.3f + right * 0.12f - glm::vec3(0, 0.12f, 0),
-                            right * 2.2f + glm::vec3(0, 1.8f, 0) - aim * 0.4f,
+                            right * 2.2f + glm::vec3(0, 1.8f, 0) - aim * 0.4f, origin,
                             p->transform().position().y);
   }
   if (p) p->SetLook(p->yaw(), p->pitch() + recoil * (zoomed_ ? 0.5f : 0.25f));
