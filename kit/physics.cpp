@@ -836,6 +836,13 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     // Characters against characters, and feet coming down onto level ground: answered here,
     // and Bullet is not asked.
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    // A level move over something that lies wholly below the capsule's lowest point never
+    // meets it: the ground a character walks on, mostly.
+    if (move.y == 0.f) {
+      btVector3 lo, hi;
+      o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+      if (float(hi.y()) <= swept.centre.y - swept.halfSegment - swept.radius) return false;
+    }
     bool met = false;
     float t = 1.f;
     glm::vec3 n, p;

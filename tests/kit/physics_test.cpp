@@ -295,14 +295,15 @@ TEST_F(PhysicsTest, CapsuleSweepsMeetAnotherCharacterWhereTheGeometrySays) {
 TEST_F(PhysicsTest, ACapsuleRestingOnLevelGroundSlidesAlongItButNotIntoWallsOrDown) {
   MakeWorld();
   Floor();
-  Box("Wall", {2.f, 1.f, 0.f}, {1.f, 2.f, 4.f});  // its face at x = 1.5
+  Box("Wall", {2.f, 1.f, 0.f}, {1.f, 2.f, 4.f});       // its face at x = 1.5
+  Box("Kerb", {-2.f, -0.4f, 0.f}, {1.f, 0.82f, 4.f});  // its face at x = -1.5, 0.01 high
   engine::WakeNewObjects();
   const float r = 0.35f, h = 1.8f;
   const struct {
     const char* what;
     glm::vec3 from, to;  // centres: 0.9 is resting on the floor
     bool hits;
-    float distance;
+    float distance;  // below 0: not worked out here
   } cases[] = {
       {"touching, along the ground", {0.f, 0.9f, 0.f}, {0.f, 0.9f, 1.f}, false, 0.f},
       {"a hair into the ground, along it",
@@ -321,6 +322,8 @@ TEST_F(PhysicsTest, ACapsuleRestingOnLevelGroundSlidesAlongItButNotIntoWallsOrDo
        false,
        0.f},
       {"touching, toward the wall", {0.f, 0.9f, 0.f}, {2.f, 0.9f, 0.f}, true, 1.5f - r},
+      // A kerb a centimetre high is no ground to slide over: the round foot meets its edge.
+      {"touching, toward the kerb", {0.f, 0.9f, 0.f}, {-2.f, 0.9f, 0.f}, true, -1.f},
       {"touching, down", {0.f, 0.9f, 0.f}, {0.f, 0.4f, 0.f}, true, 0.f},
       {"above it, down", {0.f, 1.2f, 0.f}, {0.f, 0.7f, 0.f}, true, 0.3f},
   };
@@ -329,8 +332,11 @@ TEST_F(PhysicsTest, ACapsuleRestingOnLevelGroundSlidesAlongItButNotIntoWallsOrDo
     kit::RayHit hit;
     bool met = world->SweepCapsule(r, h, c.from, c.to, hit, kit::layer::kStatic);
     ASSERT_EQ(met, c.hits);
-    if (met) {
+    if (met && c.distance >= 0.f) {
       EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+    }
+    if (met) {
+      EXPECT_LT(hit.distance, glm::length(c.to - c.from));
     }
   }
 }
