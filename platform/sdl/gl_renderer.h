@@ -1,6 +1,7 @@
 // The GL renderer behind engine::RenderDevice. The app hands it a FrameView each frame; it draws
-// the 3D view into an offscreen target (scaled and multisampled by quality level), the UI on
-// top, presents, and keeps the frame for screenshots. Same shaders for GL 3.3 core and ES 3.0.
+// the 3D view into an offscreen target (scaled and multisampled by quality level), scales that
+// up into the window with the UI on top at full resolution, and presents; a screenshot composes
+// the last frame again. Same shaders for GL 3.3 core and ES 3.0.
 #pragma once
 #include <cstdint>
 #include <functional>
