@@ -566,7 +566,9 @@ void GlRenderer::DrawableSize(int& w, int& h) const {
 }
 
 void GlRenderer::PrepareQuality(int level) {
-  if (!loaded_) return;
+  // The shown frame's 3D view stays in its target until the next frame, for a screenshot
+  // taken before then; that frame makes the new target instead.
+  if (!loaded_ || shownScene_) return;
   int w = 0, h = 0;
   DrawableSize(w, h);
   if (w <= 0 || h <= 0) return;

@@ -183,6 +183,10 @@ TEST_P(SceneTest, AScreenshotShowsTheLastFrameDrawnStraightToTheWindow) {
   for (int y = 0; y < kH; y += 3)
     for (int x = 0; x < kW; x += 3) ASSERT_EQ(first.At(x, y), again.At(x, y));
   EXPECT_GT(renderer().residency().targets, before) << "a target of its own from then on";
+  renderer().PrepareQuality(2);  // as the settings do when the quality changes
+  Picture afterChange = Shot();
+  for (int y = 0; y < kH; y += 3)
+    for (int x = 0; x < kW; x += 3) ASSERT_EQ(first.At(x, y), afterChange.At(x, y));
 
   // The next frame shows no 3D view: the picture follows it.
   ResetWorld();
