@@ -304,9 +304,9 @@ bool SameRect(const engine::ScreenRect& a, const engine::ScreenRect& b) {
 }  // namespace
 
 QualityProfile QualityOf(int level) {
-  if (level <= 0) return {0.75f, 0, 0.55f, 0, false, true};
-  if (level == 1) return {1.f, 0, 0.8f, 1024, true, false};
-  return {1.f, 4, 1.f, 2048, true, false};
+  if (level <= 0) return {0.75f, 0, 0.55f, 0, false, true, true};
+  if (level == 1) return {1.f, 0, 0.8f, 1024, true, false, false};
+  return {1.f, 4, 1.f, 2048, true, false, false};
 }
 
 GLint GlRenderer::Program::U(const char* name) const {
@@ -430,6 +430,16 @@ bool GlRenderer::Load(const GlSurface& surface, std::string& error) {
   attrib(4, 3, offsetof(UIVertex, fill));
   gl_.BindVertexArray(0);
 
+  gl_.GenSamplers(2, lowSamplers_);
+  for (int repeat = 0; repeat < 2; ++repeat) {
+    GLuint sm = lowSamplers_[repeat];
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    gl_.SamplerParameteri(sm, GL_TEXTURE_WRAP_S, wrap);
+    gl_.SamplerParameteri(sm, GL_TEXTURE_WRAP_T, wrap);
+    gl_.SamplerParameteri(sm, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    gl_.SamplerParameteri(sm, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  }
+
   const uint8_t white[4] = {255, 255, 255, 255};
   gl_.GenTextures(1, &white_);
   gl_.BindTexture(GL_TEXTURE_2D, white_);
@@ -481,6 +491,8 @@ void GlRenderer::Unload() {
     if (t.id) gl_.DeleteTextures(1, &t.id);
   texts_.clear();
   gl_.DeleteTextures(1, &white_);
+  gl_.DeleteSamplers(2, lowSamplers_);
+  lowSamplers_[0] = lowSamplers_[1] = 0;
   gl_.DeleteBuffers(1, &uiVbo_);
   gl_.DeleteBuffers(1, &instanceVbo_);
   instanceVbo_ = 0;
@@ -874,20 +886,45 @@ void GlRenderer::DrawParts(const engine::FrameView& view, std::vector<Part>& opa
     ++stats_.bufferUploads;
   }
 
-  const MeshUniforms& u = meshUniforms_[meshVariant_];
+  // Uniforms, texture, sampler and program are set only when they differ from the draw
+  // before. Unlit materials (the sky, lamps, shade strips) need none of the lighting: they
+  // draw with the per-vertex program, which shows them the same.
+  int program = meshVariant_;
+  const MeshUniforms* u = &meshUniforms_[program];
+  const engine::Material* look = nullptr;
+  GLuint boundTexture = 0;
+  int boundSampler = -1;
+  gl_.BindTexture(GL_TEXTURE_2D, 0);
   auto draw = [&](const Part& p, uint32_t first, uint32_t count) {
     const engine::Material& m = *p.material;
+    int wanted = m.unlit ? kVertexLitVariant : meshVariant_;
+    if (wanted != program) {
+      program = wanted;
+      u = &meshUniforms_[program];
+      gl_.UseProgram(meshPrograms_[program].id);
+      look = nullptr;  // uniforms belong to a program
+    }
     gl_.BindVertexArray(p.mesh->vao);
     for (GLuint col = 0; col < 4; ++col)
       gl_.VertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                               reinterpret_cast<const void*>(size_t(first) * sizeof(glm::mat4) +
                                                             col * sizeof(glm::vec4)));
-    gl_.Uniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    gl_.Uniform4f(u.uvTransform, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x,
-                  m.mainTextureScale.y);
-    gl_.Uniform1f(u.unlit, m.unlit ? 1.f : 0.f);
-    gl_.Uniform1f(u.emission, m.emission);
-    gl_.BindTexture(GL_TEXTURE_2D, p.texture);
+    if (!look || (look != &m && !SameLook(*look, m))) {
+      gl_.Uniform4f(u->color, m.color.r, m.color.g, m.color.b, m.color.a);
+      gl_.Uniform4f(u->uvTransform, m.mainTextureOffset.x, m.mainTextureOffset.y,
+                    m.mainTextureScale.x, m.mainTextureScale.y);
+      gl_.Uniform1f(u->unlit, m.unlit ? 1.f : 0.f);
+      gl_.Uniform1f(u->emission, m.emission);
+      look = &m;
+    }
+    if (p.texture != boundTexture) {
+      gl_.BindTexture(GL_TEXTURE_2D, p.texture);
+      boundTexture = p.texture;
+    }
+    if (p.sampler != boundSampler) {
+      gl_.BindSampler(0, p.sampler < 0 ? 0 : lowSamplers_[p.sampler]);
+      boundSampler = p.sampler;
+    }
     if (p.mesh->indexCount)
       gl_.DrawElementsInstanced(GL_TRIANGLES, GLsizei(p.count), GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(size_t(p.first) * sizeof(uint32_t)),
@@ -911,6 +948,7 @@ void GlRenderer::DrawParts(const engine::FrameView& view, std::vector<Part>& opa
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_BLEND);
   }
+  gl_.BindSampler(0, 0);
 }
 
 GlRenderer::SceneCamera GlRenderer::CameraOf(const engine::FrameView& view, int w, int h) const {
@@ -1070,24 +1108,28 @@ void GlRenderer::SetFrameUniforms(const engine::FrameView& view, const SceneCame
            ? kPointVariant
            : 0);
   if (q.vertexLighting && meshVariant_ == 0) meshVariant_ = kVertexLitVariant;
-  gl_.UseProgram(meshPrograms_[meshVariant_].id);
-  const MeshUniforms& u = meshUniforms_[meshVariant_];
-  gl_.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(cam.viewProj));
-  glm::vec3 ld = glm::length(view.lightDirection) > 0 ? glm::normalize(view.lightDirection)
-                                                      : glm::vec3(0, -1, 0);
-  gl_.Uniform3f(u.lightDir, ld.x, ld.y, ld.z);
-  gl_.Uniform3f(u.lightColor, view.lightColor.r, view.lightColor.g, view.lightColor.b);
-  gl_.Uniform3f(u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
-  gl_.Uniform3f(u.cameraPos, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
-  gl_.Uniform3f(u.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
-  gl_.Uniform3f(u.fog, cam.fogStart, cam.fogEnd, view.fog ? 1.f : 0.f);
-  gl_.UniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(cam.lightViewProj));
-  gl_.Uniform1f(u.shadowOffset, cam.shadowTexel * 1.5f);
-  gl_.Uniform2f(u.shadow, cam.shadows ? 1.f : 0.f, 1.f / float(std::max(shadowSize_, 1)));
-  gl_.Uniform3f(u.pointPos, view.pointLightPosition.x, view.pointLightPosition.y,
-                view.pointLightPosition.z);
-  gl_.Uniform4f(u.point, view.pointLightColor.r, view.pointLightColor.g, view.pointLightColor.b,
-                std::max(view.pointLightRange, 0.f));
+  lowSampling_ = q.nearestMip;
+  // Unlit draws use the per-vertex program on every level: it gets the frame's values too.
+  for (int v : {kVertexLitVariant, meshVariant_}) {
+    gl_.UseProgram(meshPrograms_[v].id);
+    const MeshUniforms& u = meshUniforms_[v];
+    gl_.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(cam.viewProj));
+    glm::vec3 ld = glm::length(view.lightDirection) > 0 ? glm::normalize(view.lightDirection)
+                                                        : glm::vec3(0, -1, 0);
+    gl_.Uniform3f(u.lightDir, ld.x, ld.y, ld.z);
+    gl_.Uniform3f(u.lightColor, view.lightColor.r, view.lightColor.g, view.lightColor.b);
+    gl_.Uniform3f(u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+    gl_.Uniform3f(u.cameraPos, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
+    gl_.Uniform3f(u.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
+    gl_.Uniform3f(u.fog, cam.fogStart, cam.fogEnd, view.fog ? 1.f : 0.f);
+    gl_.UniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(cam.lightViewProj));
+    gl_.Uniform1f(u.shadowOffset, cam.shadowTexel * 1.5f);
+    gl_.Uniform2f(u.shadow, cam.shadows ? 1.f : 0.f, 1.f / float(std::max(shadowSize_, 1)));
+    gl_.Uniform3f(u.pointPos, view.pointLightPosition.x, view.pointLightPosition.y,
+                  view.pointLightPosition.z);
+    gl_.Uniform4f(u.point, view.pointLightColor.r, view.pointLightColor.g, view.pointLightColor.b,
+                  std::max(view.pointLightRange, 0.f));
+  }
   gl_.ActiveTexture(GL_TEXTURE1);
   gl_.BindTexture(GL_TEXTURE_2D, shadowMap_);
   gl_.ActiveTexture(GL_TEXTURE0);
@@ -1124,7 +1166,8 @@ void GlRenderer::CollectParts(const engine::FrameView& view, const SceneCamera& 
       // Fewer materials than sub-meshes: the last material covers the rest.
       const engine::Material& m = item.materials[std::min(subMesh, item.materialCount - 1)];
       TextureEntry* tex = TextureOf(m.mainTexture.get());
-      Part part{&item, &e, first, count, &m, tex ? tex->id : white_, order};
+      int sampler = lowSampling_ && tex && tex->smooth ? int(tex->repeat) : -1;
+      Part part{&item, &e, first, count, &m, tex ? tex->id : white_, order, sampler};
       if (m.color.a < 0.999f || (tex && tex->translucent))
         translucent_.push_back(part);
       else
@@ -1412,6 +1455,7 @@ void GlRenderer::PrepareAhead(const engine::FrameView& view, int w, int h) {
     materials.push_back(m);
   }
   materials.emplace_back();
+  materials.emplace_back().unlit = true;
   engine::FrameView warm;
   warm.hasCamera = true;
   warm.quality = view.quality;
