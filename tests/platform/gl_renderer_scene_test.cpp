@@ -128,6 +128,43 @@ TEST_P(SceneTest, ALargeMeshDrawsOneRunPerMaterialAndSquareInViewAndLooksAsIfDra
   EXPECT_EQ(differing, 0);
 }
 
+TEST_P(SceneTest, ALargeMeshCastsTheSameShadowsAsItsPartsDrawnWhole) {
+  // Lit boxes over a floor, the sun low and to the side: each box shades the floor and its
+  // neighbours. The merged mesh, drawn in squares, is one caster for the shadow map.
+  auto build = [&](bool merged) {
+    ResetWorld();
+    AddCamera();
+    auto* sun = GameObject::Create("Sun");
+    sun->transform().SetLocalEulerAngles({-35.f, 70.f, 0.f});
+    sun->AddComponent<Light>();
+    std::vector<prim::Part> parts = Corridor();
+    parts.push_back({prim::Plane({14.f, 130.f}), prim::At({0, -0.75f, 0}), 0});
+    const std::vector<Material> lit = {Colour({0.9f, 0.9f, 0.9f, 1}, false),
+                                       Colour({0.5f, 0.8f, 0.5f, 1}, false)};
+    if (merged) {
+      Add(prim::Merge(parts), lit);
+      return;
+    }
+    for (const prim::Part& p : parts)
+      Add(p.mesh, {lit[p.subMesh]})->gameObject()->transform().localPosition =
+          glm::vec3(p.model[3]);
+  };
+  build(true);
+  Picture merged = Draw(1);
+  int mergedDraws = renderer().lastStats().shadowDraws;
+  build(false);
+  Picture separate = Draw(1);
+  EXPECT_EQ(mergedDraws, 1);
+  int differing = 0, shaded = 0;
+  for (int y = 0; y < kH; y += 2)
+    for (int x = 0; x < kW; x += 2) {
+      differing += !Near(merged.At(x, y), separate.At(x, y), 3);
+      shaded += separate.At(x, y).r < 90;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(shaded, 200) << "there are shadows to compare";
+}
+
 TEST_P(SceneTest, ABackdropBeyondTheDrawDistanceStillShowsBehindWhatIsNear) {
   // Quality 0 culls meshes from 55% of the far clip on; a sky dome wrapping the camera is
   // beyond that everywhere and must show all the same, behind the box in front of it.
