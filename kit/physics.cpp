@@ -204,8 +204,17 @@ struct Collider::Body {
   }
 };
 
+// Bullet's default pools hold 4096 contact manifolds and algorithms up front (4 MB); a mission
+// keeps a few hundred pairs in touch, and past the pool Bullet allocates as it goes.
+static btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

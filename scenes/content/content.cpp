@@ -69,9 +69,11 @@ void RegisterGeneratedContent() {
       effects.push_back(name);
       continue;
     }
-    std::shared_future<engine::AudioClip> music = Background(MakeMenuMusic).share();
-    engine::Resources::AddClipMaker(
-        name, [music] { return std::make_shared<engine::AudioClip>(music.get()); });
+    // The helper hands over the clip itself: copying it out of the future held the 3 MB track
+    // twice until the maker went.
+    std::shared_future<Clip> music =
+        Background([] { return std::make_shared<engine::AudioClip>(MakeMenuMusic()); }).share();
+    engine::Resources::AddClipMaker(name, [music] { return music.get(); });
   }
   if (!effects.empty()) {
     std::shared_future<std::vector<Clip>> made =
