@@ -15,36 +15,13 @@ using platform::sdl::GlRenderer;
 using platform::sdl::Options;
 using platform::sdl::SdlPlatform;
 
-constexpr int kW = 640, kH = 360;
-
-class SceneTest : public ::testing::TestWithParam<bool> {
+class SceneTest : public OffscreenGlTest {
  protected:
-  static inline std::unique_ptr<SdlPlatform> platform;
-  static inline bool platformEs = false;
-
   void SetUp() override {
-    UseOffscreenDrivers();
-    if (!platform || platformEs != GetParam()) {
-      platform.reset();
-      platform = std::make_unique<SdlPlatform>();
-      Options o;
-      o.width = kW;
-      o.height = kH;
-      o.vsync = false;
-      o.preferGles = GetParam();
-      platformEs = GetParam();
-      platform->Open(o);
-    }
-    if (!platform->isOpen())
-      GTEST_SKIP() << "no offscreen GL context could be created; see the message above";
-    ResetWorld();
-    EventSystem::Reset();
+    OffscreenGlTest::SetUp();
+    if (IsSkipped()) return;
     RenderSettings::ambient = glm::vec3(0.3f);
-    RenderSettings::fog = false;
   }
-  static void TearDownTestSuite() { platform.reset(); }
-
-  GlRenderer& renderer() { return platform->glRenderer(); }
 
   void Render(int quality) {
     WakeNewObjects();

@@ -219,4 +219,39 @@ inline std::string TempPng(const std::string& name) {
       .string();
 }
 
+// Renderer tests on a 640x360 offscreen window, one per context kind (the parameter: true for
+// GLES), opened on first use and kept for the suite. SetUp skips where no GL context can be
+// made, and starts each test from an empty world without fog; a suite that overrides SetUp
+// calls this one first and returns when IsSkipped().
+class OffscreenGlTest : public ::testing::TestWithParam<bool> {
+ protected:
+  static constexpr int kW = 640, kH = 360;
+  static inline std::unique_ptr<platform::sdl::SdlPlatform> platform;
+  static inline bool platformEs = false;
+
+  void SetUp() override {
+    UseOffscreenDrivers();
+    if (!platform || platformEs != GetParam()) {
+      platform.reset();
+      platform = std::make_unique<platform::sdl::SdlPlatform>();
+      platform::sdl::Options o;
+      o.width = kW;
+      o.height = kH;
+      o.vsync = false;
+      o.preferGles = GetParam();
+      platformEs = GetParam();
+      platform->Open(o);
+    }
+    if (!platform->isOpen())
+      GTEST_SKIP() << "no offscreen GL context could be created (SDL offscreen driver with EGL "
+                      "and Mesa are needed); see the message above";
+    engine::ResetWorld();
+    engine::EventSystem::Reset();
+    engine::RenderSettings::fog = false;
+  }
+  static void TearDownTestSuite() { platform.reset(); }
+
+  platform::sdl::GlRenderer& renderer() { return platform->glRenderer(); }
+};
+
 }  // namespace platform_test
