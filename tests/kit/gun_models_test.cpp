@@ -108,18 +108,11 @@ TEST_F(GunModelTest, EachStockWeaponHoldsItsShapeWhereThePlainModelSat) {
 // Aimed, the view's centre line against the gun's own parts: just over the iron sights' line
 // nothing is in the way and just under it the front post is; a red dot is looked through; a
 // scope's line runs through both its lenses.
-class AimedSightTest : public KitTest {
+class AimedSightTest : public HeldWeaponTest {
  protected:
   void AimWith(int slot) {
-    MakeWorld();
-    Floor();
-    player = kit::CreatePlayer(nullptr, {0.f, 0.f, 0.f});
-    player->weapons()->carried[slot] = true;
-    Frames(5);
-    player->weapons()->Draw(slot);
-    Seconds(1.0);
-    w = player->weapons()->current();
-    ASSERT_TRUE(w && w->ready());
+    Hold(slot);
+    if (HasFatalFailure()) return;
     Frames(30, {"Fire2"});
     ASSERT_FLOAT_EQ(w->aimAmount(), 1.f);
   }
@@ -137,8 +130,6 @@ class AimedSightTest : public KitTest {
     const auto& mesh = *w->model()->GetComponent<engine::Renderer>()->mesh;
     return RayHits(mesh, eye + glm::vec3(0.f, up, 0.f), ahead);
   }
-  kit::PlayerCharacter* player = nullptr;
-  kit::Weapon* w = nullptr;
 };
 
 TEST_F(AimedSightTest, EachLongGunsSightsLieOnTheLineThePoseAimsAlong) {

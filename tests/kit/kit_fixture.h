@@ -119,4 +119,22 @@ class KitTest : public test_support::FreshProcessTest {
   kit::PhysicsWorld* world = nullptr;
 };
 
+// A player on a floor holding the weapon of `slot`, drawn and ready.
+class HeldWeaponTest : public KitTest {
+ protected:
+  void Hold(int slot) {
+    MakeWorld();
+    Floor();
+    player = kit::CreatePlayer(nullptr, {0.f, 0.f, 0.f});
+    player->weapons()->carried[slot] = true;
+    Frames(5);
+    player->weapons()->Draw(slot);
+    Seconds(1.0);
+    w = player->weapons()->current();
+    ASSERT_TRUE(w && w->ready());
+  }
+  kit::PlayerCharacter* player = nullptr;
+  kit::Weapon* w = nullptr;
+};
+
 }  // namespace kit_test

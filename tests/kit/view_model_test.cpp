@@ -279,20 +279,9 @@ TEST_F(ViewModelTest, WithoutCollidersACasingLandsOnTheGroundTheShooterStandsOn)
   EXPECT_NEAR(casing->transform().position().y, feet, 0.01f);
 }
 
-// A player on a floor holding the weapon of `slot`, drawn and ready.
-class AimTest : public KitTest {
+// A held weapon aimed: the field of view, where its sight sits, the crosshair.
+class AimTest : public HeldWeaponTest {
  protected:
-  void Hold(int slot) {
-    MakeWorld();
-    Floor();
-    player = kit::CreatePlayer(nullptr, {0.f, 0.f, 0.f});
-    player->weapons()->carried[slot] = true;
-    Frames(5);
-    player->weapons()->Draw(slot);
-    Seconds(1.0);
-    w = player->weapons()->current();
-    ASSERT_TRUE(w && w->ready());
-  }
   float Fov() { return player->cameraObject->GetComponent<engine::Camera>()->fieldOfView; }
   // How far the sight sits off the camera's line of sight, in world units, and how far the
   // barrel's direction is off the view's.
@@ -307,8 +296,6 @@ class AimTest : public KitTest {
     return {off, glm::length(glm::normalize(front - rear) - ahead)};
   }
   bool CrosshairShown() { return player->aimFeedback->crosshairShown(); }
-  kit::PlayerCharacter* player = nullptr;
-  kit::Weapon* w = nullptr;
 };
 
 TEST_F(AimTest, HoldingAimBringsARifleSightToTheCentreNarrowsTheViewAndHidesTheCrosshair) {
