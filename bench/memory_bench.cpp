@@ -148,7 +148,7 @@ int main() {
     if (content::MadeOnFirstLoad(name)) {
       ++later;  // left unmade: the mission below makes the ones it plays
     } else if (auto c = engine::Resources::LoadClip(name)) {
-      clipBytes += c->samples.capacity() * sizeof(float);
+      clipBytes += c->samples.capacity() * sizeof(engine::AudioSample);
       ++clips;
     }
   }

@@ -98,7 +98,7 @@ void AudioMixer::Mix(float* out, int frames) {
         if (!v.loop) break;
         v.pos = 0;
       }
-      float x = smp[v.pos++] * gain;
+      float x = float(smp[v.pos++]) * gain;  // 16-bit sample to float here, once
       out[2 * i] += x;
       out[2 * i + 1] += x;
     }

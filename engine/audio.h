@@ -13,10 +13,26 @@ namespace engine {
 
 constexpr int kAudioRate = 44100;
 
-// Mono float samples at kAudioRate.
+// One mono sample kept in 16 bits: made from a float (clamped to -1..1, rounded to the nearest of
+// 32767 steps a side, not-a-number as silence) and read back as a float, so clips hold half what
+// float samples would and the mixer converts as it mixes.
+struct AudioSample {
+  static constexpr float kSteps = 32767.f;
+  int16_t value = 0;
+  constexpr AudioSample() = default;
+  // Implicit on purpose: generators and tests write plain floats.
+  constexpr AudioSample(float x)
+      : value(!(x == x)   ? int16_t(0)
+              : x >= 1.f  ? int16_t(32767)
+              : x <= -1.f ? int16_t(-32767)
+                          : int16_t(x * kSteps + (x >= 0.f ? 0.5f : -0.5f))) {}
+  constexpr operator float() const { return float(value) / kSteps; }
+};
+
+// Mono samples at kAudioRate, 16 bits each.
 struct AudioClip {
   std::string name;
-  std::vector<float> samples;
+  std::vector<AudioSample> samples;
   double length() const { return double(samples.size()) / kAudioRate; }
 };
 

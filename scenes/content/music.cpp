@@ -299,7 +299,7 @@ engine::AudioClip MakeCombatMusic() {
   Level(ring, 0.7f);
   engine::AudioClip clip;
   clip.name = "music/combat";
-  clip.samples = std::move(ring);
+  clip.samples.assign(ring.begin(), ring.end());
   return clip;
 }
 
@@ -315,7 +315,7 @@ engine::AudioClip MakeMenuMusic() {
     for (float& v : ring) v *= 0.8f / top;
   engine::AudioClip clip;
   clip.name = "music/menu";
-  clip.samples = std::move(ring);
+  clip.samples.assign(ring.begin(), ring.end());
   return clip;
 }
 

@@ -392,6 +392,7 @@ Samples YardHum() {
 struct ClipEntry {
   const char* name;
   Samples (*make)();
+  engine::AudioClip (*whole)() = nullptr;  // the music, made as a clip of its own
 };
 
 const ClipEntry kClips[] = {
@@ -416,8 +417,8 @@ const ClipEntry kClips[] = {
     {"ambience/desert", DesertWind},
     {"ambience/field", FieldBirds},
     {"ambience/yard", YardHum},
-    {"music/combat", [] { return MakeCombatMusic().samples; }},
-    {"music/menu", [] { return MakeMenuMusic().samples; }},
+    {"music/combat", nullptr, MakeCombatMusic},
+    {"music/menu", nullptr, MakeMenuMusic},
 };
 
 }  // namespace
@@ -432,8 +433,14 @@ engine::AudioClip MakeClip(std::string_view name) {
   for (const auto& e : kClips)
     if (name == e.name) {
       engine::AudioClip c;
+      if (e.whole) {
+        c = e.whole();
+      } else {
+        // Quantised to 16 bits once, here; the float working copy goes with this scope.
+        Samples s = e.make();
+        c.samples.assign(s.begin(), s.end());
+      }
       c.name = e.name;
-      c.samples = e.make();
       return c;
     }
   return {};

@@ -14,6 +14,9 @@ namespace {
 using engine::AudioClip;
 using engine::AudioMixer;
 
+// Clips hold 16-bit samples, so a level comes back within a step or two of what was written.
+constexpr float kLevelTolerance = 2.f / 32767.f;
+
 std::shared_ptr<AudioClip> Constant(const char* name, float value, int frames) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
@@ -38,14 +41,14 @@ TEST(MixerSamples, TwoOverlappingOneShotsBothSound) {
   auto source = mixer.AddSource();
   mixer.Play(source, Constant("a", 0.2f, 100), 1.f, false);
   auto first = Left(mixer, 50);
-  EXPECT_FLOAT_EQ(first[0], 0.2f);
+  EXPECT_NEAR(first[0], 0.2f, kLevelTolerance);
   mixer.Play(source, Constant("b", 0.3f, 100), 1.f, false);  // starts while "a" still sounds
   EXPECT_EQ(mixer.voiceCount(), 2);
   auto both = Left(mixer, 100);
-  EXPECT_FLOAT_EQ(both[0], 0.5f);
-  EXPECT_FLOAT_EQ(both[49], 0.5f);
-  EXPECT_FLOAT_EQ(both[50], 0.3f) << "\"a\" has ended, \"b\" goes on";
-  EXPECT_FLOAT_EQ(both[99], 0.3f);
+  EXPECT_NEAR(both[0], 0.5f, kLevelTolerance);
+  EXPECT_NEAR(both[49], 0.5f, kLevelTolerance);
+  EXPECT_NEAR(both[50], 0.3f, kLevelTolerance) << "\"a\" has ended, \"b\" goes on";
+  EXPECT_NEAR(both[99], 0.3f, kLevelTolerance);
   EXPECT_EQ(mixer.voiceCount(), 0);
   EXPECT_FLOAT_EQ(Left(mixer, 10)[0], 0.f);
 }
@@ -59,10 +62,11 @@ TEST(MixerSamples, AMutedSourceIsSilentWhileAnotherSounds) {
   mixer.SetSourceMute(sfx, true);
   EXPECT_EQ(mixer.AudibleVoices(), 1);
   auto muted = Left(mixer, 100);
-  for (float x : muted) ASSERT_FLOAT_EQ(x, 0.25f) << "only the music, looping past its 40 frames";
+  for (float x : muted)
+    ASSERT_NEAR(x, 0.25f, kLevelTolerance) << "only the music, looping past its 40 frames";
   mixer.SetSourceMute(sfx, false);
   mixer.SetSourceVolume(music, 0.5f);
-  EXPECT_FLOAT_EQ(Left(mixer, 1)[0], 0.625f) << "half the music plus the click";
+  EXPECT_NEAR(Left(mixer, 1)[0], 0.625f, kLevelTolerance) << "half the music plus the click";
   mixer.SetSourceMute(music, true);
   mixer.SetSourceMute(sfx, true);
   EXPECT_FLOAT_EQ(Left(mixer, 1)[0], 0.f);
@@ -132,12 +136,51 @@ TEST(MixerSamples, BusVolumesScaleTheirSourcesOnly) {
   mixer.Play(music, Constant("music", 0.4f, 100), 1.f, true);
   mixer.Play(sfx, Constant("shot", 0.2f, 100), 1.f, false);
   mixer.SetBusVolume(engine::AudioBus::Music, 0.5f);
-  EXPECT_FLOAT_EQ(Left(mixer, 1)[0], 0.1f + 0.2f);
+  EXPECT_NEAR(Left(mixer, 1)[0], 0.1f + 0.2f, kLevelTolerance);
   mixer.SetBusVolume(engine::AudioBus::Effects, 0.f);
-  EXPECT_FLOAT_EQ(Left(mixer, 1)[0], 0.1f);
+  EXPECT_NEAR(Left(mixer, 1)[0], 0.1f, kLevelTolerance);
   EXPECT_EQ(mixer.AudibleVoices(), 1);
   mixer.SetBusVolume(engine::AudioBus::Music, 7.f);
   EXPECT_FLOAT_EQ(mixer.busVolume(engine::AudioBus::Music), 1.f) << "clamped";
+}
+
+}  // namespace
+
+namespace {
+
+// Clips keep 16-bit samples: a sound mixes to the levels its float original would have, within
+// one step of 16-bit resolution, and out-of-range or broken input is stored as the nearest sound.
+TEST(MixerSamples, SixteenBitClipsMixToTheFloatLevels) {
+  std::vector<float> original;
+  for (int i = 0; i < 3000; ++i)
+    original.push_back(0.75f * std::exp(-i / 1500.f) * std::sin(i * 6.2831853f / 37.f));
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "tone";
+  clip->samples.assign(original.begin(), original.end());
+  EXPECT_EQ(clip->samples.capacity() * sizeof(clip->samples[0]), clip->samples.capacity() * 2);
+
+  AudioMixer mixer;
+  auto source = mixer.AddSource();
+  mixer.SetSourceVolume(source, 0.9f);
+  mixer.Play(source, clip, 0.8f, false);
+  std::vector<float> left = Left(mixer, 3000);
+  const float gain = 0.9f * 0.8f, step = 1.f / 32767.f;
+  float worst = 0.f;
+  for (size_t i = 0; i < original.size(); ++i)
+    worst = std::max(worst, std::abs(left[i] - original[i] * gain));
+  EXPECT_LE(worst, gain * step) << "worst difference " << worst;
+  EXPECT_GT(worst, 0.f) << "the clip is stored in 16 bits, not as floats";
+
+  struct Case {
+    float in, out;
+  } cases[] = {{0.f, 0.f},           {1.f, 1.f},
+               {-1.f, -1.f},         {1.5f, 1.f},
+               {-7.f, -1.f},         {NAN, 0.f},
+               {INFINITY, 1.f},      {-INFINITY, -1.f},
+               {0.5f, 16384 * step}, {-0.5f, -16384 * step},
+               {step * 0.4f, 0.f}};
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(float(engine::AudioSample(c.in)), c.out) << "from " << c.in;
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST(GeneratedContent, MissionLoopsAreMadeOnLoadAndLetGoWhenForgotten) {
     std::weak_ptr<engine::AudioClip> gone = first;
     content::ForgetMadeOnFirstLoad();
     EXPECT_FALSE(gone.expired()) << "still held by whoever plays it";
-    std::vector<float> samples = first->samples;
+    std::vector<engine::AudioSample> samples = first->samples;
     first.reset();
     EXPECT_TRUE(gone.expired());
     auto again = engine::Resources::LoadClip(name);
