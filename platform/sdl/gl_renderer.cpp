@@ -813,7 +813,7 @@ GlRenderer::TextEntry& GlRenderer::TextOf(const engine::UIDrawItem& item, int hA
 namespace {
 
 // The material values a draw sets besides its texture, in one comparable list.
-std::array<float, 10> LookOf(const engine::Material& m) {
+std::array<float, 11> LookOf(const engine::Material& m) {
   return {m.color.r,
           m.color.g,
           m.color.b,
@@ -823,7 +823,8 @@ std::array<float, 10> LookOf(const engine::Material& m) {
           m.mainTextureScale.x,
           m.mainTextureScale.y,
           m.unlit ? 1.f : 0.f,
-          m.emission};
+          m.emission,
+          m.fog ? 1.f : 0.f};
 }
 bool SameLook(const engine::Material& a, const engine::Material& b) {
   return LookOf(a) == LookOf(b);
@@ -915,6 +916,7 @@ void GlRenderer::DrawParts(const engine::FrameView& view, std::vector<Part>& opa
                     m.mainTextureScale.x, m.mainTextureScale.y);
       gl_.Uniform1f(u->unlit, m.unlit ? 1.f : 0.f);
       gl_.Uniform1f(u->emission, m.emission);
+      gl_.Uniform3f(u->fog, frameFog_.x, frameFog_.y, m.fog ? frameFog_.z : 0.f);
       look = &m;
     }
     if (p.texture != boundTexture) {
@@ -1109,6 +1111,7 @@ void GlRenderer::SetFrameUniforms(const engine::FrameView& view, const SceneCame
            : 0);
   if (q.vertexLighting && meshVariant_ == 0) meshVariant_ = kVertexLitVariant;
   lowSampling_ = q.nearestMip;
+  frameFog_ = glm::vec3(cam.fogStart, cam.fogEnd, view.fog ? 1.f : 0.f);  // set per material
   // Unlit draws use the per-vertex program on every level: it gets the frame's values too.
   for (int v : {kVertexLitVariant, meshVariant_}) {
     gl_.UseProgram(meshPrograms_[v].id);
@@ -1121,7 +1124,6 @@ void GlRenderer::SetFrameUniforms(const engine::FrameView& view, const SceneCame
     gl_.Uniform3f(u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
     gl_.Uniform3f(u.cameraPos, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
     gl_.Uniform3f(u.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
-    gl_.Uniform3f(u.fog, cam.fogStart, cam.fogEnd, view.fog ? 1.f : 0.f);
     gl_.UniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(cam.lightViewProj));
     gl_.Uniform1f(u.shadowOffset, cam.shadowTexel * 1.5f);
     gl_.Uniform2f(u.shadow, cam.shadows ? 1.f : 0.f, 1.f / float(std::max(shadowSize_, 1)));

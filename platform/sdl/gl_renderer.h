@@ -243,6 +243,7 @@ class GlRenderer : public engine::RenderDevice {
   // and whether this frame uses them.
   GLuint lowSamplers_[2] = {0, 0};
   bool lowSampling_ = false;
+  glm::vec3 frameFog_{0.f};  // this frame's fog start, end and on, for the materials that take it
   int maxSamples_ = 0;
   Target scene_, final_;
   std::map<uint64_t, MeshEntry> meshes_;

@@ -157,10 +157,15 @@ TEST_P(RenderTest, LinearFogFadesFarMeshesToFogColour) {
   RenderSettings::fogEnd = 20.f;
   AddBox({-1.5f, 0, -4}, Unlit({0, 1, 0, 1}), {0, 0, 0}, {1, 1, 1});  // before the fog starts
   AddBox({6.f, 0, -30}, Unlit({0, 1, 0, 1}), {0, 0, 0}, {4, 4, 4});   // past its end
+  Material sky = Unlit({0, 1, 0, 1});
+  sky.fog = false;
+  AddBox({6.f, 8.f, -30}, sky, {0, 0, 0}, {4, 4, 4});  // as far, but keeps its colour
   Picture img = Draw();
   EXPECT_TRUE(Near(img.At(320 - 80, 180), {0, 255, 0}, 10));
   glm::ivec3 far = img.At(320 + 64, 180);
   EXPECT_TRUE(Near(far, {255, 0, 255}, 10)) << far.r << "," << far.g << "," << far.b;
+  glm::ivec3 clear = img.At(320 + 62, 180 - 83);
+  EXPECT_TRUE(Near(clear, {0, 255, 0}, 10)) << clear.r << "," << clear.g << "," << clear.b;
 }
 
 TEST_P(RenderTest, QualityLevelsChangeScaleSamplesAndDrawDistance) {
