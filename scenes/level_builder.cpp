@@ -17,6 +17,7 @@
 #include "kit/physics.h"
 #include "mission/edge_climb_trigger_activate.h"
 #include "mission/mission_tables.h"
+#include "scenes/content/content.h"
 
 #ifndef OUTPOST_ASSETS_DIR
 #define OUTPOST_ASSETS_DIR "assets"
@@ -43,7 +44,8 @@ struct NamedLook {
   LevelLook look;
 };
 const NamedLook kLevelLooks[] = {
-    // fog colour, fog start, end, ambient, far ground, sun colour, intensity, pitch, yaw
+    // fog colour, fog start, end, ambient, far ground, sun colour, intensity, pitch, yaw,
+    // sky overhead, cloud cover
     {"Supply Yard",
      {{0.82f, 0.75f, 0.62f},
       30.f,
@@ -53,7 +55,9 @@ const NamedLook kLevelLooks[] = {
       {1.f, 0.92f, 0.78f},
       1.1f,
       -42.f,
-      35.f}},
+      35.f,
+      {0.45f, 0.6f, 0.78f},
+      0.35f}},
     {"Checkpoint",
      {{0.66f, 0.72f, 0.74f},
       25.f,
@@ -63,7 +67,9 @@ const NamedLook kLevelLooks[] = {
       {0.95f, 0.97f, 1.f},
       0.95f,
       -55.f,
-      -40.f}},
+      -40.f,
+      {0.42f, 0.54f, 0.66f},
+      0.7f}},
     {"Warehouse",
      {{0.6f, 0.61f, 0.63f},
       22.f,
@@ -73,7 +79,9 @@ const NamedLook kLevelLooks[] = {
       {1.f, 0.95f, 0.86f},
       1.f,
       -62.f,
-      110.f}},
+      110.f,
+      {0.44f, 0.48f, 0.56f},
+      0.85f}},
     {"Courtyard",
      {{0.62f, 0.74f, 0.88f},
       35.f,
@@ -83,7 +91,9 @@ const NamedLook kLevelLooks[] = {
       {1.f, 0.96f, 0.88f},
       1.15f,
       -48.f,
-      -120.f}},
+      -120.f,
+      {0.28f, 0.48f, 0.78f},
+      0.3f}},
     {"Bunker",
      {{0.4f, 0.44f, 0.52f},
       16.f,
@@ -93,7 +103,9 @@ const NamedLook kLevelLooks[] = {
       {1.f, 0.74f, 0.52f},
       1.05f,
       -24.f,
-      60.f}},
+      60.f,
+      {0.16f, 0.2f, 0.34f},
+      0.45f}},
     {"Dunes",
      {{0.93f, 0.83f, 0.65f},
       30.f,
@@ -103,7 +115,9 @@ const NamedLook kLevelLooks[] = {
       {1.f, 0.94f, 0.8f},
       1.1f,
       -65.f,
-      20.f}},
+      20.f,
+      {0.5f, 0.66f, 0.84f},
+      0.1f}},
     {"Rail Depot",
      {{0.72f, 0.71f, 0.68f},
       18.f,
@@ -113,7 +127,9 @@ const NamedLook kLevelLooks[] = {
       {1.f, 0.88f, 0.7f},
       1.05f,
       -30.f,
-      -70.f}},
+      -70.f,
+      {0.5f, 0.55f, 0.62f},
+      0.6f}},
     {"Compound",
      {{0.74f, 0.65f, 0.56f},
       28.f,
@@ -123,7 +139,9 @@ const NamedLook kLevelLooks[] = {
       {1.f, 0.85f, 0.65f},
       1.05f,
       -35.f,
-      150.f}},
+      150.f,
+      {0.36f, 0.45f, 0.62f},
+      0.5f}},
     {"Fortress",
      {{0.5f, 0.53f, 0.6f},
       20.f,
@@ -133,7 +151,9 @@ const NamedLook kLevelLooks[] = {
       {0.92f, 0.94f, 1.f},
       1.f,
       -58.f,
-      -20.f}},
+      -20.f,
+      {0.3f, 0.36f, 0.48f},
+      0.75f}},
     {"Citadel",
      {{0.56f, 0.46f, 0.5f},
       22.f,
@@ -143,7 +163,9 @@ const NamedLook kLevelLooks[] = {
       {1.f, 0.64f, 0.46f},
       1.1f,
       -20.f,
-      -150.f}},
+      -150.f,
+      {0.22f, 0.2f, 0.36f},
+      0.5f}},
 };
 
 // Material slots of the level's merged mesh.
@@ -408,6 +430,7 @@ class LevelContent : public engine::Component {
   bool built_ = false;
   bool lookApplied_ = false;
   int lookTries_ = 0;
+  std::shared_ptr<engine::Texture> skyTexture_;  // made on the first showing with a sky
 };
 
 void LevelContent::ApplyLook() {
@@ -425,8 +448,27 @@ void LevelContent::ApplyLook() {
   }
   sun->transform().SetLocalEulerAngles({look.sunPitch, look.sunYaw, 0.f});
   if (GameObject* sky = GameObject::Find("Surroundings/Sky"))
-    if (auto* r = sky->GetComponent<engine::Renderer>())
-      r->material().color = glm::vec4(look.fogColor, 1.f);
+    if (auto* r = sky->GetComponent<engine::Renderer>()) {
+      if (!skyTexture_) {
+        // Where the sun stands on the dome, in the dome's own frame (it is drawn inside out).
+        glm::vec3 toSun = -sun->transform().forward();
+        glm::vec3 local =
+            glm::vec3(glm::inverse(sky->transform().LocalToWorld()) * glm::vec4(toSun, 0.f));
+        local = glm::length(local) > 1e-6f ? glm::normalize(local) : glm::vec3(0.f, 1.f, 0.f);
+        content::SkyLook sl;
+        sl.horizon = look.fogColor;
+        sl.zenith = look.skyColor;
+        sl.cloudCover = look.clouds;
+        float turn = std::atan2(local.z, local.x) / (2.f * glm::pi<float>());
+        sl.sunU = turn < 0.f ? turn + 1.f : turn;
+        sl.sunElevation = std::asin(std::clamp(local.y, -1.f, 1.f));
+        skyTexture_ = std::make_shared<engine::Texture>(content::MakeSkyDome(sl));
+      }
+      engine::Material& m = r->material();
+      m.color = glm::vec4(1.f);
+      m.mainTexture = skyTexture_;
+      m.fog = false;  // its horizon is the fog colour already
+    }
   if (GameObject* all = GameObject::Find("Surroundings"))
     for (GameObject* part : all->children())
       if (part->name() != "Sky")

@@ -46,6 +46,8 @@ struct LevelLook {
   glm::vec3 sunColor{1.f};
   float sunIntensity = 1.05f;
   float sunPitch = -50.f, sunYaw = 30.f;  // degrees; pitch below 0 shines down
+  glm::vec3 skyColor{0.4f, 0.56f, 0.8f};  // overhead; the sky meets the fog colour at the horizon
+  float clouds = 0.4f;                    // how much of the sky is cloud, 0..1
 };
 // The look of the shipped level named `mapName`; any other name gets the default look.
 LevelLook LevelLookFor(const std::string& mapName);

@@ -343,6 +343,40 @@ Bitmap Sky() {
   });
 }
 
+Bitmap SkyDome(const SkyLook& look) {
+  constexpr float kPi = 3.14159265f;
+  const vec3 toSun(std::cos(look.sunElevation) * std::cos(2.f * kPi * look.sunU),
+                   std::sin(look.sunElevation),
+                   std::cos(look.sunElevation) * std::sin(2.f * kPi * look.sunU));
+  const float cover = std::clamp(look.cloudCover, 0.f, 1.f);
+  const float from = 0.7f - 0.35f * cover;  // the noise level where cloud begins
+  const vec3 lit = glm::mix(look.horizon, vec3(1.f), 0.65f);
+  const vec3 shade = glm::mix(look.horizon, look.zenith, 0.35f) * 0.92f;
+  return Paint(256, 128, [&](int, int y, float u, float) {
+    // Elevation as a fraction of the way up, from the middle of the pixel's row.
+    float e = (0.5f - (float(y) + 0.5f) / 128.f) * 2.f;
+    if (e <= 0.f) return look.horizon;
+    // Most of what the player sees is the low sky: the colour changes there, easing out of
+    // the horizon so no band shows where the fogged ground meets it.
+    float rise = 1.f - std::min(e / 0.6f, 1.f);
+    vec3 sky = glm::mix(look.horizon, look.zenith, 1.f - rise * rise);
+    // Clouds thin out into the haze near the horizon and overhead, where the dome pinches.
+    float n = Fbm(u, e, 6, 2, 5, 811);
+    float c =
+        Smooth(from, from + 0.18f, n) * Smooth(0.f, 0.12f, e) * (1.f - Smooth(0.45f, 0.8f, e));
+    vec3 cloud =
+        glm::mix(shade, lit, Smooth(from, from + 0.3f, Fbm(u, e, 6, 2, 3, 812) * 0.3f + n));
+    sky = glm::mix(sky, cloud, c * 0.9f);
+    float elev = e * 0.5f * kPi;
+    vec3 dir(std::cos(elev) * std::cos(2.f * kPi * u), std::sin(elev),
+             std::cos(elev) * std::sin(2.f * kPi * u));
+    float d = std::max(glm::dot(dir, toSun), 0.f);
+    // A soft halo and a bright core a few texels wide: a sharp disc would show the texels.
+    float glow = 0.28f * std::pow(d, 48.f) + 0.6f * (1.f - 0.7f * c) * std::pow(d, 400.f);
+    return sky + glow * vec3(1.f, 0.95f, 0.86f);
+  });
+}
+
 Bitmap Grass() {
   constexpr int size = 128;
   Field turf(size / 2, 0.f, [](float u, float v) { return Fbm(u, v, 4, 4, 4, 701); });
@@ -691,6 +725,13 @@ engine::Texture MakeTexture(std::string_view name) {
   // Tiles repeat on level geometry; shapes and effects clamp so their edges stay clean.
   engine::Texture t = e->make().ToTexture(e->tileable);
   t.name = e->name;
+  return t;
+}
+
+engine::Texture MakeSkyDome(const SkyLook& look) {
+  engine::Texture t = SkyDome(look).ToTexture(false);
+  t.name = "sky/dome";
+  t.releaseAfterUpload = true;
   return t;
 }
 

@@ -211,3 +211,40 @@ TEST(GeneratedContent, MissionLoopsAreMadeOnLoadAndLetGoWhenForgotten) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sky dome: the horizon colour at and below the horizon (where fogged ground meets it),
+// the zenith colour overhead, seamless round the dome, and brightest where the sun stands.
+TEST(GeneratedContent, SkyDomeRunsFromHorizonToZenithAndShowsTheSun) {
+  content::SkyLook look;
+  look.horizon = {0.8f, 0.6f, 0.4f};
+  look.zenith = {0.1f, 0.2f, 0.5f};
+  look.cloudCover = 0.f;
+  look.sunU = 0.25f;
+  look.sunElevation = 0.5f;
+  engine::Texture t = content::MakeSkyDome(look);
+  ASSERT_GT(t.width, 0);
+  ASSERT_EQ(t.rgba.size(), size_t(t.width) * size_t(t.height) * 4);
+  EXPECT_FALSE(t.repeat);
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &t.rgba[(size_t(y) * size_t(t.width) + size_t(x)) * 4];
+    return glm::vec3(p[0], p[1], p[2]) / 255.f;
+  };
+  auto near = [](glm::vec3 a, glm::vec3 b, float by) {
+    return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(by)));
+  };
+  for (int y : {t.height / 2, t.height - 1})
+    EXPECT_TRUE(near(at(t.width / 2 + 5, y), look.horizon, 0.01f)) << "row " << y;
+  EXPECT_TRUE(near(at(t.width * 3 / 4, t.height / 2 - 1), look.horizon, 0.03f));
+  EXPECT_TRUE(near(at(t.width * 3 / 4, 0), look.zenith, 0.02f));
+  double seam = 0;
+  EXPECT_TRUE(WrapsSeamlessly(t, false, &seam)) << "seam round the dome " << seam;
+
+  // The sun: a quarter of the way round, half a radian up (v = 0.5 - 0.5 / pi).
+  int sunY = int((0.5f - 0.5f / 3.14159265f) * float(t.height));
+  glm::vec3 sun = at(t.width / 4, sunY), opposite = at(t.width * 3 / 4, sunY);
+  EXPECT_GT(sun.r + sun.g + sun.b, opposite.r + opposite.g + opposite.b + 0.8f);
+}
+
+}  // namespace

@@ -381,7 +381,15 @@ TEST_F(LevelBuilderTest, AShownLevelSetsItsLookOnSurroundingsMadeAfterIt) {
   EXPECT_FLOAT_EQ(light->intensity, look.sunIntensity);
   EXPECT_NEAR(sun->transform().localEulerAngles().y, look.sunYaw + (look.sunYaw < 0 ? 360.f : 0.f),
               0.01f);
-  EXPECT_EQ(glm::vec3(dome->material().color), look.fogColor);
+  // The dome wears a sky of its own, unfogged, that meets the fog colour at the horizon.
+  const engine::Material& drawn = dome->material();
+  EXPECT_FALSE(drawn.fog);
+  ASSERT_TRUE(drawn.mainTexture);
+  const engine::Texture& t = *drawn.mainTexture;
+  ASSERT_GT(t.width * t.height, 0);
+  size_t justAbove = size_t(t.height / 2 - 1) * size_t(t.width) * 4;
+  for (int c = 0; c < 3; ++c)
+    EXPECT_NEAR(t.rgba[justAbove + size_t(c)] / 255.f, look.fogColor[c] * drawn.color[c], 0.03f);
 }
 
 // Distance across the ground from a level-local point to the nearest cell the test accepts.
