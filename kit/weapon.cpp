@@ -253,8 +253,9 @@ class Debris : public engine::Component {
   float Jitter() { return Unit() * 2.f - 1.f; }
   void Build() {
     namespace prim = engine::primitives;
-    meshes_ = {prim::Box({0.012f, 0.012f, 0.05f}), prim::Box({0.04f, 0.04f, 0.04f}),
-               prim::Box({0.05f, 0.05f, 0.05f}), prim::Box({0.01f, 0.01f, 0.025f})};
+    // Dust and puffs are round (a cube of either reads as a block); sparks are streaks.
+    meshes_ = {prim::Box({0.012f, 0.012f, 0.05f}), prim::Sphere(0.022f, 8, 5),
+               prim::Sphere(0.028f, 8, 5), prim::Box({0.01f, 0.01f, 0.025f})};
     looks_ = {Mat({1.f, 0.75f, 0.3f}), Mat({0.55f, 0.5f, 0.44f}), Mat({0.45f, 0.06f, 0.05f}),
               Mat({0.8f, 0.6f, 0.2f})};
     looks_[0].unlit = true;  // sparks glow
