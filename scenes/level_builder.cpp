@@ -171,9 +171,19 @@ const NamedLook kLevelLooks[] = {
 // Material slots of the level's merged mesh.
 enum Slot : uint32_t { kFloor, kWall, kCrate, kTallCover, kPlatform, kLadder, kSlotCount };
 
-// Material slots of the wall dressing: trim and caps, pipes and brackets, lamps, window glass,
-// doors, sandbags.
-enum DressSlot : uint32_t { kTrim, kPipe, kLamp, kGlass, kDoor, kSandbag, kDressSlotCount };
+// Material slots of the wall dressing: trim and caps, pipes and brackets (rails and wheels
+// too), lamps, window glass, doors, sandbags, a track's sleepers and its ballast.
+enum DressSlot : uint32_t {
+  kTrim,
+  kPipe,
+  kLamp,
+  kGlass,
+  kDoor,
+  kSandbag,
+  kSleeper,
+  kBallast,
+  kDressSlotCount
+};
 
 constexpr float kCrateHeight = 1.05f;
 constexpr float kSkirtDepth = 0.06f;  // how far the skirt along a wall's foot stands out
@@ -681,6 +691,76 @@ const char* TrimTexture(const std::string& wall) {
 // colliders and the walk grid stay those of the map: a skirt and cap of a second material,
 // pipes on brackets, lamps, windows and doors in the outer wall, sandbags in corners, caps
 // and kick bands on tall cover.
+// Tall cover dressed as rail wagons: two bogies of wheels under each, and a track along each
+// line of wagons, running on through the open floor either way until something else stands
+// there. Drawn only: no colliders, so walking, sight and paths are the map's.
+void DressWagons(const LevelMap& m, std::vector<prim::Part>& parts) {
+  const float cs = m.cellSize;
+  auto box = [&](glm::vec3 centre, glm::vec3 size, uint32_t slot, float uv = 0.f) {
+    parts.push_back({prim::Box(size, uv), prim::At(centre), slot});
+  };
+  auto onTrack = [](char c) {
+    return c == 'C' || c == '.' || c == 'S' || c == 'e' || (c >= '1' && c <= '9');
+  };
+  const auto wheel = prim::Cylinder(0.36f, 0.1f, 12);
+  std::vector<std::array<int, 3>> lines;  // along x or not, first row or column, how many
+  for (const CellRect& r : Rectangles(m, [](char c) { return c == 'C'; })) {
+    const bool alongX = r.w >= r.h;
+    const glm::vec3 c = RectCentre(m, r, 0.f);
+    const float len = float(alongX ? r.w : r.h) * cs;
+    const float half = 0.5f * float(alongX ? r.h : r.w) * cs;
+    const glm::vec3 along = alongX ? glm::vec3(1.f, 0.f, 0.f) : glm::vec3(0.f, 0.f, 1.f);
+    const glm::vec3 side = alongX ? glm::vec3(0.f, 0.f, 1.f) : glm::vec3(1.f, 0.f, 0.f);
+    const glm::vec3 axle = alongX ? glm::vec3(90.f, 0.f, 0.f) : glm::vec3(0.f, 0.f, 90.f);
+    for (float end : {-1.f, 1.f})
+      for (float in : {1.1f, 2.1f}) {
+        if (len < 2.f * in + 0.5f) continue;
+        for (float s : {-1.f, 1.f})
+          parts.push_back({wheel,
+                           prim::At(c + along * (end * (0.5f * len - in)) +
+                                        side * (s * (half + 0.03f)) + glm::vec3(0.f, 0.36f, 0.f),
+                                    axle),
+                           kPipe});
+      }
+    std::array<int, 3> line{alongX ? 1 : 0, alongX ? r.y : r.x, alongX ? r.h : r.w};
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+  }
+  for (const auto& [alongX, first, count] : lines) {
+    const int n = alongX ? m.width : m.height;
+    // Whether the track may pass the cell `i` along the line (every row or column it spans).
+    auto open = [&](int i, bool& wagon) {
+      for (int k = first; k < first + count; ++k) {
+        char c = alongX ? m.At(i, k) : m.At(k, i);
+        if (!onTrack(c)) return false;
+        wagon = wagon || c == 'C';
+      }
+      return true;
+    };
+    for (int i = 0; i < n;) {
+      bool wagon = false;
+      int j = i;
+      while (j < n && open(j, wagon)) ++j;
+      if (j > i && wagon) {
+        // Cells i..j-1: their middle, the length, and the two directions.
+        const float mid = 0.5f * float(i + j - 1), across = float(first) + 0.5f * float(count - 1);
+        const glm::vec3 c = alongX ? CellCentre(m, mid, across) : CellCentre(m, across, mid);
+        const float len = float(j - i) * cs;
+        const glm::vec3 along = alongX ? glm::vec3(1.f, 0.f, 0.f) : glm::vec3(0.f, 0.f, 1.f);
+        const glm::vec3 side = alongX ? glm::vec3(0.f, 0.f, 1.f) : glm::vec3(1.f, 0.f, 0.f);
+        auto sized = [&](float l, float h, float w) {
+          return alongX ? glm::vec3(l, h, w) : glm::vec3(w, h, l);
+        };
+        box(c + glm::vec3(0.f, 0.02f, 0.f), sized(len, 0.04f, 2.6f), kBallast, 0.5f);
+        for (float t = -0.5f * len + 0.45f; t < 0.5f * len; t += 0.9f)
+          box(c + along * t + glm::vec3(0.f, 0.07f, 0.f), sized(0.22f, 0.06f, 2.3f), kSleeper);
+        for (float s : {-0.72f, 0.72f})
+          box(c + side * s + glm::vec3(0.f, 0.14f, 0.f), sized(len, 0.08f, 0.07f), kPipe);
+      }
+      i = std::max(j, i + 1);
+    }
+  }
+}
+
 void LevelContent::BuildDressing() {
   const LevelMap& m = map;
   const float cs = m.cellSize;
@@ -767,6 +847,7 @@ void LevelContent::BuildDressing() {
       }
     }
   }
+  if (m.tallCoverShape == "wagon") DressWagons(m, parts);
   // Sandbags in corners of the ground where two walls meet and nothing else stands.
   const auto bag = prim::Capsule(0.15f, 0.56f, 8);
   for (int y = 1; y + 1 < m.height; ++y)
@@ -809,6 +890,8 @@ void LevelContent::BuildDressing() {
   r->materials[kGlass] = glass;
   r->materials[kDoor] = MakeMaterial("metal", {0.3f, 0.34f, 0.3f});
   r->materials[kSandbag] = MakeMaterial("sand", {0.62f, 0.55f, 0.4f});
+  r->materials[kSleeper] = MakeMaterial("crate", {0.26f, 0.22f, 0.18f});
+  r->materials[kBallast] = MakeMaterial("concrete", {0.46f, 0.43f, 0.4f});
 }
 
 void LevelContent::BuildColliders() {

@@ -35,6 +35,7 @@ const HeaderKey kHeaderKeys[] = {
     {"floor", Kind::Text, false},
     {"cover", Kind::Text, false},
     {"tall_cover", Kind::Text, false},
+    {"tall_cover_shape", Kind::Text, false},
     {"platform", Kind::Text, false},
     {"wall_color", Kind::Color, false},
     {"floor_color", Kind::Color, false},
@@ -66,6 +67,7 @@ Target TargetFor(LevelMap& m, std::string_view key) {
   if (key == "floor") return {&m.floorTexture};
   if (key == "cover") return {&m.coverTexture};
   if (key == "tall_cover") return {&m.tallCoverTexture};
+  if (key == "tall_cover_shape") return {&m.tallCoverShape};
   if (key == "platform") return {&m.platformTexture};
   if (key == "wall_color") return {nullptr, nullptr, nullptr, &m.wallColor};
   if (key == "floor_color") return {nullptr, nullptr, nullptr, &m.floorColor};

@@ -19,6 +19,8 @@
 //   floor = sand                platforms (defaults wall/floor/crate/metal/concrete); a
 //   cover = crate               texture nobody registered falls back to the plain colour
 //   tall_cover = metal
+//   tall_cover_shape = wagon    how tall cover is dressed: block (the default) or wagon (wheels
+//                               below, and a track along each row of wagons); others are blocks
 //   platform = concrete
 //   wall_color = 0.6 0.58 0.52  plain colours (r g b, 0..1) used alone when the texture is
 //   floor_color, cover_color,   missing and as a tint otherwise
@@ -88,6 +90,7 @@ struct LevelMap {
   float waveDelay = 20.f;
   std::string wallTexture = "wall", floorTexture = "floor", coverTexture = "crate",
               tallCoverTexture = "metal", platformTexture = "concrete";
+  std::string tallCoverShape = "block";  // only the look: colliders and paths are the same
   glm::vec3 wallColor{0.62f, 0.6f, 0.56f}, floorColor{0.5f, 0.48f, 0.44f},
       coverColor{0.62f, 0.48f, 0.3f}, tallCoverColor{0.45f, 0.48f, 0.5f},
       platformColor{0.55f, 0.55f, 0.55f};

@@ -457,6 +457,45 @@ TEST_F(LevelBuilderTest, DecorationAndShadeHugTheWallsTheyDress) {
   EXPECT_EQ(World()->colliderCount(), colliders);
 }
 
+// Wagons: the same colliders as blocks; wheels by the wagons and a track along their row that
+// runs on through the floor and stops at the first thing standing in its way.
+TEST_F(LevelBuilderTest, WagonsRunOnATrackThatStopsWhereSomethingStands) {
+  const std::string grid =
+      "map:\n############\n#S.........#\n#..........#\n#.CCCC..c..#\n#..........#\n"
+      "#.........e#\n############\n";
+  auto parse = [&](const char* shape) {
+    std::string error;
+    auto map = scenes::ParseLevelMap(std::string("name = Yard\nsize = 12 7\ntarget = 1\ncell = "
+                                                 "2\nwall_height = 3.5\ntall_cover_shape = ") +
+                                         shape + "\n" + grid,
+                                     "yard.map", error);
+    EXPECT_TRUE(map) << error;
+    return *map;
+  };
+  const scenes::LevelMap blocks = parse("block"), wagons = parse("wagon");
+  EXPECT_EQ(wagons.tallCoverShape, "wagon");
+  Load({blocks}, 0);
+  const size_t colliders = World()->colliderCount();
+  const size_t plain =
+      Level(0)->FindChild("Dressing")->GetComponent<engine::Renderer>()->mesh->vertices.size();
+  Load({wagons}, 0);
+  EXPECT_EQ(World()->colliderCount(), colliders) << "drawn only";
+  const auto* mesh = Level(0)->FindChild("Dressing")->GetComponent<engine::Renderer>()->mesh.get();
+  EXPECT_GT(mesh->vertices.size(), plain);
+  // Row 3's middle is z = 0; column k spans x = 2k - 12 to 2k - 10 (column 8 holds the crate).
+  bool pastTheWagons = false, pastTheCrate = false, wheel = false;
+  for (const engine::Vertex& v : mesh->vertices) {
+    const glm::vec3 p = v.position;
+    if (std::abs(p.z) > 1.35f) continue;
+    if (p.y < 0.2f && p.x > 2.2f && p.x < 3.8f) pastTheWagons = true;  // column 7, open floor
+    if (p.y < 0.2f && p.x > 6.2f && p.x < 10.f) pastTheCrate = true;   // columns 9 and 10
+    if (p.y > 0.5f && p.y < 0.75f && std::abs(std::abs(p.z) - 1.08f) < 0.03f) wheel = true;
+  }
+  EXPECT_TRUE(pastTheWagons);
+  EXPECT_FALSE(pastTheCrate);
+  EXPECT_TRUE(wheel);
+}
+
 TEST(LevelLoading, AMapThatCannotSupplyItsMissionIsPlayedAsThePlainArena) {
   std::string dir = ::testing::TempDir() + "outpost-level-XXXXXX";  // own folder: runs overlap
   ASSERT_NE(mkdtemp(dir.data()), nullptr);
