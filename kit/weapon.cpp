@@ -168,9 +168,9 @@ class Debris : public engine::Component {
     c.age = 0.f;
     c.restAge = -1.f;
     c.floorY = floorY;
-    c.eye = eye;
+    eye_ = eye;
     c.object->transform().SetPosition(at);
-    c.object->transform().localScale = glm::vec3(CasingScale(c, at));
+    c.object->transform().localScale = glm::vec3(CasingScale(at));
     auto* r = c.object->GetComponent<engine::Renderer>();
     r->materials = {looks_[int(Kind::Casing)]};
     if (!c.object->activeSelf()) c.object->SetActive(true);
@@ -283,12 +283,13 @@ class Debris : public engine::Component {
     float age = 0.f;
     float restAge = -1.f;  // seconds at rest; negative while it still moves
     float floorY = 0.f;
-    glm::vec3 eye{0.f};  // the shooter's eye when it was thrown
   };
   // The gun in hand is drawn small and close to the eye, so a casing of true size by it would
   // look like a brick: it starts at the gun's scale and grows to its own as it flies off.
-  static float CasingScale(const Casing& c, glm::vec3 at) {
-    return 1.2f * std::clamp(glm::length(at - c.eye) / 1.2f, 0.3f, 1.f);
+  // Nearer the eye than 1.2 m it keeps the size on screen it has there, so one the shooter
+  // walks or turns into never fills a corner of the view. The eye is the latest shot's.
+  float CasingScale(glm::vec3 at) const {
+    return 1.2f * std::clamp(glm::length(at - eye_) / 1.2f, 0.08f, 1.f);
   }
   // Gravity, a little air drag, and a bounce off whatever static box or floor it meets:
   // the speed into the surface comes back by the restitution, some of the speed along it is
@@ -339,7 +340,7 @@ class Debris : public engine::Component {
       point = from + move * f;
       point.y = c.floorY;
     }
-    t.localScale = glm::vec3(CasingScale(c, hit ? point : from + move));
+    t.localScale = glm::vec3(CasingScale(hit ? point : from + move));
     if (!hit) {
       t.SetPosition(from + move);
       t.SetLocalEulerAngles(t.localEulerAngles() + c.spin * dt);
@@ -367,6 +368,7 @@ class Debris : public engine::Component {
   std::array<engine::Material, 4> looks_;
   int next_ = 0;
   uint32_t seed_ = 12345u;
+  glm::vec3 eye_{0.f};  // the eye of the latest shot that threw a casing
 };
 
 engine::Weak<Debris>& DebrisRef() {
