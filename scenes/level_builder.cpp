@@ -785,6 +785,7 @@ void LevelContent::BuildDressing() {
         {size.x + 2.f * kBandDepth, 0.3f, size.y + 2.f * kBandDepth}, kPipe, 0.5f);
   }
   const auto pipe = prim::Cylinder(0.07f, 1.f, 8);
+  const bool battlements = m.wallTop == "battlements";
   for (const WallRun& run : WallRuns(m)) {
     const glm::vec3 out(float(run.out.x), 0.f, float(run.out.y));
     const glm::vec3 along(float(run.along.x), 0.f, float(run.along.y));
@@ -798,6 +799,11 @@ void LevelContent::BuildDressing() {
     auto sized = [&](float l, float h, float depth) {
       return run.along.x ? glm::vec3(l, h, depth) : glm::vec3(depth, h, l);
     };
+    // Battlements: merlons along the inner edge of the outer wall's cap, a gap between each.
+    if (battlements && run.border && run.top >= m.wallHeight - 0.01f)
+      for (float t = -0.5f * len + 0.25f; t + 0.25f <= 0.5f * len; t += 1.f)
+        box(face + along * t - out * 0.28f + glm::vec3(0.f, room + 0.12f + 0.25f, 0.f),
+            sized(0.5f, 0.5f, 0.44f), kTrim, 0.5f);
     // Skirt: dirtied by the shade strip laid over it.
     box(face + out * (0.5f * kSkirtDepth) + glm::vec3(0.f, 0.2f, 0.f),
         sized(len, 0.4f, kSkirtDepth), kTrim, 0.5f);

@@ -496,6 +496,31 @@ TEST_F(LevelBuilderTest, WagonsRunOnATrackThatStopsWhereSomethingStands) {
   EXPECT_TRUE(wheel);
 }
 
+// Battlements stand on the outer wall's top only, and add nothing anyone collides with.
+TEST_F(LevelBuilderTest, BattlementsCrownTheOuterWallAndNothingElse) {
+  std::string error;
+  auto map = scenes::ParseLevelMap(
+      "name = Keep\nsize = 10 7\ntarget = 1\ncell = 2\nwall_height = 4\nwall_top = battlements\n"
+      "map:\n##########\n#S.......#\n#...##...#\n#...##...#\n#........#\n#.......e#\n"
+      "##########\n",
+      "keep.map", error);
+  ASSERT_TRUE(map) << error;
+  Load({*map}, 0);
+  auto* dressing = Level(0)->FindChild("Dressing");
+  EXPECT_EQ(dressing->GetComponentInChildren<kit::Collider>(true), nullptr);
+  const auto* mesh = dressing->GetComponent<engine::Renderer>()->mesh.get();
+  int merlons = 0;
+  for (const engine::Vertex& v : mesh->vertices) {
+    if (v.position.y <= map->wallHeight + 0.2f) continue;
+    ++merlons;
+    EXPECT_LE(v.position.y, map->wallHeight + 0.7f);
+    // On the border cells (x within 2 m of +-10, or z within 2 m of +-7), never the inner block.
+    EXPECT_TRUE(std::abs(v.position.x) >= 8.f - 0.01f || std::abs(v.position.z) >= 5.f - 0.01f)
+        << v.position.x << "," << v.position.z;
+  }
+  EXPECT_GT(merlons, 0);
+}
+
 TEST(LevelLoading, AMapThatCannotSupplyItsMissionIsPlayedAsThePlainArena) {
   std::string dir = ::testing::TempDir() + "outpost-level-XXXXXX";  // own folder: runs overlap
   ASSERT_NE(mkdtemp(dir.data()), nullptr);
