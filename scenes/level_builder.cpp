@@ -785,7 +785,6 @@ void LevelContent::BuildDressing() {
         {size.x + 2.f * kBandDepth, 0.3f, size.y + 2.f * kBandDepth}, kPipe, 0.5f);
   }
   const auto pipe = prim::Cylinder(0.07f, 1.f, 8);
-  const bool battlements = m.wallTop == "battlements";
   for (const WallRun& run : WallRuns(m)) {
     const glm::vec3 out(float(run.out.x), 0.f, float(run.out.y));
     const glm::vec3 along(float(run.along.x), 0.f, float(run.along.y));
@@ -799,11 +798,23 @@ void LevelContent::BuildDressing() {
     auto sized = [&](float l, float h, float depth) {
       return run.along.x ? glm::vec3(l, h, depth) : glm::vec3(depth, h, l);
     };
-    // Battlements: merlons along the inner edge of the outer wall's cap, a gap between each.
-    if (battlements && run.border && run.top >= m.wallHeight - 0.01f)
-      for (float t = -0.5f * len + 0.25f; t + 0.25f <= 0.5f * len; t += 1.f)
-        box(face + along * t - out * 0.28f + glm::vec3(0.f, room + 0.12f + 0.25f, 0.f),
-            sized(0.5f, 0.5f, 0.44f), kTrim, 0.5f);
+    // Battlements: merlons along the inner edge of the outer wall's cap, a gap between each;
+    // or wire: posts along it with three strands between them.
+    const glm::vec3 capTop = face + glm::vec3(0.f, room + 0.12f, 0.f);
+    if (run.border && run.top >= m.wallHeight - 0.01f) {
+      if (m.wallTop == "battlements")
+        for (float t = -0.5f * len + 0.25f; t + 0.25f <= 0.5f * len; t += 1.f)
+          box(capTop + along * t - out * 0.28f + glm::vec3(0.f, 0.25f, 0.f),
+              sized(0.5f, 0.5f, 0.44f), kTrim, 0.5f);
+      if (m.wallTop == "wire") {
+        for (float t = -0.5f * len + 0.2f; t <= 0.5f * len - 0.2f + 0.01f; t += 2.4f)
+          box(capTop + along * t - out * 0.3f + glm::vec3(0.f, 0.45f, 0.f),
+              sized(0.05f, 0.9f, 0.05f), kPipe);
+        for (float h : {0.35f, 0.6f, 0.85f})
+          box(capTop - out * 0.3f + glm::vec3(0.f, h, 0.f), sized(len - 0.4f, 0.012f, 0.012f),
+              kPipe);
+      }
+    }
     // Skirt: dirtied by the shade strip laid over it.
     box(face + out * (0.5f * kSkirtDepth) + glm::vec3(0.f, 0.2f, 0.f),
         sized(len, 0.4f, kSkirtDepth), kTrim, 0.5f);
@@ -854,6 +865,33 @@ void LevelContent::BuildDressing() {
     }
   }
   if (m.tallCoverShape == "wagon") DressWagons(m, parts);
+  if (m.roof == "trusses") {
+    // Steel beams resting on the outer wall, across the shorter side every three cells, and
+    // two along the longer side on top of them, above anything that stands in the level.
+    const bool acrossZ = m.width >= m.height;
+    const float across = float(acrossZ ? m.height - 1 : m.width - 1) * cs;  // wall middle to middle
+    const float length = float(acrossZ ? m.width - 1 : m.height - 1) * cs;
+    bool tallWalls = false;  // only walls the map has: the tall height has a default
+    for (const std::string& row : m.rows) tallWalls = tallWalls || row.find('W') != row.npos;
+    const float y = (tallWalls ? std::max(m.wallHeight, m.tallWallHeight) : m.wallHeight) + 0.37f;
+    auto beam = [&](glm::vec3 c, float l, bool alongZ) {
+      const glm::vec3 web = alongZ ? glm::vec3(0.1f, 0.5f, l) : glm::vec3(l, 0.5f, 0.1f);
+      const glm::vec3 flange = alongZ ? glm::vec3(0.3f, 0.05f, l) : glm::vec3(l, 0.05f, 0.3f);
+      box(c, web, kPipe, 0.5f);
+      box(c + glm::vec3(0.f, 0.225f, 0.f), flange, kPipe, 0.5f);
+      box(c - glm::vec3(0.f, 0.225f, 0.f), flange, kPipe, 0.5f);
+    };
+    const int cells = acrossZ ? m.width : m.height;
+    for (int i = 3; i + 2 < cells; i += 3) {
+      glm::vec3 c = acrossZ ? CellCentre(m, float(i), 0.5f * float(m.height - 1))
+                            : CellCentre(m, 0.5f * float(m.width - 1), float(i));
+      beam(c + glm::vec3(0.f, y, 0.f), across, acrossZ);
+    }
+    for (float s : {-0.25f, 0.25f}) {
+      glm::vec3 c(acrossZ ? 0.f : s * across, y + 0.5f, acrossZ ? s * across : 0.f);
+      beam(c, length, !acrossZ);
+    }
+  }
   // Sandbags in corners of the ground where two walls meet and nothing else stands.
   const auto bag = prim::Capsule(0.15f, 0.56f, 8);
   for (int y = 1; y + 1 < m.height; ++y)

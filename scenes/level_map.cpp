@@ -37,6 +37,7 @@ const HeaderKey kHeaderKeys[] = {
     {"tall_cover", Kind::Text, false},
     {"tall_cover_shape", Kind::Text, false},
     {"wall_top", Kind::Text, false},
+    {"roof", Kind::Text, false},
     {"platform", Kind::Text, false},
     {"wall_color", Kind::Color, false},
     {"floor_color", Kind::Color, false},
@@ -70,6 +71,7 @@ Target TargetFor(LevelMap& m, std::string_view key) {
   if (key == "tall_cover") return {&m.tallCoverTexture};
   if (key == "tall_cover_shape") return {&m.tallCoverShape};
   if (key == "wall_top") return {&m.wallTop};
+  if (key == "roof") return {&m.roof};
   if (key == "platform") return {&m.platformTexture};
   if (key == "wall_color") return {nullptr, nullptr, nullptr, &m.wallColor};
   if (key == "floor_color") return {nullptr, nullptr, nullptr, &m.floorColor};

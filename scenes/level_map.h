@@ -21,7 +21,8 @@
 //   tall_cover = metal
 //   tall_cover_shape = wagon    how tall cover is dressed: block (the default) or wagon (wheels
 //                               below, and a track along each row of wagons); others are blocks
-//   wall_top = battlements      the outer wall's top: plain (the default) or battlements
+//   wall_top = battlements      the outer wall's top: plain (the default), battlements or wire
+//   roof = trusses              over the level: none (the default) or an open frame of beams
 //   platform = concrete
 //   wall_color = 0.6 0.58 0.52  plain colours (r g b, 0..1) used alone when the texture is
 //   floor_color, cover_color,   missing and as a tint otherwise
@@ -92,7 +93,8 @@ struct LevelMap {
   std::string wallTexture = "wall", floorTexture = "floor", coverTexture = "crate",
               tallCoverTexture = "metal", platformTexture = "concrete";
   std::string tallCoverShape = "block";  // only the look: colliders and paths are the same
-  std::string wallTop = "plain";         // the same: "battlements" only adds to the drawing
+  std::string wallTop = "plain";         // the same: these only add to the drawing
+  std::string roof = "none";
   glm::vec3 wallColor{0.62f, 0.6f, 0.56f}, floorColor{0.5f, 0.48f, 0.44f},
       coverColor{0.62f, 0.48f, 0.3f}, tallCoverColor{0.45f, 0.48f, 0.5f},
       platformColor{0.55f, 0.55f, 0.55f};

@@ -496,29 +496,43 @@ TEST_F(LevelBuilderTest, WagonsRunOnATrackThatStopsWhereSomethingStands) {
   EXPECT_TRUE(wheel);
 }
 
-// Battlements stand on the outer wall's top only, and add nothing anyone collides with.
-TEST_F(LevelBuilderTest, BattlementsCrownTheOuterWallAndNothingElse) {
-  std::string error;
-  auto map = scenes::ParseLevelMap(
-      "name = Keep\nsize = 10 7\ntarget = 1\ncell = 2\nwall_height = 4\nwall_top = battlements\n"
-      "map:\n##########\n#S.......#\n#...##...#\n#...##...#\n#........#\n#.......e#\n"
-      "##########\n",
-      "keep.map", error);
-  ASSERT_TRUE(map) << error;
-  Load({*map}, 0);
-  auto* dressing = Level(0)->FindChild("Dressing");
-  EXPECT_EQ(dressing->GetComponentInChildren<kit::Collider>(true), nullptr);
-  const auto* mesh = dressing->GetComponent<engine::Renderer>()->mesh.get();
-  int merlons = 0;
-  for (const engine::Vertex& v : mesh->vertices) {
-    if (v.position.y <= map->wallHeight + 0.2f) continue;
-    ++merlons;
-    EXPECT_LE(v.position.y, map->wallHeight + 0.7f);
-    // On the border cells (x within 2 m of +-10, or z within 2 m of +-7), never the inner block.
-    EXPECT_TRUE(std::abs(v.position.x) >= 8.f - 0.01f || std::abs(v.position.z) >= 5.f - 0.01f)
-        << v.position.x << "," << v.position.z;
+// What stands over the walls (battlements or wire on the outer wall, a frame of roof beams)
+// stands above everything in the level, the wall tops on the outer wall only, and adds
+// nothing anyone collides with.
+TEST_F(LevelBuilderTest, WallTopsAndRoofsStandAboveTheLevel) {
+  struct Case {
+    const char* key;
+    bool onBorder;
+  } cases[] = {
+      {"wall_top = battlements", true}, {"wall_top = wire", true}, {"roof = trusses", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::string error;
+    auto map = scenes::ParseLevelMap(
+        std::string("name = Keep\nsize = 10 7\ntarget = 1\ncell = 2\nwall_height = 4\n") + c.key +
+            "\nmap:\n##########\n#S.......#\n#...##...#\n#...##...#\n#........#\n"
+            "#.......e#\n##########\n",
+        "keep.map", error);
+    ASSERT_TRUE(map) << error;
+    Load({*map}, 0);
+    auto* dressing = Level(0)->FindChild("Dressing");
+    EXPECT_EQ(dressing->GetComponentInChildren<kit::Collider>(true), nullptr);
+    int above = 0;
+    for (const engine::Vertex& v : dressing->GetComponent<engine::Renderer>()->mesh->vertices) {
+      const glm::vec3 p = v.position;
+      if (p.y <= map->wallHeight + 0.2f) continue;
+      ++above;
+      EXPECT_LE(p.y, map->wallHeight + 1.2f);  // resting on the wall, not above it
+      EXPECT_LE(std::abs(p.x), 10.01f);        // within the outer wall
+      EXPECT_LE(std::abs(p.z), 7.01f);
+      // On the border cells (x within 2 m of +-10, or z within 2 m of +-7), never the inner block.
+      if (c.onBorder) {
+        EXPECT_TRUE(std::abs(p.x) >= 8.f - 0.01f || std::abs(p.z) >= 5.f - 0.01f)
+            << p.x << "," << p.z;
+      }
+    }
+    EXPECT_GT(above, 0);
   }
-  EXPECT_GT(merlons, 0);
 }
 
 TEST(LevelLoading, AMapThatCannotSupplyItsMissionIsPlayedAsThePlainArena) {
