@@ -725,7 +725,10 @@ void DressWagons(const LevelMap& m, std::vector<prim::Part>& parts) {
     std::array<int, 3> line{alongX ? 1 : 0, alongX ? r.y : r.x, alongX ? r.h : r.w};
     if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
   }
-  for (const auto& [alongX, first, count] : lines) {
+  for (const std::array<int, 3>& line : lines) {
+    // Plain names, not a structured binding: the web's compiler will not capture those.
+    const bool alongX = line[0] != 0;
+    const int first = line[1], count = line[2];
     const int n = alongX ? m.width : m.height;
     // Whether the track may pass the cell `i` along the line (every row or column it spans).
     auto open = [&](int i, bool& wagon) {
