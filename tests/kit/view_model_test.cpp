@@ -131,7 +131,24 @@ TEST(ViewModelPose, WildInputStaysWithinReach) {
   }
 }
 
-class ViewModelTest : public KitTest {};
+class ViewModelTest : public KitTest {
+ protected:
+  // Draws the AK47 for `player`, fires it once and gives the casing thrown; nullptr (with a
+  // failure) if the shot could not be fired.
+  GameObject* FireOneCasing(kit::PlayerCharacter* player) {
+    player->weapons()->carried[3] = true;
+    Frames(5);
+    player->weapons()->Draw(3);
+    Seconds(1.0);
+    kit::Weapon* w = player->weapons()->current();
+    EXPECT_TRUE(w && w->ready());
+    if (!w || !w->ready() || !w->Fire()) {
+      ADD_FAILURE() << "the AK47 did not fire";
+      return nullptr;
+    }
+    return GameObject::Find("Casing0");
+  }
+};
 
 TEST_F(ViewModelTest, AShotKicksTheModelAndItSettlesBack) {
   MakeWorld();
@@ -185,16 +202,9 @@ TEST_F(ViewModelTest, ACasingFallsBouncesLowerEachTimeAndComesToRestOnTheFloor) 
   MakeWorld();
   Floor();
   kit::PlayerCharacter* player = kit::CreatePlayer(nullptr, {0.f, 0.f, 0.f});
-  player->weapons()->carried[3] = true;
-  Frames(5);
-  player->weapons()->Draw(3);
-  Seconds(1.0);
-  kit::Weapon* w = player->weapons()->current();
-  ASSERT_TRUE(w && w->ready());
-  ASSERT_TRUE(w->Fire());
-  ASSERT_EQ(kit::ActiveCasingCount(), 1);
-  GameObject* casing = GameObject::Find("Casing0");
+  GameObject* casing = FireOneCasing(player);
   ASSERT_NE(casing, nullptr);
+  ASSERT_EQ(kit::ActiveCasingCount(), 1);
   const glm::vec3 start = casing->transform().position();
   // Heights of the tops between bounces, and where it ends up.
   std::vector<float> peaks;
@@ -224,6 +234,7 @@ TEST_F(ViewModelTest, ACasingFallsBouncesLowerEachTimeAndComesToRestOnTheFloor) 
   GameObject* pool = GameObject::Find("Debris");
   ASSERT_NE(pool, nullptr);
   size_t objects = pool->children().size();
+  kit::Weapon* w = player->weapons()->current();
   w->roundsLoaded = w->magazineSize = 300;
   for (int i = 0; i < 120; ++i) {
     w->Fire();
@@ -240,13 +251,7 @@ TEST_F(ViewModelTest, ACasingBouncesOffAWallBesideThePlayer) {
   // A wall just right of the player, who looks along -Z: the casings fly at it.
   Box("Wall", {0.9f, 1.f, 0.f}, {0.4f, 2.f, 6.f});
   kit::PlayerCharacter* player = kit::CreatePlayer(nullptr, {0.f, 0.f, 0.f});
-  player->weapons()->carried[3] = true;
-  Frames(5);
-  player->weapons()->Draw(3);
-  Seconds(1.0);
-  kit::Weapon* w = player->weapons()->current();
-  ASSERT_TRUE(w && w->ready() && w->Fire());
-  GameObject* casing = GameObject::Find("Casing0");
+  GameObject* casing = FireOneCasing(player);
   ASSERT_NE(casing, nullptr);
   float furthest = -1e9f;
   for (int f = 0; f < 120; ++f) {
@@ -262,13 +267,7 @@ TEST_F(ViewModelTest, ACasingBouncesOffAWallBesideThePlayer) {
 TEST_F(ViewModelTest, WithoutCollidersACasingLandsOnTheGroundTheShooterStandsOn) {
   kit::PlayerCharacter* player = kit::CreatePlayer(nullptr, {0.f, 2.f, 0.f});
   player->gravity = 0.f;  // nothing to stand on: keep the shooter where it is
-  player->weapons()->carried[3] = true;
-  Frames(5);
-  player->weapons()->Draw(3);
-  Seconds(1.0);
-  kit::Weapon* w = player->weapons()->current();
-  ASSERT_TRUE(w && w->ready() && w->Fire());
-  GameObject* casing = GameObject::Find("Casing0");
+  GameObject* casing = FireOneCasing(player);
   ASSERT_NE(casing, nullptr);
   float feet = player->transform().position().y, lowest = 1e9f;
   for (int f = 0; f < 120; ++f) {
