@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,11 +18,13 @@
 #include "core/scene_loading.h"
 #include "engine/backend.h"
 #include "engine/clock.h"
+#include "engine/frame_rate.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/render.h"
+#include "engine/render_scale.h"
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/time.h"
@@ -148,6 +151,9 @@ struct App {
   engine::FrameCallbacks callbacks;
   FramePacer pacer;
   RedrawGate redraw;
+  engine::RenderScaleGovernor renderScale;
+  bool drewScene = false;    // the last frame drew a 3D view
+  float loggedScale = -1.f;  // the render scale last written to the log
   bool gateRedraws = false;  // a player's run may skip drawing frames that show nothing new
   long frames = 0;
   std::string scene;  // the active scene after the last frame
@@ -185,13 +191,35 @@ void RenderFrame(App& a) {
     double now =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (!a.gateRedraws || a.redraw.ShouldDraw(FrameSignature(a.view, w, h), now)) {
+      a.view.renderScale = engine::FrameRate::renderScale > 0 ? engine::FrameRate::renderScale
+                                                              : a.renderScale.scale();
       AddFrameRate(a.view, a.pacer.framesPerSecond(), w, h);
       backend.renderer().Render(a.view);
+      a.drewScene = a.view.hasCamera;
       a.pacer.Presented();
       if (a.frames == 0) Mark("boot screen drawn");
     }
   }
   backend.EndFrame(engine::Time::unscaledDeltaTime);
+}
+
+// Hands the frame's cost to the render scale. A frame that waited for nothing tells its whole
+// cost; under vsync or a browser's pacing only lateness shows, in the time between frames.
+void FollowFrameTime(App& a, double sinceLastFrame, std::chrono::steady_clock::time_point begun) {
+  using Timing = engine::RenderScaleGovernor::Timing;
+  engine::FramePacing pacing = a.backend->pacing();
+  bool waits = !a.scripted && (pacing == engine::FramePacing::Host ||
+                               (pacing == engine::FramePacing::Display && !a.pacer.vsyncIgnored()));
+  double busy = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+  double budget = FrameInterval(engine::FrameRate::cap, a.backend->refreshRate());
+  a.renderScale.Feed(waits ? sinceLastFrame : busy, budget,
+                     waits ? Timing::Interval : Timing::Busy);
+  float now =
+      engine::FrameRate::renderScale > 0 ? engine::FrameRate::renderScale : a.renderScale.scale();
+  if (now != a.loggedScale) {
+    a.loggedScale = now;
+    engine::Log::Write("render scale " + std::to_string(int(std::lround(now * 100))) + "%");
+  }
 }
 
 }  // namespace
@@ -300,8 +328,11 @@ bool Frame(App& a) {
   double real = a.backend->FrameDelta();
   // Scripts always see the fixed step, windowed too, so they run the same everywhere.
   double dt = a.scripted ? platform::headless::kFrameStep : real;
+  auto begun = std::chrono::steady_clock::now();
+  a.drewScene = false;
   engine::RunFrame(dt, a.callbacks);
   ++a.frames;
+  if (a.drewScene) FollowFrameTime(a, real, begun);
   if (std::string scene = engine::SceneManager::ActiveSceneName(); scene != a.scene) {
     // Out of a mission: its loops go with it, and the next mission makes them again.
     if (!engine::SceneManager::IsLoaded(core::kGameScene)) content::ForgetMadeOnFirstLoad();

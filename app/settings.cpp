@@ -40,6 +40,7 @@ const NumberField kNumberFields[] = {
     {"aim_sensitivity", &Settings::aimSensitivity, 0.1f, 2.f},
     {"music_volume", &Settings::musicVolume, 0.f, 1.f},
     {"effects_volume", &Settings::effectsVolume, 0.f, 1.f},
+    {"render_scale", &Settings::renderScale, 0.f, 1.f},
 };
 
 // Switches, written true or false.
@@ -287,7 +288,12 @@ std::string SettingsText(const Settings& s) {
          "\n"
          "# Draws the frame rate in the top-left corner.\n"
          "show_frame_rate = " +
-         (s.showFrameRate ? "true" : "false") + "\n";
+         (s.showFrameRate ? "true" : "false") +
+         "\n"
+         "# Share of the window the 3D view is drawn at (0.5 to 1), or 0 to let it follow the\n"
+         "# frame time so the frame rate holds.\n"
+         "render_scale = " +
+         Number(s.renderScale) + "\n";
 }
 
 std::string DefaultSettingsText() {

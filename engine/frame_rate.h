@@ -10,7 +10,9 @@ struct FrameRate {
   static constexpr int kDisplay = 0;
   // Draws the measured frames per second in the screen's top-left corner.
   static bool show;
-  // Tests only: back to the defaults (display rate, figure hidden).
+  // The 3D view's share of the window per axis, 0.5 to 1; 0 lets it follow the frame time.
+  static float renderScale;
+  // Tests only: back to the defaults (display rate, figure hidden, scale following the frame time).
   static void Reset();
 };
 

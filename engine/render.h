@@ -177,6 +177,8 @@ struct FrameView {
   glm::vec3 fogColor{0.7f};
   float fogStart = 50.f, fogEnd = 300.f;
   int quality = 0;  // 0..2
+  // Share of the window per axis the 3D view is drawn at; 0: the quality level's own.
+  float renderScale = 0.f;
   std::vector<DrawItem> items;
   std::vector<UIDrawItem> ui;
 };

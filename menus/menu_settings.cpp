@@ -18,6 +18,7 @@ std::function<bool(const Settings&)>& Saver() {
 void UseFrameRate(const Settings& s) {
   engine::FrameRate::cap = s.frameRateCap;
   engine::FrameRate::show = s.showFrameRate;
+  engine::FrameRate::renderScale = s.renderScale;
   engine::Audio::Mixer().SetBusVolume(engine::AudioBus::Music, s.musicVolume);
   engine::Audio::Mixer().SetBusVolume(engine::AudioBus::Effects, s.effectsVolume);
 }

@@ -38,6 +38,8 @@ struct Settings {
   int frameRateCap = 0;
   // Draws the frame rate in the screen's top-left corner.
   bool showFrameRate = false;
+  // The 3D view's share of the window, 0.5 to 1; 0 lets it follow the frame time.
+  float renderScale = 0.f;
 };
 
 // The settings in use; the defaults above until SetCurrentSettings is called.

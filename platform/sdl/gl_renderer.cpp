@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "engine/primitives.h"
+#include "engine/render_scale.h"
 #include "engine/resources.h"
 #include "platform/sdl/screenshot.h"
 
@@ -309,6 +310,12 @@ QualityProfile QualityOf(int level) {
   return {1.f, 4, 1.f, 2048, true, false, false};
 }
 
+float ViewScale(const QualityProfile& q, float requested) {
+  if (!(requested > 0.f)) return q.renderScale;
+  return std::clamp(requested, engine::RenderScaleGovernor::kMin,
+                    engine::RenderScaleGovernor::kMax);
+}
+
 GLint GlRenderer::Program::U(const char* name) const {
   return gl->GetUniformLocation(id, name);
 }
@@ -585,9 +592,9 @@ void GlRenderer::PrepareQuality(int level) {
   DrawableSize(w, h);
   if (w <= 0 || h <= 0) return;
   QualityProfile q = QualityOf(level);
-  EnsureTarget(scene_, std::max(1, int(std::lround(w * q.renderScale))),
-               std::max(1, int(std::lround(h * q.renderScale))), std::min(q.samples, maxSamples_),
-               true);
+  float scale = ViewScale(q, lastViewScale_);
+  EnsureTarget(scene_, std::max(1, int(std::lround(w * scale))),
+               std::max(1, int(std::lround(h * scale))), std::min(q.samples, maxSamples_), true);
 }
 
 GlRenderer::MeshEntry& GlRenderer::MeshOf(const engine::Mesh& mesh) {
@@ -956,8 +963,9 @@ void GlRenderer::DrawParts(const engine::FrameView& view, std::vector<Part>& opa
 GlRenderer::SceneCamera GlRenderer::CameraOf(const engine::FrameView& view, int w, int h) const {
   QualityProfile q = QualityOf(view.quality);
   SceneCamera c;
-  c.width = std::max(1, int(std::lround(w * q.renderScale)));
-  c.height = std::max(1, int(std::lround(h * q.renderScale)));
+  float scale = ViewScale(q, view.renderScale);
+  c.width = std::max(1, int(std::lround(w * scale)));
+  c.height = std::max(1, int(std::lround(h * scale)));
   c.samples = std::min(q.samples, maxSamples_);
   float nearClip = std::max(view.nearClip, 0.001f);
   float farClip = std::max(view.farClip, nearClip * 2.f);
@@ -1401,7 +1409,10 @@ void GlRenderer::Render(const engine::FrameView& view) {
   if (!view.hasCamera && frames_ > 0) PrepareAhead(view, w, h);
   stats_ = Stats{};
 
-  if (view.hasCamera) DrawScene(view, w, h);
+  if (view.hasCamera) {
+    lastViewScale_ = view.renderScale;
+    DrawScene(view, w, h);
+  }
   // Straight into the window: the scaled-up 3D view, then the UI at full resolution. What it
   // took is kept until the next frame, so a screenshot can compose the same picture again.
   BuildUI(view, w, h);

@@ -37,6 +37,9 @@ struct QualityProfile {
   bool nearestMip;      // smooth textures read from one mip level (bilinear, not trilinear)
 };
 QualityProfile QualityOf(int level);
+// The 3D view's share of the window: `requested` (a frame's renderScale, kept within the
+// governor's range) or, when that is 0, the quality level's own.
+float ViewScale(const QualityProfile& q, float requested);
 
 class GlRenderer : public engine::RenderDevice {
  public:
@@ -257,6 +260,7 @@ class GlRenderer : public engine::RenderDevice {
   // buffer), whether it showed the 3D view or a clear colour.
   std::vector<UIBatch> shownBatches_;
   bool shownScene_ = false;
+  float lastViewScale_ = 0.f;  // the renderScale of the last frame with a 3D view
   glm::vec4 shownClear_{0.f, 0.f, 0.f, 1.f};
   size_t uiCapacity_ = 0;
   // The frame's model matrices, one per instance, and what the instance buffer holds now.

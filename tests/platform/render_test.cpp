@@ -205,6 +205,28 @@ TEST_P(RenderTest, QualityLevelsChangeScaleSamplesAndDrawDistance) {
   EXPECT_GT(partial(low), partial(mid)) << "the scaled-up view is blurrier";
 }
 
+TEST_P(RenderTest, AFramesRenderScaleSizesTheViewWithinItsRange) {
+  AddCamera();
+  AddBox({0, 0, -4}, Unlit({1, 1, 1, 1}), {0, 0, 30});
+  struct Case {
+    int quality;
+    float scale;
+    int width;
+  } cases[] = {
+      {2, 0.6f, int(std::lround(kW * 0.6f))},
+      {0, 1.f, kW},          // above the quality's own
+      {1, 0.2f, kW / 2},     // below the range: its floor
+      {0, 0.f, kW * 3 / 4},  // none asked: the quality's own
+  };
+  for (const Case& c : cases) {
+    view.renderScale = c.scale;
+    Picture img = Draw(c.quality);
+    EXPECT_EQ(renderer().lastStats().sceneWidth, c.width) << c.scale;
+    EXPECT_EQ(img.width, kW) << "the shown frame keeps the window's size";
+  }
+  view.renderScale = 0.f;
+}
+
 TEST_P(RenderTest, TheSunCastsFilteredShadowsOnQualityOneAndTwoOnly) {
   AddCamera();
   // Light from behind the camera, turned 35 degrees: a box 3 m before a wall throws its
