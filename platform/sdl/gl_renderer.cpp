@@ -369,6 +369,78 @@ bool GlRenderer::BuildProgram(Program& p, const char* vs, const char* fs, std::s
   return true;
 }
 
+// The mesh program in variants, so that a frame without shadows or a flash runs none of their
+// shading (a software rasteriser runs both sides of a branch); kVertexLitVariant is quality 0's,
+// lit per vertex.
+bool GlRenderer::BuildMeshProgram(int v, std::string& error) {
+  std::string defines = std::string(v & kShadowVariant ? "#define SHADOWS\n" : "") +
+                        (v & kPointVariant ? "#define POINT_LIGHT\n" : "");
+  Program& mp = meshPrograms_[v];
+  bool low = v == kVertexLitVariant;
+  if (!BuildProgram(mp, low ? kMeshLowVs : kMeshVs, low ? kMeshLowFs : kMeshFs, error,
+                    low ? "" : defines.c_str()))
+    return false;
+  MeshUniforms& u = meshUniforms_[v];
+  u.viewProj = mp.U("uViewProj");
+  u.uvTransform = mp.U("uUvTransform");
+  u.color = mp.U("uColor");
+  u.unlit = mp.U("uUnlit");
+  u.emission = mp.U("uEmission");
+  u.lightDir = mp.U("uLightDir");
+  u.lightColor = mp.U("uLightColor");
+  u.ambient = mp.U("uAmbient");
+  u.cameraPos = mp.U("uCameraPos");
+  u.fogColor = mp.U("uFogColor");
+  u.fog = mp.U("uFog");
+  u.lightViewProj = mp.U("uLightViewProj");
+  u.shadowOffset = mp.U("uShadowOffset");
+  u.shadow = mp.U("uShadow");
+  u.pointPos = mp.U("uPointPos");
+  u.point = mp.U("uPoint");
+  // The shadow map samples from unit 1.
+  if (GLint t = mp.U("uShadowMap"); t >= 0) gl_.Uniform1i(t, 1);
+  return true;
+}
+
+bool GlRenderer::MeshProgramReady(int v) {
+  if (meshPrograms_[v].id && meshPrograms_[v].gl) return true;
+  if (programFailed_ & (1u << v)) return false;
+  std::string error;
+  if (meshPrograms_[v].id) gl_.DeleteProgram(meshPrograms_[v].id);
+  meshPrograms_[v] = Program{};
+  if (BuildMeshProgram(v, error)) return true;
+  programFailed_ |= 1u << v;
+  std::fprintf(stderr, "outpost: a lighting program could not be built, drawing without it: %s\n",
+               error.c_str());
+  return false;
+}
+
+bool GlRenderer::ShadowProgramReady() {
+  if (shadow_.id && shadow_.gl) return true;
+  if (programFailed_ & kShadowProgramFailed) return false;
+  std::string error;
+  if (shadow_.id) gl_.DeleteProgram(shadow_.id);
+  shadow_ = Program{};
+  if (BuildProgram(shadow_, kShadowVs, kShadowFs, error)) {
+    shadowViewProj_ = shadow_.U("uLightViewProj");
+    return true;
+  }
+  programFailed_ |= kShadowProgramFailed;
+  std::fprintf(stderr,
+               "outpost: the shadow program could not be built, drawing without shadows: %s\n",
+               error.c_str());
+  return false;
+}
+
+void GlRenderer::BuildProgramsFor(int level) {
+  QualityProfile q = QualityOf(level);
+  bool shadows = q.shadowMapSize > 0 && ShadowProgramReady();
+  int base = shadows ? kShadowVariant : (q.vertexLighting ? kVertexLitVariant : 0);
+  MeshProgramReady(base);
+  if (q.pointLight)
+    MeshProgramReady(base == kVertexLitVariant ? kPointVariant : base | kPointVariant);
+}
+
 bool GlRenderer::Load(const GlSurface& surface, std::string& error) {
   Unload();
   surface_ = surface;
@@ -378,44 +450,13 @@ bool GlRenderer::Load(const GlSurface& surface, std::string& error) {
     return false;
   }
   if (!gl_.Load(surface_.getProcAddress, error)) return false;
+  // Quality 0 draws with these three; the other programs are built when first needed.
   if (!BuildProgram(ui_, kUiVs, kUiFs, error) || !BuildProgram(blit_, kBlitVs, kBlitFs, error) ||
-      !BuildProgram(shadow_, kShadowVs, kShadowFs, error))
+      !BuildMeshProgram(kVertexLitVariant, error))
     return false;
-  // The mesh program in variants, so that a frame without shadows or a flash runs none of
-  // their shading (a software rasteriser runs both sides of a branch); the last one is
-  // quality 0's, lit per vertex.
-  for (int v = 0; v < kMeshVariants; ++v) {
-    std::string defines = std::string(v & kShadowVariant ? "#define SHADOWS\n" : "") +
-                          (v & kPointVariant ? "#define POINT_LIGHT\n" : "");
-    Program& mp = meshPrograms_[v];
-    bool low = v == kVertexLitVariant;
-    if (!BuildProgram(mp, low ? kMeshLowVs : kMeshVs, low ? kMeshLowFs : kMeshFs, error,
-                      low ? "" : defines.c_str()))
-      return false;
-    MeshUniforms& u = meshUniforms_[v];
-    u.viewProj = mp.U("uViewProj");
-    u.uvTransform = mp.U("uUvTransform");
-    u.color = mp.U("uColor");
-    u.unlit = mp.U("uUnlit");
-    u.emission = mp.U("uEmission");
-    u.lightDir = mp.U("uLightDir");
-    u.lightColor = mp.U("uLightColor");
-    u.ambient = mp.U("uAmbient");
-    u.cameraPos = mp.U("uCameraPos");
-    u.fogColor = mp.U("uFogColor");
-    u.fog = mp.U("uFog");
-    u.lightViewProj = mp.U("uLightViewProj");
-    u.shadowOffset = mp.U("uShadowOffset");
-    u.shadow = mp.U("uShadow");
-    u.pointPos = mp.U("uPointPos");
-    u.point = mp.U("uPoint");
-    // The shadow map samples from unit 1.
-    if (GLint t = mp.U("uShadowMap"); t >= 0) gl_.Uniform1i(t, 1);
-  }
-  shadowViewProj_ = shadow_.U("uLightViewProj");
-  EnsureShadowMap(1);
   uiScreen_ = ui_.U("uScreen");
   gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  EnsureShadowMap(1);
 
   gl_.GenVertexArrays(1, &emptyVao_);
   gl_.GenBuffers(1, &instanceVbo_);
@@ -524,6 +565,7 @@ void GlRenderer::Unload() {
     p = Program{};
   }
   text_.Close();
+  programFailed_ = 0;
   loaded_ = false;
   frames_ = 0;
   prepareStep_ = 0;
@@ -587,7 +629,9 @@ void GlRenderer::DrawableSize(int& w, int& h) const {
 void GlRenderer::PrepareQuality(int level) {
   // The shown frame's 3D view stays in its target until the next frame, for a screenshot
   // taken before then; that frame makes the new target instead.
-  if (!loaded_ || shownScene_) return;
+  if (!loaded_) return;
+  BuildProgramsFor(level);
+  if (shownScene_) return;
   int w = 0, h = 0;
   DrawableSize(w, h);
   if (w <= 0 || h <= 0) return;
@@ -1118,6 +1162,7 @@ void GlRenderer::SetFrameUniforms(const engine::FrameView& view, const SceneCame
            ? kPointVariant
            : 0);
   if (q.vertexLighting && meshVariant_ == 0) meshVariant_ = kVertexLitVariant;
+  if (!MeshProgramReady(meshVariant_)) meshVariant_ = kVertexLitVariant;
   lowSampling_ = q.nearestMip;
   frameFog_ = glm::vec3(cam.fogStart, cam.fogEnd, view.fog ? 1.f : 0.f);  // set per material
   // Unlit draws use the per-vertex program on every level: it gets the frame's values too.
@@ -1228,6 +1273,7 @@ void GlRenderer::EndScenePass(const SceneCamera& cam) {
 
 void GlRenderer::DrawScene(const engine::FrameView& view, int w, int h) {
   SceneCamera cam = CameraOf(view, w, h);
+  if (cam.shadows && !ShadowProgramReady()) cam.shadows = false;
   if (cam.shadows) DrawShadowMap(view, cam);
   BeginScenePass(view, cam);
   SetFrameUniforms(view, cam);
@@ -1521,6 +1567,8 @@ GlRenderer::Residency GlRenderer::residency() const {
     r.targets += px * 4 + (t->depth ? px * 4 : 0) + px * 8 * size_t(t->samples);
   }
   r.targets += size_t(shadowSize_) * shadowSize_ * 4;
+  for (const Program* p : {&ui_, &blit_, &shadow_}) r.programCount += p->id ? 1 : 0;
+  for (const Program& p : meshPrograms_) r.programCount += p.id ? 1 : 0;
   return r;
 }
 

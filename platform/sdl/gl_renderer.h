@@ -77,6 +77,7 @@ class GlRenderer : public engine::RenderDevice {
   struct Residency {
     size_t textures = 0, text = 0, meshes = 0, targets = 0;
     int textureCount = 0, textCount = 0, meshCount = 0;
+    int programCount = 0;  // shader programs built so far
   };
   Residency residency() const;
   // Frames presented since Load.
@@ -171,6 +172,13 @@ class GlRenderer : public engine::RenderDevice {
   };
 
   // Compiles and links a program, `defines` placed after the version line.
+  bool BuildMeshProgram(int variant, std::string& error);
+  // The mesh program `variant` or the shadow program, built on first use; false when it could
+  // not be built (said once on stderr; the frame draws without it).
+  bool MeshProgramReady(int variant);
+  bool ShadowProgramReady();
+  // Builds the programs quality `level` draws with, so its first frame compiles nothing.
+  void BuildProgramsFor(int level);
   bool BuildProgram(Program& p, const char* vs, const char* fs, std::string& error,
                     const char* defines = "");
   void EnsureTarget(Target& t, int w, int h, int samples, bool depth);
@@ -231,6 +239,8 @@ class GlRenderer : public engine::RenderDevice {
   static constexpr int kShadowVariant = 1, kPointVariant = 2, kVertexLitVariant = 4,
                        kMeshVariants = 5;
   Program meshPrograms_[kMeshVariants];
+  static constexpr unsigned kShadowProgramFailed = 1u << kMeshVariants;
+  unsigned programFailed_ = 0;  // programs that failed to build, by variant bit
   MeshUniforms meshUniforms_[kMeshVariants];
   int meshVariant_ = 0;
   GLint uiScreen_ = -1, shadowViewProj_ = -1;

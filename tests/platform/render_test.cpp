@@ -227,6 +227,21 @@ TEST_P(RenderTest, AFramesRenderScaleSizesTheViewWithinItsRange) {
   view.renderScale = 0.f;
 }
 
+TEST_P(RenderTest, ProgramsAreBuiltForTheQualityThatDrawsWithThem) {
+  AddCamera();
+  AddLight(35.f);
+  AddBox({0, 0, -4}, Material{}, {0, 0, 30});
+  Draw(0);
+  // The UI, the scale-up and the per-vertex mesh program: all that quality 0 draws with.
+  EXPECT_EQ(renderer().residency().programCount, 3);
+  Draw(2);
+  EXPECT_GE(renderer().residency().programCount, 5) << "the shadow map's and a shadowed mesh's";
+  renderer().PrepareQuality(1);
+  int afterPrepare = renderer().residency().programCount;
+  Draw(1);
+  EXPECT_EQ(renderer().residency().programCount, afterPrepare) << "nothing left to build";
+}
+
 TEST_P(RenderTest, TheSunCastsFilteredShadowsOnQualityOneAndTwoOnly) {
   AddCamera();
   // Light from behind the camera, turned 35 degrees: a box 3 m before a wall throws its
