@@ -31,6 +31,7 @@
 #include "engine/world.h"
 #include "kit/touch/touch_controls.h"
 #include "platform/headless/headless.h"
+#include "platform/os/memory.h"
 #if OUTPOST_WITH_WEB
 #include "platform/web/web_backend.h"
 #endif
@@ -156,7 +157,8 @@ struct App {
   float loggedScale = -1.f;  // the render scale last written to the log
   bool gateRedraws = false;  // a player's run may skip drawing frames that show nothing new
   long frames = 0;
-  std::string scene;  // the active scene after the last frame
+  std::string scene;       // the active scene after the last frame
+  bool inMission = false;  // a mission was loaded after the last frame
   long screenshotFrame = -1;
   int status = 0;
 };
@@ -334,8 +336,12 @@ bool Frame(App& a) {
   ++a.frames;
   if (a.drewScene) FollowFrameTime(a, real, begun);
   if (std::string scene = engine::SceneManager::ActiveSceneName(); scene != a.scene) {
-    // Out of a mission: its loops go with it, and the next mission makes them again.
-    if (!engine::SceneManager::IsLoaded(core::kGameScene)) content::ForgetMadeOnFirstLoad();
+    // Out of a mission: its loops go with it, and the next mission makes them again; what
+    // its level held goes back to the system, so a session's menu is as small as a fresh one.
+    bool inMission = engine::SceneManager::IsLoaded(core::kGameScene);
+    if (!inMission) content::ForgetMadeOnFirstLoad();
+    if (a.inMission && !inMission) platform::os::ReturnFreedMemory();
+    a.inMission = inMission;
     a.scene = std::move(scene);
   }
   if (a.scripted && a.driver.finished()) {

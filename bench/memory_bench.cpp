@@ -3,7 +3,13 @@
 // CPU pixels and samples the game keeps, the malloc heap, and what the GL driver's libraries
 // hold resident. Run on the offscreen driver (SDL_VIDEODRIVER=offscreen) or under a display.
 // It prints a table, not a timing: peak figures of a real run come from bench/run-all.
+// The game's own share is each figure less what a bare SDL window with a GL context holds on
+// the same driver, measured in a child run of this program (--bare) in the same sitting.
+#include <SDL.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +26,7 @@
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/world.h"
+#include "platform/os/memory.h"
 #include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/sdl_platform.h"
 #include "scenes/content/content.h"
@@ -106,11 +113,70 @@ void PrintDriverShare(platform::sdl::SdlPlatform& sdl, const std::map<std::strin
   std::printf("  %-44s %6.1f MB (peak %.1f MB)\n", "total", total / 1024.0, peakKb / 1024.0);
 }
 
+// A window and GL context as the game makes them, cleared and shown a few times, and nothing
+// else: prints its resident kB, the floor every windowed run of the game stands on.
+int RunBare() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                        1280, 720, SDL_WINDOW_OPENGL);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!context) return 1;
+  using ClearColor = void (*)(float, float, float, float);
+  using Clear = void (*)(unsigned);
+  auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
+  auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+  for (int i = 0; i < 10 && clear && clearColor; ++i) {
+    clearColor(0.1f, 0.1f, 0.1f, 1.f);
+    clear(0x00004000);  // GL_COLOR_BUFFER_BIT
+    SDL_GL_SwapWindow(window);
+  }
+  std::printf("%ld\n", StatusKb("VmRSS"));
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
+
+// The bare window's resident kB from a child run of this program, or 0 when it failed.
+long BareWindowKb(const char* self) {
+  int out[2];
+  if (pipe(out) != 0) return 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  char bare[] = "--bare";
+  char* argv[] = {const_cast<char*>(self), bare, nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buf[64];
+  for (ssize_t n; rc == 0 && (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  close(out[0]);
+  int status = 0;
+  if (rc == 0) waitpid(pid, &status, 0);
+  return rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::atol(text.c_str()) : 0;
+}
+
+void PrintShare(const char* what, long kb, long bareKb) {
+  if (bareKb <= 0) return;
+  std::printf("  %-44s %6.1f MB above a bare window (%.1f MB)\n", what, (kb - bareKb) / 1024.0,
+              bareKb / 1024.0);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (argc > 1 && std::string(argv[1]) == "--bare") return RunBare();
+  const long bareKb = BareWindowKb("/proc/self/exe");
   std::printf("memory at the main menu (%u cores)\n", std::thread::hardware_concurrency());
   Stage("process start");
   engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
@@ -139,6 +205,7 @@ int main() {
   // The menu as it stands, before anything below loads what the menu has not.
   std::map<std::string, long> mappings = ResidentByMapping();
   long peakKb = StatusKb("VmHWM");
+  const long menuKb = StatusKb("VmRSS"), menuHeapKb = HeapInUseKb();
 
   size_t texBytes = 0, textures = 0;
   for (const std::string& name : engine::Resources::TextureNames())
@@ -158,6 +225,7 @@ int main() {
   std::printf("  %-44s %6.1f MB (%zu clips; %zu more made by a mission's load)\n", "sound samples",
               Mb(double(clipBytes)), clips, later);
   PrintDriverShare(sdl, mappings, peakKb);
+  PrintShare("the game's share at the main menu", menuKb, bareKb);
 
   // Mission 30, the largest level with the most enemies, as the fight benchmark starts it.
   std::printf("\nmemory in mission 30 (no fight: the enemies come on, the player stands)\n");
@@ -169,6 +237,25 @@ int main() {
   for (int i = 0; i < 180; ++i) engine::RunFrame(1.0 / 60, cb);
   Stage("three more seconds of mission");
   PrintDriverShare(sdl, ResidentByMapping(), StatusKb("VmHWM"));
+  PrintShare("the game's share in mission 30", StatusKb("VmRSS"), bareKb);
+
+  // Ten missions, each back to the menu, as a session goes: the menu should hold what a fresh
+  // one does.
+  std::printf("\nthe main menu after ten missions\n");
+  for (int m = 1; m <= 10; ++m) {
+    engine::SceneManager::LoadScene(core::kMainMenuScene);
+    for (int i = 0; i < 30; ++i) engine::RunFrame(1.0 / 60, cb);
+    engine::Prefs::SetInt("SELECTEDMODEINDEX", 1 + (m - 1) / 4);
+    engine::Prefs::SetInt("SELECTEDLEVELINDEX", m * 3);
+    engine::SceneManager::LoadScene(core::kGameScene);
+    for (int i = 0; i < 90; ++i) engine::RunFrame(1.0 / 60, cb);
+  }
+  engine::SceneManager::LoadScene(core::kMainMenuScene);
+  for (int i = 0; i < 300; ++i) engine::RunFrame(1.0 / 60, cb);
+  platform::os::ReturnFreedMemory();  // as the app does on each return from a mission
+  Stage("main menu after ten missions");
+  std::printf("  %-44s %+6.1f MB RSS, %+6.1f MB heap in use\n", "against the fresh menu",
+              (StatusKb("VmRSS") - menuKb) / 1024.0, (HeapInUseKb() - menuHeapKb) / 1024.0);
   engine::ResetWorld();
   sdl.Close();
   return 0;
