@@ -80,6 +80,28 @@ TEST_F(FocusTest, AStepGoesToTheNearestWidgetStraightAhead) {
         << k.from->Bindings().front() << " towards " << k.dir.x << "," << k.dir.y;
 }
 
+TEST_F(FocusTest, AStepStaysInsideItsConeAndReachesNarrowWidgetsBelowWideOnes) {
+  // The main menu's left column and one button far off to the right, a little higher.
+  auto* play = Add("_Play", {60, 300}, {420, 120});
+  auto* bundle = Add("_Bundle", {60, 440}, {420, 84});
+  auto* more = Add("_More", {60, 540}, {200, 64});
+  auto* side = Add("_Side", {900, 299}, {100, 60});
+  auto targets = FocusNavigator::Reachable();
+  struct Case {
+    Selectable* from;
+    glm::vec2 dir;
+    Selectable* to;
+  } cases[] = {
+      {play, {-1, 0}, nullptr},  // "More" lies below, not to the left
+      {play, {0, -1}, nullptr},  // "Side" is higher by a little, but far to the side
+      {play, {1, 0}, side},     {play, {0, 1}, bundle}, {bundle, {0, 1}, more},
+      {more, {0, -1}, bundle},  {more, {1, 0}, side},   {side, {-1, 0}, play},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(FocusNavigator::Neighbour(targets, k.from, k.dir), k.to)
+        << k.from->Bindings().front() << " towards " << k.dir.x << "," << k.dir.y;
+}
+
 TEST_F(FocusTest, FocusStartsOnTheMainActionAndSubmitPressesIt) {
   Add("_Settings", {50, 50});
   Add("_Play", {500, 300});
