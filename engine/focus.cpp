@@ -96,6 +96,18 @@ glm::ivec2 DirectionStep() {
     }
   }
   FocusState& s = S();
+  // A new press of a step button is a step even when the same direction was held the frame
+  // before (let go and pressed again between two frames).
+  glm::ivec2 pressed{0};
+  if (Input::GetButtonDown("UILeft")) pressed.x -= 1;
+  if (Input::GetButtonDown("UIRight")) pressed.x += 1;
+  if (Input::GetButtonDown("UIUp")) pressed.y -= 1;
+  if (Input::GetButtonDown("UIDown")) pressed.y += 1;
+  if (pressed != glm::ivec2(0) && dir == s.heldDir) {
+    s.heldFor = 0;
+    s.nextStep = kRepeatDelay;
+    return dir;
+  }
   if (dir != s.heldDir) {
     s.heldDir = dir;
     s.heldFor = 0;

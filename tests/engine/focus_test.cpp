@@ -142,6 +142,23 @@ TEST_F(FocusTest, TheFirstStepAfterTheMouseOnlyShowsTheFocus) {
   EXPECT_TRUE(FocusNavigator::ringVisible());
 }
 
+TEST_F(FocusTest, EachPressOfAStepButtonStepsEvenInBackToBackFrames) {
+  Add("_Play", {100, 100});
+  Add("_Two", {100, 200});
+  Add("_Three", {100, 300});
+  Tap("UIDown");  // shows the ring on Play
+  // Let go and pressed again between two frames: held in both, pressed in the second.
+  auto press = [this] {
+    Input::BeginFrame();
+    Input::FeedPress("UIDown");
+    FocusNavigator::BeginFrame();
+    FocusNavigator::Step(rules, true);
+  };
+  press();
+  press();
+  EXPECT_EQ(Focused(), "_Three");
+}
+
 TEST_F(FocusTest, AHeldDirectionRepeatsAfterAPause) {
   for (int i = 0; i < 5; ++i)
     Add(i == 0 ? "_Play" : "_W" + std::to_string(i), {50.f + i * 200, 300});
@@ -198,7 +215,7 @@ TEST(InputBindings, PadAndKeyNamesFeedTheGameButtonsAndPrintInThePadsStyle) {
   EXPECT_EQ(names(PadBindings(), "start"), std::vector<std::string>{"Pause"});
   EXPECT_EQ(names(KeyBindings(), "escape"), (std::vector<std::string>{"Pause", "Cancel"}));
   EXPECT_EQ(names(KeyBindings(), "Return"), std::vector<std::string>{"Submit"});
-  EXPECT_EQ(names(KeyBindings(), "Up"), std::vector<std::string>{"Vertical"});
+  EXPECT_EQ(names(KeyBindings(), "Up"), (std::vector<std::string>{"Vertical", "UIUp"}));
   EXPECT_TRUE(names(PadBindings(), "guide").empty());
   EXPECT_EQ(PadGlyph("a", PadStyle::Xbox), "A");
   EXPECT_EQ(PadGlyph("a", PadStyle::PlayStation), "Cross");
