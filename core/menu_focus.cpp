@@ -14,14 +14,16 @@ engine::SingleInstance<MenuFocus> MenuFocus::Instance;
 const engine::FocusRules& MenuFocusRules() {
   static const engine::FocusRules rules = {
       // Each screen's main action, then the first mode or mission; the quit dialog's "No".
+      // The wheel starts on its free spin, never on the one that costs gold.
       .mainActions = {"_CollectFirstTimeRewardButton", "_CollectButton",
-                      "_ReceiveDailyRewardButton", "_SpinButton", "_ResumeButton", "_NextButton",
+                      "_ReceiveDailyRewardButton", "_FreeButton", "_ResumeButton", "_NextButton",
                       "_RestartButton", "_StartButton", "_PlayButton", "_ModeButton(",
                       "_LevelButton(", "_BackToMainMenu"},
-      // The panel's own way back; on the main menu itself, the quit dialog.
+      // The panel's own way back; the pause panel's is Resume; on the main menu itself, the
+      // quit dialog.
       .backActions = {"_BackButton", "_BackFromShopButton", "_BackFromMegaBundleButton",
                       "_BackToLevelSelectionButton", "_BackToModeSelectionButton",
-                      "_BackToMainMenu", "_QuitButton"},
+                      "_BackToMainMenu", "_ResumeButton", "_QuitButton"},
       .tabRows = {{"_DamageButton", "_BurstButton", "_BulletButton", "_RangeButton"}},
   };
   return rules;

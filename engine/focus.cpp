@@ -16,6 +16,8 @@ namespace {
 constexpr double kRepeatDelay = 0.4;
 constexpr double kRepeatInterval = 0.15;
 constexpr float kStickStep = 0.5f;
+// A step's cone: a neighbour lies at most this far across per pixel along (45 degrees a side).
+constexpr float kConeSlope = 1.f;
 
 struct FocusState {
   Weak<Selectable> focused;
@@ -94,6 +96,18 @@ glm::ivec2 DirectionStep() {
     }
   }
   FocusState& s = S();
+  // A new press of a step button is a step even when the same direction was held the frame
+  // before (let go and pressed again between two frames).
+  glm::ivec2 pressed{0};
+  if (Input::GetButtonDown("UILeft")) pressed.x -= 1;
+  if (Input::GetButtonDown("UIRight")) pressed.x += 1;
+  if (Input::GetButtonDown("UIUp")) pressed.y -= 1;
+  if (Input::GetButtonDown("UIDown")) pressed.y += 1;
+  if (pressed != glm::ivec2(0) && dir == s.heldDir) {
+    s.heldFor = 0;
+    s.nextStep = kRepeatDelay;
+    return dir;
+  }
   if (dir != s.heldDir) {
     s.heldDir = dir;
     s.heldFor = 0;
@@ -163,16 +177,19 @@ Selectable* FocusNavigator::Neighbour(const std::vector<FocusTarget>& targets,
   dir = glm::normalize(dir);
   glm::vec2 o = Centre(origin->rect);
   Selectable* best = nullptr;
-  float bestScore = 0;
+  float bestAlong = 0, bestAcross = 0;
   for (const FocusTarget& t : targets) {
     if (t.widget == from) continue;
-    glm::vec2 d = Centre(t.rect) - o;
+    // The candidate's point nearest the origin: a narrow button below a wide one is below it.
+    glm::vec2 p{std::clamp(o.x, t.rect.x, t.rect.x + t.rect.w),
+                std::clamp(o.y, t.rect.y, t.rect.y + t.rect.h)};
+    glm::vec2 d = p - o;
     float along = glm::dot(d, dir);
-    if (along <= 1.f) continue;
     float across = std::fabs(d.x * dir.y - d.y * dir.x);
-    // Straight ahead beats nearer but far off to the side.
-    float score = along + 2.f * across;
-    if (!best || score < bestScore) best = t.widget, bestScore = score;
+    // Only what lies ahead within the cone counts; a widget off to the side is no neighbour.
+    if (along <= 0.f || across > along * kConeSlope) continue;
+    if (!best || along < bestAlong || (along == bestAlong && across < bestAcross))
+      best = t.widget, bestAlong = along, bestAcross = across;
   }
   return best;
 }

@@ -45,7 +45,8 @@ struct FocusNavigator {
   // Widgets a pointer could press now: active, interactable and on top at their centre, in
   // drawing order.
   static std::vector<FocusTarget> Reachable();
-  // The nearest target from `from` in direction `dir` (screen pixels, y down), or nullptr.
+  // The nearest target ahead of `from` within 45 degrees of `dir` (screen pixels, y down),
+  // ranked by distance along `dir`; nullptr when none lies in that cone.
   static Selectable* Neighbour(const std::vector<FocusTarget>& targets, const Selectable* from,
                                glm::vec2 dir);
   // Tests only: forget the focus and every held direction.

@@ -11,6 +11,7 @@ namespace {
 struct InputState {
   std::map<std::string, float, std::less<>> axes;
   std::set<std::string, std::less<>> held, prevHeld;
+  std::set<std::string, std::less<>> pressed;  // went down during this frame's events
   glm::vec2 pointer{0.f};
   bool touch = false;
   bool lookRead = false, lookReadBefore = false;  // this frame, the previous frame
@@ -40,7 +41,7 @@ bool Input::GetButton(std::string_view name) {
   return S().held.count(name) > 0;
 }
 bool Input::GetButtonDown(std::string_view name) {
-  return S().held.count(name) > 0 && S().prevHeld.count(name) == 0;
+  return S().held.count(name) > 0 && (S().prevHeld.count(name) == 0 || S().pressed.count(name));
 }
 bool Input::GetButtonUp(std::string_view name) {
   return S().held.count(name) == 0 && S().prevHeld.count(name) > 0;
@@ -58,6 +59,7 @@ bool Input::lookInUse() {
 void Input::BeginFrame() {
   S().prevHeld = std::move(S().held);
   S().held.clear();
+  S().pressed.clear();
   S().axes.clear();
   S().lookReadBefore = S().lookRead;
   S().lookRead = false;
@@ -105,6 +107,10 @@ void Input::FeedAxis(std::string_view name, float value) {
 
 void Input::FeedButton(std::string_view name) {
   S().held.emplace(name);
+}
+void Input::FeedPress(std::string_view name) {
+  S().held.emplace(name);
+  S().pressed.emplace(name);
 }
 void Input::SetPointerPosition(glm::vec2 p) {
   S().pointer = p;

@@ -43,6 +43,9 @@ struct Input {
   static void FeedAxis(std::string_view name, float value);
   // Marks a button held for this frame.
   static void FeedButton(std::string_view name);
+  // Marks a button held for this frame and pressed in it, even when it was held in the frame
+  // before (let go and pressed again between two frames): GetButtonDown sees every press.
+  static void FeedPress(std::string_view name);
   // Holds a button (adds to an axis) for the whole of the next frame only, as a key pressed
   // and let go between two frames would; the automation driver presses keys and pads so.
   static void QueueButton(std::string_view name);

@@ -1,6 +1,5 @@
 #include "platform/sdl/audio.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -37,17 +36,16 @@ bool AudioDevice::TryOpen() {
 bool AudioDevice::Open() {
   Close();
   silent_ = false;
+  reason_.clear();
   if (TryOpen()) return true;
-  std::string reason = SDL_GetError();
+  reason_ = SDL_GetError();
   // Overrides an SDL_AUDIODRIVER naming a driver that just failed.
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   if (TryOpen()) {
     silent_ = true;
-    std::fprintf(stderr, "outpost: no sound device (%s), running silent\n", reason.c_str());
     return true;
   }
-  std::fprintf(stderr, "outpost: no sound device (%s) and no silent driver either: %s\n",
-               reason.c_str(), SDL_GetError());
+  reason_ += std::string("; the silent driver: ") + SDL_GetError();
   return false;
 }
 

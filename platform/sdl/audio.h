@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace platform::sdl {
 
@@ -16,14 +17,17 @@ class AudioDevice {
   ~AudioDevice() { Close(); }
 
   // Starts SDL audio and opens float32 stereo at 44100 Hz. When no real device opens (no sound
-  // card), falls back to SDL's "dummy" driver so the game runs silent, saying so in one line.
-  // False only if even that fails.
+  // card), falls back to SDL's "dummy" driver so the game runs silent; failureReason() says
+  // why. False only if even that fails. Prints nothing: the platform reports it.
   bool Open();
   // Stops the callback and closes the device and the audio subsystem; paired with Open.
   void Close();
   bool open() const { return device_ != 0; }
   // True when the silent fallback is in use.
   bool silent() const { return silent_; }
+  // SDL's reason the real device (and, when Open failed, the fallback) did not open; "" when
+  // the real one did.
+  const std::string& failureReason() const { return reason_; }
   // Name of SDL's audio driver in use, or "" when closed.
   const char* driverName() const;
   // Stereo frames the callback has pulled so far.
@@ -34,6 +38,7 @@ class AudioDevice {
   bool TryOpen();
   SDL_AudioDeviceID device_ = 0;
   bool silent_ = false;
+  std::string reason_;
   std::atomic<uint64_t> pulled_{0};
 };
 

@@ -11,14 +11,22 @@
 namespace platform::sdl {
 namespace {
 
-// Every button and axis a key or pad button feeds, by SDL's own names for them.
-void FeedControl(std::span<const engine::ControlBinding> table, const char* name) {
+// Every button and axis a key or pad button feeds, by SDL's own names for them. A control
+// still held feeds its buttons as held and its axes; one pressed during this frame's events
+// feeds its buttons as pressed, and its axes too when it was already let go (a tap inside
+// one frame), so the tap is seen whatever the frame's length.
+enum class Fed { Held, Pressed, Tapped };
+void FeedControl(std::span<const engine::ControlBinding> table, const char* name, Fed how) {
   if (!name || !*name) return;
-  engine::ForEachAction(table, name, [](const engine::ControlAction& a) {
-    if (!a.button.empty())
-      engine::Input::FeedButton(a.button);
-    else
+  engine::ForEachAction(table, name, [how](const engine::ControlAction& a) {
+    if (!a.button.empty()) {
+      if (how == Fed::Held)
+        engine::Input::FeedButton(a.button);
+      else
+        engine::Input::FeedPress(a.button);
+    } else if (how != Fed::Pressed) {
       engine::Input::FeedAxis(a.axis, a.value);
+    }
   });
 }
 
@@ -107,15 +115,7 @@ void InputTranslator::KeyDown(const SDL_KeyboardEvent& k) {
   if (k.repeat) return;
   engine::Input::SetLastDevice(engine::InputDevice::Keyboard);
   if (key == SDL_SCANCODE_ESCAPE) Capture(false);
-  PressControl(engine::KeyBindings(), SDL_GetScancodeName(key));
-}
-
-void InputTranslator::PressControl(std::span<const engine::ControlBinding> table,
-                                   const char* name) {
-  if (!name || !*name) return;
-  engine::ForEachAction(table, name, [this](const engine::ControlAction& a) {
-    if (!a.button.empty()) Press(std::string(a.button));
-  });
+  pressedKeys_.insert(key);
 }
 
 void InputTranslator::MouseButton(const SDL_MouseButtonEvent& b, bool down) {
@@ -245,9 +245,8 @@ bool InputTranslator::Handle(const SDL_Event& e) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
       pads_[e.cbutton.which].buttons.insert(e.cbutton.button);
+      pads_[e.cbutton.which].pressed.insert(e.cbutton.button);
       engine::Input::SetLastDevice(engine::InputDevice::Pad, StyleOf(pads_[e.cbutton.which]));
-      PressControl(engine::PadBindings(), SDL_GameControllerGetStringForButton(
-                                              SDL_GameControllerButton(e.cbutton.button)));
       return true;
     case SDL_CONTROLLERBUTTONUP:
       pads_[e.cbutton.which].buttons.erase(e.cbutton.button);
@@ -270,10 +269,15 @@ void InputTranslator::FeedFrame(double dt) {
     }
   }
 
-  for (SDL_Scancode key : keys_) FeedControl(engine::KeyBindings(), SDL_GetScancodeName(key));
+  for (SDL_Scancode key : keys_)
+    FeedControl(engine::KeyBindings(), SDL_GetScancodeName(key), Fed::Held);
+  for (SDL_Scancode key : pressedKeys_)
+    FeedControl(engine::KeyBindings(), SDL_GetScancodeName(key),
+                keys_.count(key) ? Fed::Pressed : Fed::Tapped);
+  pressedKeys_.clear();
   if (fireHeld_) engine::Input::FeedButton("Fire1");
   if (zoomHeld_) engine::Input::FeedButton("Zoom");
-  for (const std::string& b : pulses_) engine::Input::FeedButton(b);
+  for (const std::string& b : pulses_) engine::Input::FeedPress(b);
   pulses_.clear();
 
   float look = float(dt) * kStickLookPerSecond;
@@ -292,9 +296,14 @@ void InputTranslator::FeedFrame(double dt) {
       engine::Input::FeedButton("Fire1");
     if (pad.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT] > kTriggerThreshold)
       engine::Input::FeedButton("Zoom");
-    for (int b : pad.buttons)
-      FeedControl(engine::PadBindings(),
-                  SDL_GameControllerGetStringForButton(SDL_GameControllerButton(b)));
+    auto padName = [](int b) {
+      return SDL_GameControllerGetStringForButton(SDL_GameControllerButton(b));
+    };
+    for (int b : pad.buttons) FeedControl(engine::PadBindings(), padName(b), Fed::Held);
+    for (int b : pad.pressed)
+      FeedControl(engine::PadBindings(), padName(b),
+                  pad.buttons.count(b) ? Fed::Pressed : Fed::Tapped);
+    pad.pressed.clear();
   }
   if (lookX_ != 0.f) engine::Input::FeedAxis("Mouse X", lookX_);
   if (lookY_ != 0.f) engine::Input::FeedAxis("Mouse Y", lookY_);
@@ -304,6 +313,7 @@ void InputTranslator::FeedFrame(double dt) {
 
 void InputTranslator::ReleaseAll() {
   keys_.clear();
+  pressedKeys_.clear();
   pulses_.clear();
   fireHeld_ = zoomHeld_ = false;
   // Pointers are let go off-screen, so that nothing under them counts as clicked.
@@ -320,6 +330,7 @@ void InputTranslator::ReleaseAll() {
   for (auto& [id, pad] : pads_) {
     std::fill(std::begin(pad.axes), std::end(pad.axes), 0.f);
     pad.buttons.clear();
+    pad.pressed.clear();
   }
   lookX_ = lookY_ = scroll_ = 0.f;
   Capture(false);

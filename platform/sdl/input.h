@@ -5,9 +5,9 @@
 // Desktop mouse rule: while game code turns a view with "Mouse X"/"Mouse Y" (a player in a
 // mission) and the game's time runs, a left click on the 3D view (no widget and no touch
 // control under it) captures the mouse (relative mode) and fires nothing; moves then turn the
-// view and the left button fires. Escape, losing focus, stopped time (pause or result panels), nobody looking
-// any more, typing or touch mode release it. Uncaptured, the mouse is pointer 0 of the UI, so
-// menus and on-screen controls work with it, and a click on the bare view still fires.
+// view and the left button fires. Escape, losing focus, stopped time (pause or result panels),
+// nobody looking any more, typing or touch mode release it. Uncaptured, the mouse is pointer 0 of
+// the UI, so menus and on-screen controls work with it, and a click on the bare view still fires.
 #pragma once
 #include <SDL.h>
 
@@ -62,12 +62,11 @@ class InputTranslator {
   struct Pad {
     float axes[SDL_CONTROLLER_AXIS_MAX] = {};  // -1..1 (triggers 0..1)
     std::set<int> buttons;
+    std::set<int> pressed;  // went down during this frame's events, even if already let go
     SDL_GameController* handle = nullptr;
   };
   void Capture(bool on);
   void Press(const std::string& button);
-  // Presses every button bound to the control `name` in `table` (a pulse, seen this frame).
-  void PressControl(std::span<const engine::ControlBinding> table, const char* name);
   void KeyDown(const SDL_KeyboardEvent& k);
   void MouseButton(const SDL_MouseButtonEvent& b, bool down);
   int FingerSlot(SDL_FingerID id, bool allocate);
@@ -77,7 +76,8 @@ class InputTranslator {
   float scaleX_ = 1.f, scaleY_ = 1.f;
   int pixelW_ = 1280, pixelH_ = 720;
   std::set<SDL_Scancode> keys_;
-  std::set<std::string> pulses_;  // pressed this frame, fed even if already released
+  std::set<SDL_Scancode> pressedKeys_;  // went down during this frame's events
+  std::set<std::string> pulses_;        // pressed this frame, fed even if already released
   bool fireHeld_ = false, zoomHeld_ = false;
   bool mousePointerDown_ = false;  // pointer 0 is down in the event system
   float lookX_ = 0.f, lookY_ = 0.f;

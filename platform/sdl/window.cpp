@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/services.h"
 #include "engine/time.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/device_messages.h"
 #include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/sdl_platform.h"
@@ -209,6 +212,8 @@ SdlPlatform::~SdlPlatform() {
 bool SdlPlatform::Open(const Options& options) {
   Close();
   Impl& s = *impl_;
+  // SDL's and ALSA's own lines go to the engine log; the game says below what it lacks.
+  RouteDeviceMessages();
   // Video alone first: what the first frame needs; the rest starts once it shows.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "outpost: SDL video could not start: %s\n", SDL_GetError());
@@ -233,13 +238,18 @@ bool SdlPlatform::Open(const Options& options) {
     return false;
   }
   s.vsync = SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) == 0 && options.vsync;
-  if (options.vsync && !s.vsync)
-    std::fprintf(stderr, "outpost: vsync unavailable: %s\n", SDL_GetError());
+  std::vector<std::string> missing;
+  if (options.vsync && !s.vsync) {
+    engine::Log::Write(std::string("vsync unavailable: ") + SDL_GetError());
+    missing.push_back("vsync (the game paces its own frames)");
+  }
 
   SDL_StopTextInput();  // SDL starts it by default; only a focused input field wants it
   s.input.SetApplyToSdl(true);
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    std::fprintf(stderr, "outpost: game controllers unavailable: %s\n", SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    engine::Log::Write(std::string("game controllers unavailable: ") + SDL_GetError());
+    missing.push_back("game controllers (no pads)");
+  }
   s.input.OpenControllers();
   StartupMark("game controllers");
   s.UpdateScreen();
@@ -250,8 +260,15 @@ bool SdlPlatform::Open(const Options& options) {
   else
     SDL_EnableScreenSaver();
 
-  s.audio.Open();  // failure means silence; the voices are then advanced by PollEvents
+  // Failure means silence; the voices are then advanced by PollEvents.
+  if (!s.audio.Open() || s.audio.silent()) {
+    engine::Log::Write("no sound device: " + s.audio.failureReason());
+    missing.push_back("a sound device (no sound)");
+  }
   StartupMark("audio device");
+  FlushDeviceMessages();
+  if (std::string line = RunsWithoutLine(missing); !line.empty())
+    std::fprintf(stderr, "%s\n", line.c_str());
 
   s.quit = false;
   s.state->quit = false;
@@ -349,6 +366,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
 void SdlPlatform::PollEvents() {
   Impl& s = *impl_;
   engine::Input::BeginFrame();
+  FlushDeviceMessages();                           // what SDL's threads said since the last frame
   if (s.minimized || s.background) SDL_Delay(15);  // nothing to show: spare the CPU
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);

@@ -80,6 +80,28 @@ TEST_F(FocusTest, AStepGoesToTheNearestWidgetStraightAhead) {
         << k.from->Bindings().front() << " towards " << k.dir.x << "," << k.dir.y;
 }
 
+TEST_F(FocusTest, AStepStaysInsideItsConeAndReachesNarrowWidgetsBelowWideOnes) {
+  // The main menu's left column and one button far off to the right, a little higher.
+  auto* play = Add("_Play", {60, 300}, {420, 120});
+  auto* bundle = Add("_Bundle", {60, 440}, {420, 84});
+  auto* more = Add("_More", {60, 540}, {200, 64});
+  auto* side = Add("_Side", {900, 299}, {100, 60});
+  auto targets = FocusNavigator::Reachable();
+  struct Case {
+    Selectable* from;
+    glm::vec2 dir;
+    Selectable* to;
+  } cases[] = {
+      {play, {-1, 0}, nullptr},  // "More" lies below, not to the left
+      {play, {0, -1}, nullptr},  // "Side" is higher by a little, but far to the side
+      {play, {1, 0}, side},     {play, {0, 1}, bundle}, {bundle, {0, 1}, more},
+      {more, {0, -1}, bundle},  {more, {1, 0}, side},   {side, {-1, 0}, play},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(FocusNavigator::Neighbour(targets, k.from, k.dir), k.to)
+        << k.from->Bindings().front() << " towards " << k.dir.x << "," << k.dir.y;
+}
+
 TEST_F(FocusTest, FocusStartsOnTheMainActionAndSubmitPressesIt) {
   Add("_Settings", {50, 50});
   Add("_Play", {500, 300});
@@ -118,6 +140,23 @@ TEST_F(FocusTest, TheFirstStepAfterTheMouseOnlyShowsTheFocus) {
   Tap("UILeft");
   EXPECT_EQ(Focused(), "_Other") << "and the next key brings it back where it was";
   EXPECT_TRUE(FocusNavigator::ringVisible());
+}
+
+TEST_F(FocusTest, EachPressOfAStepButtonStepsEvenInBackToBackFrames) {
+  Add("_Play", {100, 100});
+  Add("_Two", {100, 200});
+  Add("_Three", {100, 300});
+  Tap("UIDown");  // shows the ring on Play
+  // Let go and pressed again between two frames: held in both, pressed in the second.
+  auto press = [this] {
+    Input::BeginFrame();
+    Input::FeedPress("UIDown");
+    FocusNavigator::BeginFrame();
+    FocusNavigator::Step(rules, true);
+  };
+  press();
+  press();
+  EXPECT_EQ(Focused(), "_Three");
 }
 
 TEST_F(FocusTest, AHeldDirectionRepeatsAfterAPause) {
@@ -176,7 +215,7 @@ TEST(InputBindings, PadAndKeyNamesFeedTheGameButtonsAndPrintInThePadsStyle) {
   EXPECT_EQ(names(PadBindings(), "start"), std::vector<std::string>{"Pause"});
   EXPECT_EQ(names(KeyBindings(), "escape"), (std::vector<std::string>{"Pause", "Cancel"}));
   EXPECT_EQ(names(KeyBindings(), "Return"), std::vector<std::string>{"Submit"});
-  EXPECT_EQ(names(KeyBindings(), "Up"), std::vector<std::string>{"Vertical"});
+  EXPECT_EQ(names(KeyBindings(), "Up"), (std::vector<std::string>{"Vertical", "UIUp"}));
   EXPECT_TRUE(names(PadBindings(), "guide").empty());
   EXPECT_EQ(PadGlyph("a", PadStyle::Xbox), "A");
   EXPECT_EQ(PadGlyph("a", PadStyle::PlayStation), "Cross");

@@ -266,6 +266,47 @@ TEST_F(InputTest, HeldTappedAndReleasedButtons) {
   EXPECT_FALSE(in->mouseCaptured());
 }
 
+TEST_F(InputTest, EveryPressCountsHoweverShortAndHoweverSoonAfterTheLast) {
+  const auto UP = SDL_SCANCODE_UP, RET = SDL_SCANCODE_RETURN;
+  // An arrow tapped inside one frame moves the axis and steps the menu in that frame.
+  Frame({Key(UP, true), Key(UP, false)});
+  EXPECT_EQ(Input::GetAxis("Vertical"), 1.f);
+  EXPECT_TRUE(Input::GetButtonDown("UIUp"));
+  Frame();
+  EXPECT_EQ(Input::GetAxis("Vertical"), 0.f);
+  EXPECT_FALSE(Input::GetButton("UIUp"));
+  // Held across frames it feeds the axis once, not twice.
+  Frame({Key(SDL_SCANCODE_LEFT, true)});
+  EXPECT_EQ(Input::GetAxis("Horizontal"), -1.f);
+  Frame({Key(SDL_SCANCODE_LEFT, false)});
+
+  // Let go and pressed again between two frames: a second press, not one long hold.
+  Frame({Key(RET, true)});
+  EXPECT_TRUE(Input::GetButtonDown("Submit"));
+  Frame({Key(RET, false), Key(RET, true)});
+  EXPECT_TRUE(Input::GetButtonDown("Submit"));
+  Frame();
+  EXPECT_TRUE(Input::GetButton("Submit"));
+  EXPECT_FALSE(Input::GetButtonDown("Submit"));
+  Frame({Key(RET, false)});
+
+  // The pad's buttons alike: a D-pad tap inside a frame, and A pressed again at once.
+  Frame({PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true),
+         PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false)});
+  EXPECT_TRUE(Input::GetButtonDown("UIDown"));
+  Frame();
+  EXPECT_FALSE(Input::GetButton("UIDown"));
+  Frame({PadButton(SDL_CONTROLLER_BUTTON_A, true)});
+  Frame({PadButton(SDL_CONTROLLER_BUTTON_A, false), PadButton(SDL_CONTROLLER_BUTTON_A, true)});
+  EXPECT_TRUE(Input::GetButtonDown("Submit"));
+
+  // Two wheel notches in two frames are two weapon switches.
+  Frame({Wheel(1)});
+  EXPECT_TRUE(Input::GetButtonDown("NextWeapon"));
+  Frame({Wheel(1)});
+  EXPECT_TRUE(Input::GetButtonDown("NextWeapon"));
+}
+
 TEST_F(InputTest, MouseCaptureFollowsPlay) {
   int presses = 0;
   AddButton(presses);
