@@ -32,7 +32,7 @@ PrefStore& Prefs::Store() {
   return *Installed();
 }
 
-int32_t Prefs::AddInt(std::string_view key, int64_t delta) {
+int32_t PrefStore::AddInt(std::string_view key, int64_t delta) {
   int32_t v = SaturatingAdd(GetInt(key), delta);
   SetInt(key, v);
   return v;

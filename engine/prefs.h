@@ -45,6 +45,11 @@ class PrefStore {
   virtual std::vector<PrefEntry> All() = 0;
   // The outcome of the latest write or commit (or of opening, before any write).
   virtual WriteHealth writeHealth() const { return {}; }
+  // Adds `delta` to the integer under `key` (a key without one counts as 0) in one step,
+  // saturating at the 32-bit limits; returns the value stored.
+  virtual int32_t AddInt(std::string_view key, int64_t delta);
+  // Tries again to save writes that failed, and checks the save is still where it was.
+  virtual void RetryFailedWrites() {}
 };
 
 // An in-memory store for tests; it counts writes so tests can see that nothing was saved.
@@ -102,6 +107,8 @@ class SqlitePrefs : public PrefStore {
   void RollbackTransaction() override;
   std::vector<PrefEntry> All() override;
   WriteHealth writeHealth() const override;
+  int32_t AddInt(std::string_view key, int64_t delta) override;
+  void RetryFailedWrites() override;
   const std::string& path() const { return path_; }
   // Where a broken file was moved by Open, or "" when none was.
   const std::string& quarantinedPath() const { return quarantined_; }
@@ -130,8 +137,11 @@ struct Prefs {
   static bool HasKey(std::string_view key) { return Store().HasKey(key); }
   // Whether the installed store's writes reach the disk, for the save notice.
   static WriteHealth Health() { return Store().writeHealth(); }
-  // Read, add, write: the sum saturates at the 32-bit limits. Returns the value written.
-  static int32_t AddInt(std::string_view key, int64_t delta);
+  // Adds in one step of the store: the sum saturates at the 32-bit limits. Returns the value
+  // written.
+  static int32_t AddInt(std::string_view key, int64_t delta) { return Store().AddInt(key, delta); }
+  // Lets the installed store retry failed writes; cheap, for a periodic check.
+  static void RetryFailedWrites() { Store().RetryFailedWrites(); }
 };
 
 // Adds with saturation at the 32-bit signed limits.

@@ -454,7 +454,7 @@ TEST(SqlitePrefs, NoStoreWhenTheFolderCannotBeMade) {
   EXPECT_NE(err.find("plain-file/save/prefs.db"), std::string::npos) << err;
 }
 
-TEST(SqlitePrefs, WaitsForAShortLockAndReportsALongOneByKey) {
+TEST(SqlitePrefs, WaitsForAShortLockKeepsWritesPastALongOneAndSavesThemLater) {
   TempDir dir;
   std::string path = dir.File("prefs.db");
   auto s = SqlitePrefs::Open(path);
@@ -472,17 +472,112 @@ TEST(SqlitePrefs, WaitsForAShortLockAndReportsALongOneByKey) {
   release.join();
   EXPECT_EQ(s->GetInt("CASH"), 10);
 
-  // Held past the timeout: the write fails with a message naming the key, nothing crashes.
+  // Held past the timeout: the write fails with a message naming the key and is kept; reads
+  // see it. Later writes while the lock is still held do not wait as long again.
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   testing::internal::CaptureStderr();
+  auto started = std::chrono::steady_clock::now();
   s->SetInt("GOLD", 20);
+  auto firstWait = std::chrono::steady_clock::now() - started;
+  started = std::chrono::steady_clock::now();
+  EXPECT_EQ(s->AddInt("GOLD", 1), 21);
+  s->SetString("PLAYERNAME", "kept");
+  auto laterWait = std::chrono::steady_clock::now() - started;
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("\"GOLD\""), std::string::npos) << err;
+  EXPECT_LT(laterWait * 4, firstWait) << "a held lock is waited for once, not on every write";
+  EXPECT_FALSE(s->writeHealth().saving);
+  EXPECT_EQ(s->GetInt("GOLD"), 21);
+  EXPECT_EQ(s->GetString("PLAYERNAME"), "kept");
+  EXPECT_EQ(Keys(*s), (std::vector<std::string>{"CASH", "GOLD", "PLAYERNAME"}));
   sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  EXPECT_FALSE(s->HasKey("GOLD"));
-  s->SetInt("GOLD", 21);
+
+  // The next write saves them too.
+  testing::internal::CaptureStderr();
+  s->SetInt("KILLS", 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(s->writeHealth().saving);
+  s.reset();
+  s = SqlitePrefs::Open(path);
+  ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetInt("GOLD"), 21);
+  EXPECT_EQ(s->GetString("PLAYERNAME"), "kept");
+  EXPECT_EQ(s->GetInt("KILLS"), 1);
+}
+
+TEST(SqlitePrefs, OneCopyOfTheGameHoldsTheSaveAndASecondIsRefused) {
+  TempDir dir;
+  std::string path = dir.File("prefs.db");
+  auto first = SqlitePrefs::Open(path);
+  ASSERT_NE(first, nullptr);
+  first->SetInt("CASH", 5);
+  std::string bytes = ReadBytes(path);
+  std::string why;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SqlitePrefs::Open(path, &why), nullptr);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(why, "the game is open in another window");
+  EXPECT_EQ(ReadBytes(path), bytes);
+  EXPECT_EQ(first->GetInt("CASH"), 5);
+  // Once the first lets go, the next opens it, and no lock file is left behind.
+  first.reset();
+  EXPECT_FALSE(fs::exists(path + ".lock"));
+  auto second = SqlitePrefs::Open(path);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetInt("CASH"), 5);
+}
+
+// The data folder is not one a save can live in: the words name the real cause.
+TEST(SqlitePrefs, AnUnusableDataFolderIsNamedForWhatItIs) {
+  TempDir dir;
+  WriteBytes(dir.File("file"), "x");
+  fs::create_symlink(dir.File("loop-b"), dir.File("loop-a"));
+  fs::create_symlink(dir.File("loop-a"), dir.File("loop-b"));
+  fs::create_symlink(dir.File("nowhere"), dir.File("dangling"));
+  struct Case {
+    std::string folder;
+    const char* words;
+  };
+  const Case cases[] = {
+      {dir.File("file"), "the data folder is not a folder"},
+      {"/dev/null", "the data folder is not a folder"},
+      {dir.File("file/below"), "runs through a file"},
+      {dir.File("loop-a"), "loop of symbolic links"},
+      {dir.File("dangling"), "a link to nothing"},
+      {"/proc", "read-only file system"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    testing::internal::CaptureStderr();
+    auto s = SqlitePrefs::Open(c.folder + "/prefs.sqlite", &why);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s, nullptr) << c.folder;
+    EXPECT_NE(why.find(c.words), std::string::npos) << c.folder << ": " << why;
+    EXPECT_EQ(why.find("permission"), std::string::npos) << c.folder << ": " << why;
+  }
+}
+
+// Adds are one statement: another writer's adds between them are never lost.
+TEST(SqlitePrefs, AddsFromTwoWritersAllCount) {
+  TempDir dir;
+  std::string path = dir.File("prefs.db");
+  auto s = SqlitePrefs::Open(path);
+  ASSERT_NE(s, nullptr);
+  s->SetInt("CASH", 250);
+  constexpr int kAdds = 400;
+  std::thread other([&] {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_busy_timeout(db, 5000);
+    for (int i = 0; i < kAdds; ++i)
+      sqlite3_exec(db, "UPDATE prefs SET ival = ival + 1000 WHERE key = 'CASH'", nullptr, nullptr,
+                   nullptr);
+    sqlite3_close(db);
+  });
+  for (int i = 0; i < kAdds; ++i) s->AddInt("CASH", 1000);
+  other.join();
+  EXPECT_EQ(s->GetInt("CASH"), 250 + 2 * kAdds * 1000);
 }
 
 // ---- Saturation ----
@@ -517,16 +612,33 @@ TEST(Saturation, SaturatingAddClampsAtBothLimits) {
   }
 }
 
-TEST(Saturation, PrefsAddIntSavesTheClampedSum) {
-  auto previous = engine::Prefs::Install(std::make_unique<MemoryPrefs>());
-  for (const AddCase& c : kAddCases) {
-    engine::Prefs::SetInt("CASH", c.start);
-    EXPECT_EQ(engine::Prefs::AddInt("CASH", c.delta), c.want) << c.start << " + " << c.delta;
-    EXPECT_EQ(engine::Prefs::GetInt("CASH"), c.want);
+TEST(Saturation, PrefsAddIntSavesTheClampedSumInBothStores) {
+  TempDir dir;
+  for (Kind kind : {Kind::kMemory, Kind::kSqlite}) {
+    std::unique_ptr<PrefStore> store;
+    if (kind == Kind::kMemory)
+      store = std::make_unique<MemoryPrefs>();
+    else
+      store = SqlitePrefs::Open(dir.File("prefs.db"));
+    ASSERT_NE(store, nullptr);
+    auto previous = engine::Prefs::Install(std::move(store));
+    for (const AddCase& c : kAddCases) {
+      engine::Prefs::SetInt("CASH", c.start);
+      EXPECT_EQ(engine::Prefs::AddInt("CASH", c.delta), c.want) << c.start << " + " << c.delta;
+      EXPECT_EQ(engine::Prefs::GetInt("CASH"), c.want);
+    }
+    // A key never written, or holding text, starts from 0.
+    EXPECT_EQ(engine::Prefs::AddInt("GOLD", -3), -3);
+    engine::Prefs::SetString("NAME", "12");
+    EXPECT_EQ(engine::Prefs::AddInt("NAME", 2), 2);
+    EXPECT_EQ(engine::Prefs::GetString("NAME"), "");
+    engine::Prefs::Install(std::move(previous));
   }
-  // A key never written starts from 0.
-  EXPECT_EQ(engine::Prefs::AddInt("GOLD", -3), -3);
-  engine::Prefs::Install(std::move(previous));
+  // What the file holds is the clamped sum too.
+  auto s = SqlitePrefs::Open(dir.File("prefs.db"));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetInt("CASH"), kAddCases[std::size(kAddCases) - 1].want);
+  EXPECT_EQ(s->GetInt("NAME"), 2);
 }
 
 }  // namespace
