@@ -344,6 +344,9 @@ bool Frame(App& a) {
     a.inMission = inMission;
     a.scene = std::move(scene);
   }
+  const bool ending = engine::Application::isQuitting() || a.backend->quitRequested();
+  // A script is over only when the driver says so; the game ending under it is its own outcome.
+  if (a.scripted && ending) a.driver.GameEnded();
   if (a.scripted && a.driver.finished()) {
     a.status = a.driver.exitStatus();
     return false;
@@ -353,7 +356,7 @@ bool Frame(App& a) {
     return false;
   }
   if (o.frames >= 0 && a.screenshotFrame < 0 && a.frames >= o.frames) return false;
-  if (engine::Application::isQuitting() || a.backend->quitRequested()) return false;
+  if (ending) return false;
   // Automation runs as fast as it can; a player's frames wait for the display.
   if (!a.scripted) a.pacer.EndFrame(a.backend->pacing(), a.backend->refreshRate());
   return true;

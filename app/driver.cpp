@@ -1,9 +1,8 @@
 #include "app/driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 #include "engine/object.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
+#include "engine/text_file.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 
@@ -164,16 +164,12 @@ bool Driver::ParseFloat(const std::string& text, double& out) {
 
 bool Driver::Load(const std::string& path) {
   path_ = path;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    std::fprintf(stderr, "%s: is a folder, not a script\n", path.c_str());
+  const engine::FileText file = engine::ReadTextFile(path);
+  if (!file.ok()) {
+    std::fprintf(stderr, "%s; no script run\n", file.error.c_str());
     return false;
   }
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot read the script\n", path.c_str());
-    return false;
-  }
+  std::istringstream in(file.text);
   std::string line;
   int n = 0;
   while (std::getline(in, line)) {
@@ -188,10 +184,6 @@ bool Driver::Load(const std::string& path) {
     std::istringstream ws(c.rest);
     for (std::string w; ws >> w;) c.words.push_back(w);
     lines_.push_back(std::move(c));
-  }
-  if (in.bad()) {
-    std::fprintf(stderr, "%s:%d: cannot read the script any further\n", path.c_str(), n + 1);
-    return false;
   }
   for (auto& c : lines_) {
     if (!commands_.count(c.name)) {
@@ -217,6 +209,24 @@ void Driver::Finish() {
   if (finished_) return;
   finished_ = true;
   std::printf("%s:%d: quit, script passed\n", path_.c_str(), currentLine());
+}
+
+void Driver::GameEnded() {
+  if (finished_) return;
+  // The line running now (a wait, a key press) is the one the game ended in; what comes after
+  // it never ran.
+  const size_t after = std::min(next_ + 1, lines_.size());
+  const size_t left = lines_.size() - after;
+  if (left == 0 || (left == 1 && lines_.back().name == "quit")) {
+    finished_ = true;
+    std::printf("%s:%d: the game ended; nothing but the closing quit was left, script passed\n",
+                path_.c_str(), currentLine());
+    return;
+  }
+  const Command& skipped = lines_[after];
+  Fail("the game ended here with " + std::to_string(left) + " command" + (left == 1 ? "" : "s") +
+       " not run, from line " + std::to_string(skipped.line) + " (" + skipped.name +
+       "); a script that ends the game ends with quit");
 }
 
 void Driver::Say(const std::string& message) {

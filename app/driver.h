@@ -47,6 +47,9 @@ class Driver {
   void Fail(const std::string& message);
   // Ends the run early, passing.
   void Finish();
+  // The game ended under the script (the quit dialog's YES, an exit advert, a closed window):
+  // passes when nothing but a last `quit` was left to run, else fails naming what was skipped.
+  void GameEnded();
   // Prints a line to stdout.
   void Say(const std::string& message);
 
@@ -88,7 +91,7 @@ void RegisterAdsCommands(Driver& d);      // driver_ads.cpp: ad watch/cancel, ex
 void RegisterMissionCommands(Driver& d);  // driver_mission.cpp: report-kill, damage, expect-field
 void RegisterKitCommands(
     Driver& d);  // driver_kit.cpp: fire, reload, switch, aim, walk, expect-weapon
-void RegisterBotCommands(Driver& d);  // driver_bot.cpp: bot play, bot die
+void RegisterBotCommands(Driver& d);    // driver_bot.cpp: bot play, bot die
 void RegisterInputCommands(Driver& d);  // driver_input.cpp: pad, key, hold, expect-focus
 // Registers every group.
 void RegisterAllCommands(Driver& d);

@@ -41,8 +41,20 @@ void SleepUntil(std::chrono::steady_clock::time_point deadline) {
   while (std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
 }
 
+PacerClock SteadyPacerClock() {
+  PacerClock c;
+  c.now = [] { return std::chrono::steady_clock::now(); };
+  c.waitUntil = [](PacerClock::TimePoint deadline, bool precise) {
+    if (precise)
+      SleepUntil(deadline);
+    else
+      std::this_thread::sleep_until(deadline);
+  };
+  return c;
+}
+
 void FramePacer::EndFrame(engine::FramePacing pacing, double refreshHz) {
-  Clock::time_point now = Clock::now();
+  Clock::time_point now = clock_.now();
   if (!started_) {
     started_ = true;
     start_ = windowStart_ = nextStart_ = lastWake_ = now;
@@ -82,11 +94,8 @@ void FramePacer::EndFrame(engine::FramePacing pacing, double refreshHz) {
   nextStart_ =
       start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(next));
   // A frame that presented nothing needs no precise wake-up: spare the spin.
-  if (presented)
-    SleepUntil(nextStart_);
-  else
-    std::this_thread::sleep_until(nextStart_);
-  lastWake_ = Clock::now();
+  clock_.waitUntil(nextStart_, presented);
+  lastWake_ = clock_.now();
 }
 
 namespace {

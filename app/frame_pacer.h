@@ -5,6 +5,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "engine/backend.h"
 #include "engine/render.h"
@@ -23,8 +24,23 @@ double NextFrameStart(double previousStart, double now, double interval);
 // since OS sleeps overshoot by a fraction of a millisecond.
 void SleepUntil(std::chrono::steady_clock::time_point deadline);
 
+// Where a pacer reads the time and how it waits. The game's is the steady clock with real
+// sleeps; a test gives its own, so pacing is checked without depending on a machine's load.
+struct PacerClock {
+  using TimePoint = std::chrono::steady_clock::time_point;
+  std::function<TimePoint()> now;
+  // Returns at or after `deadline`; `precise` asks for a wake-up close to it.
+  std::function<void(TimePoint deadline, bool precise)> waitUntil;
+};
+// The steady clock, waiting with SleepUntil when precise and a plain sleep otherwise.
+PacerClock SteadyPacerClock();
+
 class FramePacer {
  public:
+  // Paces on the steady clock.
+  FramePacer() : FramePacer(SteadyPacerClock()) {}
+  // Paces on `clock`.
+  explicit FramePacer(PacerClock clock) : clock_(std::move(clock)) {}
   // Measures the frame and, unless `pacing` is None or Host, waits until the next frame is
   // due: always for App; for Display when the frame presented nothing, with a cap below the
   // refresh, or once vsync was seen not to hold (frames arriving far faster than the display).
@@ -41,6 +57,7 @@ class FramePacer {
 
  private:
   using Clock = std::chrono::steady_clock;
+  PacerClock clock_;
   Clock::time_point start_{}, nextStart_{}, windowStart_{}, lastWake_{};
   bool started_ = false;
   int windowFrames_ = 0;

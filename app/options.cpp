@@ -21,6 +21,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         return false;
       }
       out = argv[++i];
+      // An empty value would quietly mean the default: the real save folder for --data-dir,
+      // no script (so a run with no end) for --script.
+      if (out.empty()) {
+        error = a + " needs a value, got an empty one";
+        return false;
+      }
       return true;
     };
     std::string v;

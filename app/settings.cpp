@@ -12,6 +12,7 @@
 
 #include "engine/log.h"
 #include "engine/number_text.h"
+#include "engine/text_file.h"
 
 namespace app {
 
@@ -335,26 +336,21 @@ bool SaveSettings(const std::string& dataDir, const Settings& settings) {
 Settings LoadSettings(const std::string& dataDir) {
   std::string path = (std::filesystem::path(dataDir) / kSettingsFileName).string();
   Settings result;
-  bool unreadable = false;  // the file is there but did not parse
-  std::error_code dirError;
-  const bool folder = std::filesystem::is_directory(path, dirError);
-  std::ifstream in;
-  if (!folder) in.open(path, std::ios::binary);
-  if (folder) {
-    engine::Log::Warning(path + ": is a folder, not a settings file; using the default settings");
-  } else if (!in) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-      if (!SaveSettings(dataDir, result))
-        engine::Log::Warning(path + ": cannot write the default settings; using the defaults");
-    } else {
-      engine::Log::Warning(path + ": cannot read the settings; using the defaults");
-    }
+  bool unreadable = false;  // something is there but did not read as settings
+  const engine::FileText file = engine::ReadTextFile(path);
+  if (file.problem == engine::FileProblem::Missing) {
+    if (!SaveSettings(dataDir, result))
+      engine::Log::Warning(path + ": cannot write the default settings; using the defaults");
+  } else if (file.problem == engine::FileProblem::NotAFile) {
+    // A folder or a device is not the player's file: it is left where it is.
+    engine::Log::Warning(file.error + "; using the default settings");
+  } else if (!file.ok()) {
+    // Too large or failing to read: kept aside on the first save rather than written over.
+    engine::Log::Warning(file.error + "; using the default settings");
+    unreadable = file.problem == engine::FileProblem::TooLarge;
   } else {
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string error;
-    if (auto parsed = ParseSettings(text.str(), path, error)) {
+    if (auto parsed = ParseSettings(file.text, path, error)) {
       result = *parsed;
     } else {
       engine::Log::Warning(error + "; using the default settings");

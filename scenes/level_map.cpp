@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <locale>
 #include <sstream>
 
 #include "engine/number_text.h"
+#include "engine/text_file.h"
 
 namespace scenes {
 
@@ -444,25 +443,13 @@ bool CheckKillTarget(const LevelMap& map, int killTarget, std::string& error) {
 }
 
 std::optional<LevelMap> LoadLevelMap(const std::string& path, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + ": is a folder, not a level map";
+  // The largest grid with its header is well under the reader's cap; anything bigger is not a map.
+  const engine::FileText file = engine::ReadTextFile(path);
+  if (!file.ok()) {
+    error = file.error;
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot read";
-    return std::nullopt;
-  }
-  // The largest grid with its header is well under this; anything bigger is not a map.
-  constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
-  if (auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxFileBytes) {
-    error = path + ": " + std::to_string(size) + " bytes is too large for a level map";
-    return std::nullopt;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseLevelMap(ss.str(), path, error);
+  return ParseLevelMap(file.text, path, error);
 }
 
 }  // namespace scenes

@@ -113,8 +113,8 @@ struct LevelMap {
 // to "FILE:LINE:COLUMN: what is wrong" (line and column count from 1).
 std::optional<LevelMap> ParseLevelMap(std::string_view text, const std::string& file,
                                       std::string& error);
-// Reads and parses a map file; a file that cannot be read gives "FILE: cannot read", a folder
-// or a file over 1 MiB a message of its own.
+// Reads and parses a map file; a file that is missing, unreadable, not a regular file (a folder,
+// a pipe, a device) or over 1 MiB gives "FILE: what is wrong" and no map.
 std::optional<LevelMap> LoadLevelMap(const std::string& path, std::string& error);
 // True when `map` can serve a mission whose kill target is `killTarget`: its own target is that
 // number and it has at least that many spawns. Otherwise sets `error` to "FILE:LINE:1: ..."

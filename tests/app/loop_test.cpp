@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -151,45 +152,104 @@ TEST_F(FramePacingTest, LateFramesKeepTheScheduleUnlessAWholeFrameLate) {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsFor(int frames, engine::FramePacing pacing, app::FramePacer& pacer) {
-  auto begin = Clock::now();
-  for (int i = 0; i < frames; ++i) pacer.EndFrame(pacing, 60);
-  return std::chrono::duration<double>(Clock::now() - begin).count();
+// A clock that moves only when told: work takes what the test says, a wait ends at its deadline.
+struct FakeTime {
+  Clock::time_point now{};
+  int waits = 0;
+  app::PacerClock Pacing() {
+    return {[this] { return now; },
+            [this](Clock::time_point deadline, bool) {
+              ++waits;
+              now = std::max(now, deadline);
+            }};
+  }
+  // Seconds since `from`.
+  double Since(Clock::time_point from) const {
+    return std::chrono::duration<double>(now - from).count();
+  }
+  void Work(double seconds) {
+    now += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  }
+};
+
+TEST_F(FramePacingTest, SelfPacedFramesKeepTheirSchedule) {
+  FakeTime time;
+  app::FramePacer pacer(time.Pacing());
+  const Clock::time_point first = time.now;
+  pacer.EndFrame(engine::FramePacing::App, 60);  // the first frame sets the schedule
+  for (int i = 1; i <= 12; ++i) {
+    time.Work(0.004);
+    pacer.EndFrame(engine::FramePacing::App, 60);
+    EXPECT_NEAR(time.Since(first), i / 60.0, 1e-6) << "frame " << i << " ends on its tick";
+  }
+  // A frame half an interval late starts the next at once and keeps the rhythm; one a whole
+  // stall late begins afresh.
+  time.Work(1.5 / 60);
+  pacer.EndFrame(engine::FramePacing::App, 60);
+  EXPECT_NEAR(time.Since(first), 13.5 / 60, 1e-6);
+  pacer.EndFrame(engine::FramePacing::App, 60);
+  EXPECT_NEAR(time.Since(first), 14.0 / 60, 1e-6);
+  time.Work(0.5);
+  const Clock::time_point stall = time.now;
+  pacer.EndFrame(engine::FramePacing::App, 60);
+  pacer.EndFrame(engine::FramePacing::App, 60);
+  EXPECT_NEAR(time.Since(stall), 1 / 60.0, 1e-6) << "no burst to catch up";
+  engine::FrameRate::cap = 30;
+  const Clock::time_point capped = time.now;
+  for (int i = 0; i < 6; ++i) pacer.EndFrame(engine::FramePacing::App, 60);
+  EXPECT_NEAR(time.Since(capped), 6 / 30.0, 1e-6);
 }
 
-TEST_F(FramePacingTest, SelfPacedFramesNeverComeEarly) {
+TEST_F(FramePacingTest, RealSleepsNeverWakeEarly) {
+  // Timed from before the frame that sets the schedule, so however late this thread runs, the
+  // deadlines are only ever later than `begin` plus their ticks.
   app::FramePacer pacer;
-  pacer.EndFrame(engine::FramePacing::App, 60);  // the first frame sets the schedule
-  EXPECT_GE(SecondsFor(12, engine::FramePacing::App, pacer), 11.0 / 60);
-  engine::FrameRate::cap = 30;
-  EXPECT_GE(SecondsFor(6, engine::FramePacing::App, pacer), 5.0 / 30);
+  const Clock::time_point begin = Clock::now();
+  for (int i = 0; i < 6; ++i) pacer.EndFrame(engine::FramePacing::App, 60);
+  EXPECT_GE(std::chrono::duration<double>(Clock::now() - begin).count(), 5.0 / 60);
 }
 
 TEST_F(FramePacingTest, VsyncThatDoesNotWaitIsPacedAnyway) {
-  app::FramePacer pacer;
+  FakeTime time;
+  app::FramePacer pacer(time.Pacing());
   // Frames that present nothing never waited for the display: they are paced, and say nothing
   // about vsync.
-  EXPECT_GE(SecondsFor(6, engine::FramePacing::Display, pacer), 5.0 / 60);
+  const Clock::time_point first = time.now;
+  for (int i = 0; i < 6; ++i) pacer.EndFrame(engine::FramePacing::Display, 60);
+  EXPECT_NEAR(time.Since(first), 5 / 60.0, 1e-6);
   EXPECT_FALSE(pacer.vsyncIgnored());
-  // Back-to-back presented frames claiming vsync: after a short run the pacer stops believing it.
-  for (int i = 0; i < 40 && !pacer.vsyncIgnored(); ++i) {
+  // Presented frames that took the display's time are believed, however many.
+  for (int i = 0; i < 40; ++i) {
+    time.Work(1 / 60.0);
+    pacer.Presented();
+    pacer.EndFrame(engine::FramePacing::Display, 60);
+  }
+  EXPECT_FALSE(pacer.vsyncIgnored());
+  // Back-to-back presented frames claiming vsync: after 30 in a row the pacer stops believing.
+  const int waits = time.waits;
+  int fast = 0;
+  for (; fast < 40 && !pacer.vsyncIgnored(); ++fast) {
     pacer.Presented();
     pacer.EndFrame(engine::FramePacing::Display, 60);
   }
   EXPECT_TRUE(pacer.vsyncIgnored());
-  auto begin = Clock::now();
+  EXPECT_EQ(fast, 30);
+  EXPECT_EQ(time.waits, waits + 1) << "only the frame that gave up on vsync waited";
+  const Clock::time_point paced = time.now;
   for (int i = 0; i < 6; ++i) {
     pacer.Presented();
     pacer.EndFrame(engine::FramePacing::Display, 60);
   }
-  EXPECT_GE(std::chrono::duration<double>(Clock::now() - begin).count(), 5.0 / 60);
+  EXPECT_NEAR(time.Since(paced), 6 / 60.0, 1e-6);
 
-  app::FramePacer host;
+  FakeTime hostTime;
+  app::FramePacer host(hostTime.Pacing());
   for (int i = 0; i < 40; ++i) {
     host.Presented();
     host.EndFrame(engine::FramePacing::Host, 60);
   }
   EXPECT_FALSE(host.vsyncIgnored()) << "a browser paces its own loop: never second-guessed";
+  EXPECT_EQ(hostTime.waits, 0);
 }
 
 TEST_F(FramePacingTest, FrameRateFigureOnlyWhenAskedFor) {

@@ -1,9 +1,11 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <locale>
 #include <sstream>
 
@@ -168,6 +170,44 @@ TEST_F(SettingsFile, AFolderInItsPlaceIsNamedAndTheDefaultsAreUsed) {
       named = true;
   EXPECT_TRUE(named);
   EXPECT_TRUE(fs::is_directory(dir / "settings.toml")) << "left as it is";
+}
+
+TEST_F(SettingsFile, WhatCannotBeReadInWholeGivesTheDefaultsWithAMessage) {
+  const fs::path file = dir / "settings.toml";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "is a device"},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "is a pipe"},
+      {"a gigabyte",
+       [&] {
+         std::ofstream(file).close();
+         fs::resize_file(file, 1ull << 30);
+       },
+       "is larger than"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(file);
+    engine::Log::Clear();
+    c.make();
+    app::Settings s = app::LoadSettings(dir.string());
+    EXPECT_EQ(s.storePageUrl, app::Settings{}.storePageUrl) << c.what;
+    bool named = false;
+    for (const std::string& line : engine::Log::Lines())
+      if (line.find(file.string() + ": " + c.says) != std::string::npos &&
+          line.find("using the default settings") != std::string::npos)
+        named = true;
+    EXPECT_TRUE(named) << c.what;
+  }
+  // The oversized file is the player's: the first save keeps it aside.
+  app::Settings s = app::CurrentSettings();
+  s.musicVolume = 0.25f;
+  ASSERT_TRUE(menus::ApplySettings(s));
+  EXPECT_EQ(fs::file_size(dir / "settings.toml.bad"), 1ull << 30);
+  EXPECT_FLOAT_EQ(app::LoadSettings(dir.string()).musicVolume, 0.25f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and exit 1, --dump-prefs prints every key sorted, an unreadable save is kept aside, and the
 // save's default folder follows XDG.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,6 +169,66 @@ TEST_F(Cli, AFolderGivenAsScriptIsAnError) {
   EXPECT_EQ(o.status, 2) << o.output;
   EXPECT_NE(o.output.find(dir.string() + ": is a folder"), std::string::npos) << o.output;
   EXPECT_EQ(o.output.find("script passed"), std::string::npos) << o.output;
+}
+
+TEST_F(Cli, AScriptThatIsNoFileIsRefusedAtOnce) {
+  const fs::path fifo = dir / "pipe.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path big = dir / "big.txt";
+  std::ofstream(big).close();
+  fs::resize_file(big, 1ull << 30);
+  for (const std::string& path :
+       {fifo.string(), std::string("/dev/zero"), std::string("/dev/urandom"), big.string()}) {
+    Outcome o = Play(path, dir / "data");
+    EXPECT_EQ(o.status, 2) << path << "\n" << o.output;
+    EXPECT_NE(o.output.find(path + ": is "), std::string::npos) << o.output;
+    EXPECT_EQ(o.output.find("script passed"), std::string::npos) << o.output;
+  }
+}
+
+TEST_F(Cli, AnEmptyPathIsRefusedNotTakenAsTheDefault) {
+  const fs::path home = dir / "home";
+  fs::create_directories(home);
+  const std::vector<std::string> env{"XDG_DATA_HOME", "HOME=" + home.string()};
+  const std::string script = Script("ok.txt", "wait 0.1\nquit\n");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--headless", "--data-dir", "", "--script", script},
+           {"--headless", "--data-dir", (dir / "data").string(), "--script", ""},
+           {"--headless", "--data-dir", (dir / "data").string(), "--assets", "", "--script",
+            script},
+           {"--headless", "--screenshot", "", "--frames", "1"},
+       }) {
+    std::string flag;
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+      if (args[i + 1].empty()) flag = args[i];
+    Outcome o = RunGame(args, env);
+    EXPECT_EQ(o.status, 2) << flag << "\n" << o.output;
+    EXPECT_NE(o.output.find(flag + " needs a value"), std::string::npos) << o.output;
+  }
+  EXPECT_TRUE(fs::is_empty(home)) << "the player's own save folder was not touched";
+}
+
+TEST_F(Cli, AScriptThatEndsTheGameMustEndWithQuit) {
+  struct Case {
+    const char* after;  // the lines after the quit dialog's YES
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"wait 1\nexpect-int CASH 42\n", 1,
+       ":4: the game ended here with 1 command not run, from line 5 (expect-int)"},
+      {"wait 1\nexpect-int CASH 42\nquit\n", 1, "2 commands not run, from line 5"},
+      {"wait 1\nquit\n", 0, ":4: the game ended; nothing but the closing quit was left"},
+      {"quit\n", 0, "quit, script passed"},
+      {"", 0, "script passed"},
+  };
+  for (const Case& c : cases) {
+    std::string path =
+        Script("yes.txt", std::string("wait 1.5\nclick _QuitButton\nclick _YesButton\n") + c.after);
+    Outcome o = Play(path, dir / "data");
+    EXPECT_EQ(o.status, c.status) << c.after << "\n" << o.output;
+    EXPECT_NE(o.output.find(c.says), std::string::npos) << c.after << "\n" << o.output;
+  }
 }
 
 TEST_F(Cli, ScriptNumbersOutOfRangeFailTheirLine) {

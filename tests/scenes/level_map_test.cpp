@@ -3,7 +3,11 @@
 #include "scenes/level_map.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -137,10 +141,30 @@ TEST(LevelMap, RejectsMalformedHeaders) {
   }
 }
 
-TEST(LevelMap, MissingFileIsNamed) {
-  std::string error;
-  EXPECT_FALSE(scenes::LoadLevelMap("/nonexistent/level99.map", error).has_value());
-  EXPECT_EQ(error, "/nonexistent/level99.map: cannot read");
+TEST(LevelMap, AFileThatIsNoMapIsNamedAndNeverReadWhole) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("outpost-maps-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string fifo = (dir / "pipe.map").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = (dir / "big.map").string();
+  std::ofstream(big) << kHeader << "map:\n" << std::string(2 << 20, '#') << "\n";
+  struct Case {
+    std::string path, error;
+  };
+  const Case cases[] = {
+      {"/nonexistent/level99.map", "/nonexistent/level99.map: cannot read"},
+      {fifo, fifo + ": is a pipe"},
+      {"/dev/urandom", "/dev/urandom: is a device"},
+      {dir.string(), dir.string() + ": is a folder"},
+      {big, big + ": is larger than"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(scenes::LoadLevelMap(c.path, error).has_value()) << c.path;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(LevelMap, WindowsLineEndingsAndTrailingBlankLinesAreFine) {
