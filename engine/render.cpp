@@ -182,6 +182,7 @@ void CollectScene(GameObject* obj, FrameView& out, Camera*& cam, Light*& light,
         item.materialCount = r->materials.size();
         item.model = obj->transform().LocalToWorld();
         item.castShadows = r->castShadows;
+        item.onlyWithoutSunShadows = r->onlyWithoutSunShadows;
         out.items.push_back(item);
       }
     } else if (auto* k = dynamic_cast<Camera*>(comp)) {

@@ -79,6 +79,8 @@ class Renderer : public Component {
   std::shared_ptr<Mesh> mesh;
   std::vector<Material> materials;
   bool castShadows = true;
+  // A stand-in for a shadow (a dark blob under a soldier): drawn only while the sun casts none.
+  bool onlyWithoutSunShadows = false;
   // The first material, the one most code means.
   Material& material() {
     if (materials.empty()) materials.emplace_back();
@@ -158,6 +160,7 @@ struct DrawItem {
   size_t materialCount = 0;
   glm::mat4 model{1.f};
   bool castShadows = true;
+  bool onlyWithoutSunShadows = false;
 };
 
 // Everything one frame shows.

@@ -541,6 +541,7 @@ void Enemy::Ragdoll(glm::vec3 push, BodyPart* pushedPart) {
   if (ragdolled_) return;
   ragdolled_ = true;
   dead_ = true;
+  if (blobShadow) blobShadow->SetActive(false);
   if (auto* cc = controller()) cc->SetEnabled(false);
   if (parts.empty()) gameObject()->GetComponentsInChildren<BodyPart>(parts, true);
   auto* mem = gameObject()->GetComponent<PoseMemory>();
@@ -940,6 +941,47 @@ void Enemy::Update() {
 
 // ---- factory ----
 
+// A soft dark patch on the ground, fading to nothing at its edge; made once.
+std::shared_ptr<engine::Texture> BlobTexture() {
+  static std::shared_ptr<engine::Texture> blob = [] {
+    constexpr int kSize = 64;
+    auto t = std::make_shared<engine::Texture>();
+    t->name = "fx/blob_shadow";
+    t->width = t->height = kSize;
+    t->repeat = false;
+    t->smooth = true;
+    t->rgba.resize(size_t(kSize * kSize * 4));
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        glm::vec2 p = (glm::vec2(float(x), float(y)) + 0.5f) / (kSize * 0.5f) - 1.f;
+        float fall = std::max(0.f, 1.f - glm::dot(p, p));
+        uint8_t* px = &t->rgba[size_t((y * kSize + x) * 4)];
+        px[0] = px[1] = px[2] = 0;
+        px[3] = uint8_t(150.f * fall * fall);
+      }
+    return t;
+  }();
+  return blob;
+}
+
+// The blob under a soldier's feet (the root stands on the ground), lying flat just above it.
+engine::GameObject* AddBlobShadow(engine::GameObject* root, float radius) {
+  static const std::shared_ptr<engine::Mesh> disc = engine::primitives::Disc(1.f, 20);
+  auto* obj = engine::GameObject::Create("BlobShadow", root);
+  obj->transform().localPosition = {0.f, 0.03f, 0.f};
+  obj->transform().SetLocalEulerAngles({-90.f, 0.f, 0.f});
+  obj->transform().localScale = glm::vec3(radius);
+  auto* r = obj->AddComponent<engine::Renderer>();
+  r->mesh = disc;
+  engine::Material m;
+  m.unlit = true;
+  m.mainTexture = BlobTexture();
+  r->materials = {m};
+  r->castShadows = false;
+  r->onlyWithoutSunShadows = true;
+  return obj;
+}
+
 Enemy* CreateEnemy(engine::GameObject* parent, glm::vec3 pos, const EnemyOptions& o) {
   const SoldierLook& look = SoldierLookOf(GearFor(parent, o));
   const SoldierMeshes& meshes = MeshesFor(look);
@@ -1053,6 +1095,7 @@ Enemy* CreateEnemy(engine::GameObject* parent, glm::vec3 pos, const EnemyOptions
   auto* tip = engine::GameObject::Create("Tip", gun);
   tip->transform().localPosition = glm::vec3(0.f, 0.02f, -0.66f);
   CreateMuzzleFlash("Flash", tip, 0.07f);
+  enemy->blobShadow = AddBlobShadow(root, 0.55f);
   return enemy;
 }
 

@@ -70,12 +70,14 @@ class Enemy : public engine::Component {
   // Kill-report flag: true at creation; the game clears it when it schedules the report.
   bool reportKill = true;
   engine::Renderer* toukui = nullptr;  // the helmet's renderer
-  std::vector<BodyPart*> parts;        // filled at set-up when empty
-  float moveSpeed = 2.2f;              // default walking speed, units per second
-  float turnSpeed = 300.f;             // degrees per second
-  float arriveDistance = 0.3f;         // MoveToward counts a point this near as reached
-  float gravity = 18.f;                // units per second squared while in the air
-  float eyeHeight = 1.6f;              // eyes above its position when it has no head part
+  // The dark patch under the soldier where the sun casts no shadow; hidden once it falls.
+  engine::GameObject* blobShadow = nullptr;
+  std::vector<BodyPart*> parts;  // filled at set-up when empty
+  float moveSpeed = 2.2f;        // default walking speed, units per second
+  float turnSpeed = 300.f;       // degrees per second
+  float arriveDistance = 0.3f;   // MoveToward counts a point this near as reached
+  float gravity = 18.f;          // units per second squared while in the air
+  float eyeHeight = 1.6f;        // eyes above its position when it has no head part
   std::shared_ptr<const engine::AudioClip> shotClip;  // played when it fires
 
   bool alive() const { return !dead_; }

@@ -1204,6 +1204,7 @@ void GlRenderer::CollectParts(const engine::FrameView& view, const SceneCamera& 
   };
   for (const engine::DrawItem& item : view.items) {
     if (!item.mesh || !item.materials || item.materialCount == 0) continue;
+    if (item.onlyWithoutSunShadows && cam.shadows) continue;
     MeshEntry& e = MeshOf(*item.mesh);
     if (e.vertexCount == 0 || e.broken) continue;
     glm::vec3 centre = glm::vec3(item.model * glm::vec4(e.centre, 1.f));

@@ -295,6 +295,25 @@ TEST_F(EnemyPoseTest, AHitReactsOnThePartItStruck) {
   }
 }
 
+TEST_F(EnemyPoseTest, ASoldierStandsOnADarkPatchWhereTheSunCastsNoShadowUntilHeFalls) {
+  kit::Enemy* e = Soldier(SoldierGear::Helmeted, {2.f, 0.f, 1.f});
+  ASSERT_NE(e->blobShadow, nullptr);
+  auto* r = e->blobShadow->GetComponent<engine::Renderer>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->onlyWithoutSunShadows);
+  EXPECT_FALSE(r->castShadows);
+  // Flat on the ground under his feet, facing up, and not dressed by the outfit.
+  glm::vec3 at = e->blobShadow->transform().position();
+  EXPECT_NEAR(at.x, 2.f, 1e-4f);
+  EXPECT_NEAR(at.z, 1.f, 1e-4f);
+  EXPECT_GT(at.y, 0.f);
+  EXPECT_LT(at.y, 0.1f);
+  EXPECT_LT(e->blobShadow->transform().forward().y, -0.99f) << "its face (+Z) looks up";
+  EXPECT_EQ(r->materials.at(0).mainTexture->name, "fx/blob_shadow");
+  e->Ragdoll({0.f, 0.f, 0.f}, nullptr);
+  EXPECT_FALSE(e->blobShadow->activeSelf()) << "a fallen body leaves the spot";
+}
+
 TEST_F(EnemyPoseTest, ARagdollStartsWhereTheDrawnPoseWasWithNoJump) {
   kit::Enemy* e = Soldier(SoldierGear::Armoured);
   for (int i = 0; i < 40; ++i) {

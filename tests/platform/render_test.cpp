@@ -242,6 +242,17 @@ TEST_P(RenderTest, ProgramsAreBuiltForTheQualityThatDrawsWithThem) {
   EXPECT_EQ(renderer().residency().programCount, afterPrepare) << "nothing left to build";
 }
 
+TEST_P(RenderTest, AStandInShadowShowsOnlyWhereTheSunCastsNone) {
+  AddCamera();
+  AddLight(35.f);
+  AddBox({0, 0, -4}, Unlit({1, 1, 1, 1}));
+  AddBox({1, 0, -4}, Unlit({0, 0, 0, 1}))->onlyWithoutSunShadows = true;
+  Draw(0);
+  EXPECT_EQ(renderer().lastStats().meshesDrawn, 2) << "no sun shadows on quality 0";
+  Draw(2);
+  EXPECT_EQ(renderer().lastStats().meshesDrawn, 1) << "the sun's own shadow takes its place";
+}
+
 TEST_P(RenderTest, TheSunCastsFilteredShadowsOnQualityOneAndTwoOnly) {
   AddCamera();
   // Light from behind the camera, turned 35 degrees: a box 3 m before a wall throws its
