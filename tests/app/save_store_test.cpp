@@ -196,6 +196,25 @@ TEST_F(SaveStore, ASaveThatCannotBeWrittenIsPlayedFromMemoryAndNeverTouched) {
   }
 }
 
+TEST_F(SaveStore, TheDumpEscapesTextSoEveryLineReadsBack) {
+  using namespace std::string_literals;
+  engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>(
+      std::vector<engine::PrefEntry>{
+          {"NAME", "a\"b\\c"s},
+          {"NUL", "x\0y\n\t\r\x01\x7f end"s},
+          {"UNICODE", "玩家"s},
+          {"k=e\"y\n", 7},
+      },
+      "", ""));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(app::DumpPrefs(app::SaveStore{}), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "NAME=\"a\\\"b\\\\c\"\n"
+            "NUL=\"x\\x00y\\n\\t\\r\\x01\\x7f end\"\n"
+            "UNICODE=\"玩家\"\n"
+            "k\\x3de\\\"y\\n=7\n");
+}
+
 // ---- The real binary ----
 
 TEST_F(SaveStore, TheNoticeStaysHiddenWhileTheSaveWorks) {
