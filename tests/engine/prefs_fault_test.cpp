@@ -516,4 +516,37 @@ TEST(PrefsFault, ADataFolderRemovedWhileRunningIsMadeAgainWithTheSession) {
   EXPECT_EQ(IntOf(*rows, "GOLD"), 3);
 }
 
+// Another SQLite program writing the save and copying the log into it changes the file too;
+// that is SQLite's own doing and the store carries on with the same file.
+TEST(PrefsFault, AnotherSqliteProgramCheckpointingTheSaveIsNoCauseForAlarm) {
+  for (const char* sql : {"PRAGMA wal_checkpoint",
+                          "UPDATE prefs SET ival = 50 WHERE key = "
+                          "'GOLD'; PRAGMA wal_checkpoint(TRUNCATE)"}) {
+    SCOPED_TRACE(sql);
+    TempDir dir;
+    std::string path = dir.File("prefs.sqlite");
+    auto s = SqlitePrefs::Open(path);
+    ASSERT_NE(s, nullptr);
+    s->SetInt("CASH", 10);
+    s->SetInt("GOLD", 5);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    testing::internal::CaptureStderr();
+    s->RetryFailedWrites();
+    s->SetInt("ENERGY", 7);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(s->writeHealth().saving) << s->writeHealth().reason;
+    EXPECT_EQ(err, "");
+    s.reset();
+    auto rows = SqlitePrefs::ReadWithoutWriting(path, nullptr);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(IntOf(*rows, "CASH"), 10);
+    EXPECT_EQ(IntOf(*rows, "ENERGY"), 7);
+    for (auto& e : fs::directory_iterator(dir.path()))
+      EXPECT_FALSE(Has(e.path().filename().string(), ".restore-")) << e.path();
+  }
+}
+
 }  // namespace
