@@ -304,6 +304,11 @@ class SmallDisk {
     while (out.write(block.data(), std::streamsize(block.size())) && out.flush()) {
     }
   }
+  // Gives the filler's space back.
+  void Free() {
+    std::error_code ec;
+    fs::remove(where_ / "filler", ec);
+  }
 
  private:
   fs::path where_;
@@ -335,6 +340,36 @@ TEST_F(SaveStore, ADiskFillingUpDuringPlayShowsTheNotice) {
   EXPECT_EQ(o.status, 0) << o.output.substr(0, 4000);
   EXPECT_TRUE(Has(o.output, "Progress is not being saved: the disk is full."))
       << o.output.substr(0, 4000);
+}
+
+// Writes made while the disk is full are kept, read back, and saved once space frees up.
+TEST_F(SaveStore, WritesMadeOnAFullDiskAreSavedOnceSpaceFreesUp) {
+  SmallDisk disk(data, "400k");
+  if (!disk.mounted()) GTEST_SKIP() << "needs root to mount a small disk";
+  app::SaveStore opened = app::OpenSaveStore(data.string());
+  ASSERT_TRUE(opened.saving);
+  engine::Prefs::SetInt("CASH", 1);
+  disk.Fill();
+  testing::internal::CaptureStderr();
+  std::string big(40000, 'z');
+  for (int i = 0; i < 4; ++i) engine::Prefs::SetString("BIG" + std::to_string(i), big);
+  engine::Prefs::SetInt("CASH", 9999);
+  EXPECT_FALSE(engine::Prefs::Health().saving);
+  EXPECT_EQ(engine::Prefs::GetInt("CASH"), 9999);
+  engine::Prefs::RetryFailedWrites();
+  EXPECT_FALSE(engine::Prefs::Health().saving) << "still full";
+  disk.Free();
+  engine::Prefs::RetryFailedWrites();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(engine::Prefs::Health().saving) << engine::Prefs::Health().reason << err;
+  engine::Prefs::Install(nullptr);
+  std::string why;
+  auto rows = engine::SqlitePrefs::ReadWithoutWriting(save.string(), &why);
+  ASSERT_TRUE(rows) << why;
+  std::map<std::string, engine::PrefEntry> byKey;
+  for (auto& e : *rows) byKey[e.key] = e;
+  EXPECT_EQ(std::get<int32_t>(byKey["CASH"].value), 9999);
+  EXPECT_EQ(byKey.count("BIG3"), 1u);
 }
 
 TEST_F(SaveStore, TheDumpAndTheGameReadAValueOfUnknownKindAlike) {
