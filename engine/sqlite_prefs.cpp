@@ -1061,7 +1061,12 @@ struct SqlitePrefs::Impl {
 SqlitePrefs::SqlitePrefs(std::unique_ptr<Impl> impl, std::string path)
     : impl_(std::move(impl)), path_(std::move(path)) {}
 
-SqlitePrefs::~SqlitePrefs() = default;
+SqlitePrefs::~SqlitePrefs() {
+  // A last look before closing: closing copies the log into the file, which must still be
+  // ours, and writes kept in memory get one more try.
+  impl_->CheckFile();
+  impl_->Flush();
+}
 
 std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, std::string* why) {
   std::error_code ec;
@@ -1266,7 +1271,6 @@ void SqlitePrefs::RollbackTransaction() {
   impl_->kept = std::move(impl_->txKept);
   impl_->known = std::move(impl_->txKnown);
   impl_->landed.clear();
-  impl_->Settle();
 }
 
 std::vector<PrefEntry> SqlitePrefs::All() {
@@ -1291,7 +1295,6 @@ void SqlitePrefs::RetryFailedWrites() {
   if (impl_->depth > 0 || impl_->open) return;
   impl_->CheckFile();
   impl_->Flush();
-  impl_->Settle();
 }
 
 }  // namespace engine
