@@ -448,8 +448,8 @@ int TakeLock(const std::string& lockPath, int* fd) {
       close(f);
       return e == EAGAIN ? EWOULDBLOCK : e;
     }
-    struct stat held {
-    }, named{};
+    struct stat held {};
+    struct stat named {};
     if (fstat(f, &held) == 0 && stat(lockPath.c_str(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       *fd = f;
@@ -462,8 +462,8 @@ int TakeLock(const std::string& lockPath, int* fd) {
 
 // True while `fd` is still the lock file at `lockPath`.
 bool StillLocked(int fd, const std::string& lockPath) {
-  struct stat held {
-  }, named{};
+  struct stat held {};
+  struct stat named {};
   return fd >= 0 && fstat(fd, &held) == 0 && stat(lockPath.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
