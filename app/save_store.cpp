@@ -43,14 +43,53 @@ SaveStore OpenSaveStore(const std::string& dataDir) {
   return save;
 }
 
+std::string DumpEscaped(std::string_view text, bool isKey) {
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        // The first '=' of a line ends its key.
+        if (c < 0x20 || c == 0x7f || (isKey && c == '=')) {
+          out += "\\x";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += char(c);
+        }
+    }
+  }
+  return out;
+}
+
 int DumpPrefs(const SaveStore& save) {
   if (!save.readable) return 1;
   for (auto& e : engine::Prefs::Store().All()) {
+    std::string line = DumpEscaped(e.key, true) + "=";
     if (auto* i = std::get_if<int32_t>(&e.value))
-      std::printf("%s=%d\n", e.key.c_str(), *i);
+      line += std::to_string(*i);
     else
-      std::printf("%s=\"%s\"\n", e.key.c_str(), std::get<std::string>(e.value).c_str());
+      line += "\"" + DumpEscaped(std::get<std::string>(e.value), false) + "\"";
+    line += "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
   }
+  std::fflush(stdout);
   return 0;
 }
 

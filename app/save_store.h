@@ -2,6 +2,7 @@
 // behind engine::Prefs; --dump-prefs prints what it holds.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -19,8 +20,14 @@ struct SaveStore {
 // what is wrong and where.
 SaveStore OpenSaveStore(const std::string& dataDir);
 
-// Prints every saved key as KEY=123 or KEY="text", sorted by key. Returns the exit status:
-// 1 when the save could not be read, so an empty listing never passes for an empty save.
+// Prints every saved key as KEY=123 or KEY="text", sorted by key, escaped by DumpEscaped.
+// Returns the exit status: 1 when the save could not be read, so an empty listing never
+// passes for an empty save.
 int DumpPrefs(const SaveStore& save);
+
+// `text` as the dump prints it, so each line reads back to the same bytes: backslash and the
+// double quote take a backslash, newline, return and tab are \n, \r and \t, other
+// control bytes (NUL too) and (in keys) '=' are \xHH.
+std::string DumpEscaped(std::string_view text, bool isKey);
 
 }  // namespace app

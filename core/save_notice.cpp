@@ -1,8 +1,12 @@
 #include "core/save_notice.h"
 
 #include "core/widgets.h"
+#include "engine/time.h"
 
 namespace core {
+namespace {
+constexpr double kRetrySeconds = 1.0;
+}  // namespace
 
 engine::SingleInstance<SaveNotice> SaveNotice::Instance;
 
@@ -18,6 +22,11 @@ void SaveNotice::Awake() {
 }
 
 void SaveNotice::Update() {
+  sinceRetry_ += engine::Time::unscaledDeltaTime;
+  if (sinceRetry_ >= kRetrySeconds) {
+    sinceRetry_ = 0;
+    engine::Prefs::RetryFailedWrites();
+  }
   std::string text = Message(engine::Prefs::Health());
   // Only touch the label on a change: the text is re-laid out whenever it changes.
   if (saveNoticeText && saveNoticeText->text != text) SetLabel(saveNoticeText, text);

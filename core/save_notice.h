@@ -21,9 +21,13 @@ class SaveNotice : public engine::Component {
 
  protected:
   void Awake() override;
-  // Shows or hides the notice to match the store, every frame, paused or not.
+  // Shows or hides the notice to match the store, every frame, paused or not; once a second
+  // of real time lets the store retry failed writes and check its file.
   void Update() override;
   void OnDestroy() override;
+
+ private:
+  double sinceRetry_ = 0;  // unscaled seconds since the store last retried
 };
 
 }  // namespace core

@@ -30,7 +30,8 @@ class PrefStore {
   virtual ~PrefStore() = default;
   // A key never written as an integer reads 0.
   virtual int32_t GetInt(std::string_view key) = 0;
-  // Durable once this returns (unless inside a transaction: then at its commit).
+  // Durable once this returns (inside a transaction: at its commit), or, while writes fail
+  // (writeHealth says so), kept and read back until they work again.
   virtual void SetInt(std::string_view key, int32_t value) = 0;
   // A key never written as a string reads "".
   virtual std::string GetString(std::string_view key) = 0;
@@ -83,14 +84,16 @@ class MemoryPrefs : public PrefStore {
 };
 
 // One SQLite file in WAL mode; every write is its own committed statement with bound
-// parameters, so it is on disk when the call returns.
+// parameters, so it is on disk when the call returns. One store holds a save at a time (a
+// lock file beside it); a write that fails is kept in memory, read back, and saved later.
 class SqlitePrefs : public PrefStore {
  public:
   // Opens or creates the store at `path`. Only a damaged file (not a database, malformed,
   // failing its quick check, or without our table) is renamed aside ("<path>.broken-<time>"),
   // with a message naming both paths, and a fresh store starts. Any other failure (permission,
-  // read-only file or folder, full disk, I/O error, locked by another program) leaves every
-  // file as it was and returns nullptr, with the reason in plain words in `*why` and on stderr.
+  // read-only file or folder, full disk, I/O error, locked by another program or held by
+  // another copy of the game) leaves every file as it was and returns nullptr, with the reason
+  // in plain words in `*why` and on stderr.
   static std::unique_ptr<SqlitePrefs> Open(const std::string& path, std::string* why = nullptr);
   // Every readable entry of the save at `path`, read without writing to it or moving it;
   // nullopt when it cannot be read (reason in `*why`). A missing file reads as no entries.

@@ -448,8 +448,8 @@ int TakeLock(const std::string& lockPath, int* fd) {
       close(f);
       return e == EAGAIN ? EWOULDBLOCK : e;
     }
-    struct stat held {
-    }, named{};
+    struct stat held {};
+    struct stat named {};
     if (fstat(f, &held) == 0 && stat(lockPath.c_str(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       *fd = f;
@@ -462,8 +462,8 @@ int TakeLock(const std::string& lockPath, int* fd) {
 
 // True while `fd` is still the lock file at `lockPath`.
 bool StillLocked(int fd, const std::string& lockPath) {
-  struct stat held {
-  }, named{};
+  struct stat held {};
+  struct stat named {};
   return fd >= 0 && fstat(fd, &held) == 0 && stat(lockPath.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
@@ -585,8 +585,9 @@ struct SqlitePrefs::Impl {
   ValueMap landed;  // written inside the open SQL transaction, kept should its commit fail
   ValueMap txKept;  // `kept` and `known` as the outermost transaction found them
   ValueMap txKnown;
-  struct stat file {};  // the file the connection has open, to notice it being moved
-  struct stat wal {};   // its write-ahead log as last seen
+  struct stat file {};    // the file the connection has open, to notice it being moved
+  struct stat wal {};     // its write-ahead log as last seen
+  uint32_t backfill = 0;  // log frames copied into the file, as the shared memory last said
   bool fileKnown = false;
   bool walKnown = false;
   std::string displaced;  // why this session's writes no longer reach `path`, once they do not
@@ -614,7 +615,34 @@ struct SqlitePrefs::Impl {
   }
 
   // The side file the connection writes into, so only that one is ever removed.
-  void NoteWal() { walKnown = stat((path + "-wal").c_str(), &wal) == 0; }
+  void NoteWal() {
+    walKnown = stat((path + "-wal").c_str(), &wal) == 0;
+    backfill = Backfill();
+  }
+
+  // How many log frames the shared memory says were copied into the file (SQLite's
+  // checkpoint info sits 96 bytes in); 0 without one.
+  uint32_t Backfill() const {
+    int fd = ::open((path + "-shm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    uint32_t frames = 0;
+    if (pread(fd, &frames, sizeof frames, 96) != ssize_t(sizeof frames)) frames = 0;
+    close(fd);
+    return frames;
+  }
+
+  // Another SQLite connection wrote the log or copied it into the file: a change of the file
+  // that SQLite made, which needs nothing of the store.
+  bool SqliteChangedIt() const {
+    struct stat w {};
+    bool walNow = stat((path + "-wal").c_str(), &w) == 0;
+    if (walNow != walKnown) return true;
+    if (walNow &&
+        (w.st_ino != wal.st_ino || w.st_size != wal.st_size ||
+         w.st_mtim.tv_sec != wal.st_mtim.tv_sec || w.st_mtim.tv_nsec != wal.st_mtim.tv_nsec))
+      return true;
+    return Backfill() != backfill;
+  }
 
   // After the store's own writes: the file's new size and time are its own doing.
   void Settle() {
@@ -629,11 +657,13 @@ struct SqlitePrefs::Impl {
     bool present = stat(path.c_str(), &now) == 0;
     if (!present && errno != ENOENT) return;
     if (present && now.st_dev == file.st_dev && now.st_ino == file.st_ino) {
-      if (now.st_size != file.st_size || now.st_mtim.tv_sec != file.st_mtim.tv_sec ||
-          now.st_mtim.tv_nsec != file.st_mtim.tv_nsec) {
+      bool changed = now.st_size != file.st_size || now.st_mtim.tv_sec != file.st_mtim.tv_sec ||
+                     now.st_mtim.tv_nsec != file.st_mtim.tv_nsec;
+      if (changed && !SqliteChangedIt()) {
         ChangedInPlace();
         return;
       }
+      if (changed) file = now;
       NoteWal();
       return;
     }
@@ -1031,7 +1061,12 @@ struct SqlitePrefs::Impl {
 SqlitePrefs::SqlitePrefs(std::unique_ptr<Impl> impl, std::string path)
     : impl_(std::move(impl)), path_(std::move(path)) {}
 
-SqlitePrefs::~SqlitePrefs() = default;
+SqlitePrefs::~SqlitePrefs() {
+  // A last look before closing: closing copies the log into the file, which must still be
+  // ours, and writes kept in memory get one more try.
+  impl_->CheckFile();
+  impl_->Flush();
+}
 
 std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, std::string* why) {
   std::error_code ec;
@@ -1236,7 +1271,6 @@ void SqlitePrefs::RollbackTransaction() {
   impl_->kept = std::move(impl_->txKept);
   impl_->known = std::move(impl_->txKnown);
   impl_->landed.clear();
-  impl_->Settle();
 }
 
 std::vector<PrefEntry> SqlitePrefs::All() {
@@ -1261,7 +1295,6 @@ void SqlitePrefs::RetryFailedWrites() {
   if (impl_->depth > 0 || impl_->open) return;
   impl_->CheckFile();
   impl_->Flush();
-  impl_->Settle();
 }
 
 }  // namespace engine

@@ -34,7 +34,10 @@ void LevelSelectionManager::OnEnable() {
 }
 
 void LevelSelectionManager::InitLevels() {
-  for (int n = 1; n < kAlwaysOpenBelow; ++n) engine::Prefs::SetInt(core::LevelKey(n), 1);
+  {
+    engine::PrefsTransaction tx;  // one write to disk, not twenty
+    for (int n = 1; n < kAlwaysOpenBelow; ++n) engine::Prefs::SetInt(core::LevelKey(n), 1);
+  }
   for (size_t k = 1; k < levels.size(); ++k) {
     if (engine::Prefs::GetInt(core::LevelKey(int(k) + 1)) != 1 || !levels[k]) continue;
     if (auto* lock = levels[k]->FindChild("LockImage")) lock->SetActive(false);

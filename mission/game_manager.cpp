@@ -80,6 +80,9 @@ void GameManager::UpdateShieldHealth(float hitPoints) {
 void GameManager::OnEnemyKilled() {
   enemyKilled = engine::SaturatingAdd(enemyKilled, 1);
   UpdateText();
+  // The kill that completes the mission lands with its reward (the sequence's first step runs
+  // inside StartSequence).
+  engine::PrefsTransaction tx;
   Prefs::AddInt(keys::kKills, 1);
   // One outcome per mission: later kills count, but neither pay again nor undo a failure.
   if (enemyKilled >= totalEnemies && outcome_ == Outcome::Undecided)
@@ -94,18 +97,21 @@ engine::Sequence GameManager::ShowLevelComplete() {
   }
   cashReward = engine::SaturatingAdd(cashReward, int64_t{kHeadshotCash} * headShots);
   goldReward = engine::SaturatingAdd(goldReward, int64_t{kHeadshotGold} * headShots);
-  Prefs::AddInt(keys::kCash, cashReward);
-  Prefs::AddInt(keys::kGold, goldReward);
+  {
+    // The reward and the unlocks land together: never paid without the next mission open.
+    engine::PrefsTransaction tx;
+    Prefs::AddInt(keys::kCash, cashReward);
+    Prefs::AddInt(keys::kGold, goldReward);
+    // Widened so that the largest saved number still names a next mission.
+    const int64_t next = int64_t{Prefs::GetInt(keys::kSelectedLevelIndex)} + 1;
+    Prefs::SetInt("LEVEL-" + std::to_string(next), 1);
+    // A mode opens once its first mission is open, whichever mission was just played.
+    for (int mode = 2; mode <= core::kModeCount; ++mode)
+      if (Prefs::GetInt(core::LevelKey(core::FirstMissionOfMode(mode))) == 1)
+        Prefs::SetInt(core::ModeKey(mode), 1);
+  }
   SetLabelNumber(cashRewardText, cashReward);
   SetLabelNumber(goldRewardText, goldReward);
-
-  // Widened so that the largest saved number still names a next mission.
-  const int64_t next = int64_t{Prefs::GetInt(keys::kSelectedLevelIndex)} + 1;
-  Prefs::SetInt("LEVEL-" + std::to_string(next), 1);
-  // A mode opens once its first mission is open, whichever mission was just played.
-  for (int mode = 2; mode <= core::kModeCount; ++mode)
-    if (Prefs::GetInt(core::LevelKey(core::FirstMissionOfMode(mode))) == 1)
-      Prefs::SetInt(core::ModeKey(mode), 1);
 
   co_await engine::Wait(2.0);
   Prefs::AddInt(keys::kTotalHeadshots, headShots);
@@ -121,8 +127,11 @@ engine::Sequence GameManager::ShowLevelFail() {
   engine::Weak<GameManager> self(this);
   co_await engine::Wait(0.5);
   if (!self) co_return;
-  Prefs::AddInt(keys::kPlayerDeath, 1);
-  Prefs::AddInt(keys::kTotalHeadshots, headShots);
+  {
+    engine::PrefsTransaction tx;
+    Prefs::AddInt(keys::kPlayerDeath, 1);
+    Prefs::AddInt(keys::kTotalHeadshots, headShots);
+  }
   if (leaving_) co_return;  // time must keep running for the scene being loaded
   ShowPanel(levelFailPanel);
   SetTimeScale(0);
@@ -134,8 +143,11 @@ void GameManager::GiveDoubleReward() {
 }
 
 void GameManager::GiveDoubleRewardSuccess() {
-  Prefs::AddInt(keys::kCash, cashReward);
-  Prefs::AddInt(keys::kGold, goldReward);
+  {
+    engine::PrefsTransaction tx;
+    Prefs::AddInt(keys::kCash, cashReward);
+    Prefs::AddInt(keys::kGold, goldReward);
+  }
   SetLabelNumber(cashRewardText, 2 * int64_t{cashReward});
   SetLabelNumber(goldRewardText, 2 * int64_t{goldReward});
   if (doubleRewardButton) doubleRewardButton->interactable = false;

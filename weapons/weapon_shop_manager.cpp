@@ -89,12 +89,16 @@ void WeaponShopManager::_BuyButton(const std::string& weaponName) {
     OpenCurrencyShop();
     return;
   }
-  Prefs::SetInt(w->name, 1);
-  Prefs::AddInt(balanceKey, -w->purchase.amount);
+  {
+    // The weapon, its price and the count land together or not at all.
+    engine::PrefsTransaction tx;
+    Prefs::SetInt(w->name, 1);
+    Prefs::AddInt(balanceKey, -w->purchase.amount);
+    Prefs::AddInt(keys::kGunsBought, 1);
+  }
   menus::RefreshMainMenuBalances();
   SetShown(At(buyButton, w->index - 1), false);
   SetShown(At(equipToggle, w->index), true);
-  Prefs::AddInt(keys::kGunsBought, 1);
 }
 
 void WeaponShopManager::_EquipButton(const std::string& weaponName) {
@@ -110,6 +114,7 @@ void WeaponShopManager::_EquipButton(int index) {
   const WeaponInfo* w = WeaponByNumber(index);
   if (!w) return;
   auto* t = ToggleAt(w->index);
+  engine::PrefsTransaction tx;
   if (t && t->isOn()) {
     Prefs::SetInt(core::EquippedByNumberKey(w->number), 1);
     Prefs::SetInt(keys::kSelectedWeapon, w->number);

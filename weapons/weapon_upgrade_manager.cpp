@@ -129,8 +129,12 @@ void WeaponUpgradeManager::_UpgradeButton() {
       if (Prefs::GetInt(balanceKey) >= offer.price.amount) {
         if (auto* m = menus::MusicController::Instance.get()) m->PlayPowerUpSound();
         StartSequence(ShowBurstParticle());
-        Prefs::AddInt(levelKey, 1);
-        Prefs::AddInt(balanceKey, -offer.price.amount);
+        {
+          // The level and its price land together.
+          engine::PrefsTransaction tx;
+          Prefs::AddInt(levelKey, 1);
+          Prefs::AddInt(balanceKey, -offer.price.amount);
+        }
         menus::RefreshMainMenuBalances();
       } else if (auto* menu = menus::MainMenuManager::Instance.get()) {
         // Opening the shop over the weapon panel disables this view (isShopButtonPressed).

@@ -196,6 +196,25 @@ TEST_F(SaveStore, ASaveThatCannotBeWrittenIsPlayedFromMemoryAndNeverTouched) {
   }
 }
 
+TEST_F(SaveStore, TheDumpEscapesTextSoEveryLineReadsBack) {
+  using namespace std::string_literals;
+  engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>(
+      std::vector<engine::PrefEntry>{
+          {"NAME", "a\"b\\c"s},
+          {"NUL", "x\0y\n\t\r\x01\x7f end"s},
+          {"UNICODE", "玩家"s},
+          {"k=e\"y\n", 7},
+      },
+      "", ""));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(app::DumpPrefs(app::SaveStore{}), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "NAME=\"a\\\"b\\\\c\"\n"
+            "NUL=\"x\\x00y\\n\\t\\r\\x01\\x7f end\"\n"
+            "UNICODE=\"玩家\"\n"
+            "k\\x3de\\\"y\\n=7\n");
+}
+
 // ---- The real binary ----
 
 TEST_F(SaveStore, TheNoticeStaysHiddenWhileTheSaveWorks) {
@@ -285,6 +304,11 @@ class SmallDisk {
     while (out.write(block.data(), std::streamsize(block.size())) && out.flush()) {
     }
   }
+  // Gives the filler's space back.
+  void Free() {
+    std::error_code ec;
+    fs::remove(where_ / "filler", ec);
+  }
 
  private:
   fs::path where_;
@@ -318,6 +342,36 @@ TEST_F(SaveStore, ADiskFillingUpDuringPlayShowsTheNotice) {
       << o.output.substr(0, 4000);
 }
 
+// Writes made while the disk is full are kept, read back, and saved once space frees up.
+TEST_F(SaveStore, WritesMadeOnAFullDiskAreSavedOnceSpaceFreesUp) {
+  SmallDisk disk(data, "400k");
+  if (!disk.mounted()) GTEST_SKIP() << "needs root to mount a small disk";
+  app::SaveStore opened = app::OpenSaveStore(data.string());
+  ASSERT_TRUE(opened.saving);
+  engine::Prefs::SetInt("CASH", 1);
+  disk.Fill();
+  testing::internal::CaptureStderr();
+  std::string big(40000, 'z');
+  for (int i = 0; i < 4; ++i) engine::Prefs::SetString("BIG" + std::to_string(i), big);
+  engine::Prefs::SetInt("CASH", 9999);
+  EXPECT_FALSE(engine::Prefs::Health().saving);
+  EXPECT_EQ(engine::Prefs::GetInt("CASH"), 9999);
+  engine::Prefs::RetryFailedWrites();
+  EXPECT_FALSE(engine::Prefs::Health().saving) << "still full";
+  disk.Free();
+  engine::Prefs::RetryFailedWrites();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(engine::Prefs::Health().saving) << engine::Prefs::Health().reason << err;
+  engine::Prefs::Install(nullptr);
+  std::string why;
+  auto rows = engine::SqlitePrefs::ReadWithoutWriting(save.string(), &why);
+  ASSERT_TRUE(rows) << why;
+  std::map<std::string, engine::PrefEntry> byKey;
+  for (auto& e : *rows) byKey[e.key] = e;
+  EXPECT_EQ(std::get<int32_t>(byKey["CASH"].value), 9999);
+  EXPECT_EQ(byKey.count("BIG3"), 1u);
+}
+
 TEST_F(SaveStore, TheDumpAndTheGameReadAValueOfUnknownKindAlike) {
   MakeGoodSave(save);
   sqlite3* db = nullptr;
@@ -332,6 +386,102 @@ TEST_F(SaveStore, TheDumpAndTheGameReadAValueOfUnknownKindAlike) {
   EXPECT_TRUE(Has(dump.output, "PLAYERNAME=\"kept\"")) << dump.output;
   Outcome o = Play(Script("wait 1.5\nexpect-int CASH 0\nexpect-missing CASH\n"), geteuid());
   EXPECT_EQ(o.status, 0) << o.output;
+}
+
+// A second copy of the game on the same save says so and saves nothing; the first keeps it.
+TEST_F(SaveStore, ASecondCopyOfTheGameSaysSoAndNeverWritesTheSave) {
+  MakeGoodSave(save);
+  auto first = engine::SqlitePrefs::Open(save.string());  // this process is the first copy
+  ASSERT_NE(first, nullptr);
+  std::string bytes = ReadBytes(save);
+  Outcome o = Play(Script("wait 1.5\n"
+                          "expect-shown saveNotice\n"
+                          "print saveNoticeText\n"
+                          "expect-int CASH 1234\n"
+                          "click _CollectFirstTimeRewardButton\n"
+                          "set-int CASH 5\n"
+                          "expect-int CASH 5\n"),
+                   geteuid());
+  EXPECT_EQ(o.status, 0) << o.output;
+  EXPECT_TRUE(Has(o.output, "Progress is not being saved: the game is open in another window."))
+      << o.output;
+  EXPECT_EQ(ReadBytes(save), bytes);
+  EXPECT_EQ(first->GetInt("CASH"), 1234);
+  first->AddInt("CASH", 1);
+  EXPECT_TRUE(first->writeHealth().saving);
+  first.reset();
+  Outcome again =
+      Play(Script("wait 1.5\nexpect-hidden saveNotice\nexpect-int CASH 1235\n"), geteuid());
+  EXPECT_EQ(again.status, 0) << again.output;
+}
+
+// A run on a read-only save leaves nothing beside it, so once the save is writable again the
+// next run saves: with the log folded in, and with a log still to read.
+TEST_F(SaveStore, AReadOnlySaveLeavesNoSideFilesThatBlockTheNextWriter) {
+  if (!CanPlayAsNobody()) GTEST_SKIP() << "needs root, setpriv and a build others may run";
+  for (bool withLog : {false, true}) {
+    SCOPED_TRACE(withLog ? "with a log" : "without a log");
+    fs::remove_all(data);
+    fs::create_directories(data);
+    MakeGoodSave(save);
+    if (withLog) {
+      // A later write left in the log, as a killed run leaves it.
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(save.c_str(), &db), SQLITE_OK);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET ival = 1500 WHERE key = 'CASH'", nullptr,
+                             nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(db);
+      fs::remove(save.string() + "-shm");
+      ASSERT_GT(fs::file_size(save.string() + "-wal"), 0u);
+    }
+    for (auto& e : fs::directory_iterator(data)) {
+      chown(e.path().c_str(), kNobody, kNobody);
+      chmod(e.path().c_str(), 0444);
+    }
+    chown(data.c_str(), kNobody, kNobody);
+    // The save's own files: their names, and whether their bytes stayed.
+    auto saveFiles = [&] {
+      std::map<std::string, size_t> out;
+      for (auto& [name, bytes] : Snapshot(data))
+        if (name.rfind("prefs.sqlite", 0) == 0) out[name] = std::hash<std::string>{}(bytes);
+      return out;
+    };
+    auto before = saveFiles();
+    std::string cash = withLog ? "1500" : "1234";
+    Outcome o = Play(
+        Script("wait 1.5\nexpect-shown saveNotice\nexpect-int CASH " + cash + "\nset-int CASH 1\n"),
+        kNobody);
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(Has(o.output, "the save is read-only")) << o.output;
+    EXPECT_EQ(saveFiles(), before) << "files appeared or changed beside the save";
+
+    for (auto& e : fs::directory_iterator(data)) chmod(e.path().c_str(), 0644);
+    Outcome mended = Play(Script("wait 1.5\nexpect-hidden saveNotice\nexpect-int CASH " + cash +
+                                 "\nset-int CASH 77\n"),
+                          kNobody);
+    EXPECT_EQ(mended.status, 0) << mended.output;
+    EXPECT_FALSE(Has(mended.output, "not be saved")) << mended.output;
+    Outcome dump = Dump(kNobody);
+    EXPECT_TRUE(Has(dump.output, "CASH=77")) << dump.output;
+  }
+}
+
+// Side files an earlier run left read-only are given the save's mode again.
+TEST_F(SaveStore, ReadOnlySideFilesLeftByAnEarlierRunAreMended) {
+  if (!CanPlayAsNobody()) GTEST_SKIP() << "needs root, setpriv and a build others may run";
+  MakeGoodSave(save);
+  std::ofstream(save.string() + "-shm");
+  std::ofstream(save.string() + "-wal");
+  for (auto& e : fs::directory_iterator(data)) {
+    chown(e.path().c_str(), kNobody, kNobody);
+    chmod(e.path().c_str(), e.path() == save ? 0644 : 0444);
+  }
+  chown(data.c_str(), kNobody, kNobody);
+  Outcome o = Play(Script("wait 1.5\nexpect-hidden saveNotice\nset-int CASH 77\n"), kNobody);
+  EXPECT_EQ(o.status, 0) << o.output;
+  EXPECT_TRUE(Has(Dump(kNobody).output, "CASH=77"));
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(Cli, DumpPrefsPrintsEveryKeySortedWithItsType) {
   };
   EXPECT_TRUE(has("SHIELDCOUNT=1"));
   EXPECT_TRUE(has("SELECTEDWEAPONFORUPGRADE=\"M1911\""));
-  EXPECT_TRUE(has("PLAYERNAME=\"say \"hi\"\"")) << "text is printed as stored";
+  EXPECT_TRUE(has(R"(PLAYERNAME="say \"hi\"")")) << "quotes in text are escaped, so it reads back";
 }
 
 TEST_F(Cli, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {

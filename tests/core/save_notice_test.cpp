@@ -63,4 +63,21 @@ TEST_F(SaveNoticeTest, ShowsWhileWritesFailAndGoesOnceTheyWork) {
   EXPECT_FALSE(Shown());
 }
 
+// A store that counts how often it is asked to retry its failed writes.
+class RetryCounter : public MemoryPrefs {
+ public:
+  void RetryFailedWrites() override { ++retries; }
+  int retries = 0;
+};
+
+TEST_F(SaveNoticeTest, LetsTheStoreRetryOnceASecondOfRealTimeEvenWhilePaused) {
+  SceneManager::LoadImmediately("Boot");
+  auto owned = std::make_unique<RetryCounter>();
+  RetryCounter* store = owned.get();
+  Prefs::Install(std::move(owned));
+  Time::timeScale = 0;
+  for (int i = 0; i < 150; ++i) Frame();  // two and a half seconds
+  EXPECT_EQ(store->retries, 2);
+}
+
 }  // namespace

@@ -234,6 +234,8 @@ TEST_P(PrefsWriteFault, IsReportedUntilWritesWorkAgain) {
     std::string err = testing::internal::GetCapturedStderr();
     engine::WriteHealth h = engine::Prefs::Health();
     EXPECT_FALSE(h.saving) << grouped;
+    // Kept in memory meanwhile: reads see them.
+    EXPECT_EQ(engine::Prefs::GetInt(grouped ? "ENERGY" : "CASH"), grouped ? 5 : 99);
     EXPECT_TRUE(Has(h.reason, c.words)) << h.reason;
     EXPECT_EQ(h.path, path);
     EXPECT_TRUE(Has(err, c.words) && Has(err, path)) << err;
@@ -250,6 +252,67 @@ TEST_P(PrefsWriteFault, IsReportedUntilWritesWorkAgain) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetInt("KILLS"), 2);
   EXPECT_EQ(s->GetString("PLAYERNAME"), "kept");
+  // The failed writes were saved once writing worked again.
+  EXPECT_EQ(s->GetInt("CASH"), 99);
+  EXPECT_EQ(s->GetInt("GOLD"), 7);
+  EXPECT_EQ(s->GetInt("ENERGY"), 5);
+}
+
+TEST(PrefsFault, WritesKeptOnAFullDiskAreSavedByTheRetryWithoutAnotherWrite) {
+  TempDir dir;
+  std::string path = dir.File("prefs.sqlite");
+  MakeGoodSave(path);
+  FaultVfs vfs;
+  auto s = SqlitePrefs::Open(path);
+  ASSERT_NE(s, nullptr);
+  vfs.Fail({VfsOp::kWrite, VfsFile::kWal, SQLITE_FULL, ENOSPC});
+  testing::internal::CaptureStderr();
+  s->SetInt("CASH", 9999);
+  EXPECT_EQ(s->AddInt("GOLD", 3), 3);
+  s->RetryFailedWrites();  // the disk is still full
+  EXPECT_FALSE(s->writeHealth().saving);
+  vfs.Clear();
+  s->RetryFailedWrites();
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(s->writeHealth().saving);
+  s.reset();
+  auto rows = SqlitePrefs::ReadWithoutWriting(path, nullptr);
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(IntOf(*rows, "CASH"), 9999);
+  EXPECT_EQ(IntOf(*rows, "GOLD"), 3);
+}
+
+// A transaction whose commit fails is kept whole, and lands whole later: never in part.
+TEST(PrefsFault, AFailedTransactionIsKeptWholeAndARollbackDropsItsKeptWrites) {
+  TempDir dir;
+  std::string path = dir.File("prefs.sqlite");
+  MakeGoodSave(path);
+  FaultVfs vfs;
+  auto s = SqlitePrefs::Open(path);
+  ASSERT_NE(s, nullptr);
+  testing::internal::CaptureStderr();
+  vfs.Fail({VfsOp::kWrite, VfsFile::kWal, SQLITE_FULL, ENOSPC});
+  s->BeginTransaction();
+  s->SetInt("MP5", 1);
+  s->AddInt("CASH", -1000);
+  s->CommitTransaction();
+  EXPECT_EQ(s->GetInt("CASH"), 234);
+  // While writes fail, a transaction rolled back takes only its own writes away.
+  s->BeginTransaction();
+  s->SetInt("AK47", 1);
+  s->AddInt("CASH", -200);
+  s->RollbackTransaction();
+  EXPECT_EQ(s->GetInt("CASH"), 234);
+  EXPECT_FALSE(s->HasKey("AK47"));
+  vfs.Clear();
+  s->RetryFailedWrites();
+  testing::internal::GetCapturedStderr();
+  s.reset();
+  auto rows = SqlitePrefs::ReadWithoutWriting(path, nullptr);
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(IntOf(*rows, "MP5"), 1);
+  EXPECT_EQ(IntOf(*rows, "CASH"), 234);
+  EXPECT_EQ(IntOf(*rows, "AK47"), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PrefsWriteFault, testing::Range<size_t>(0, std::size(kWriteCases)),
@@ -374,6 +437,116 @@ TEST(PrefsFault, AnotherFileInTheSavesPlaceIsLeftAloneAndReported) {
   rows = SqlitePrefs::ReadWithoutWriting(copy, nullptr);
   ASSERT_TRUE(rows);
   EXPECT_EQ(IntOf(*rows, "CASH"), 3);
+}
+
+// The save cut short or overwritten in place while the game runs: noticed at the next write
+// or check, the damaged file put aside and this session's store written back in its place.
+TEST(PrefsFault, ASaveTruncatedOrOverwrittenInPlaceIsWrittenBack) {
+  for (bool truncated : {true, false}) {
+    SCOPED_TRACE(truncated ? "truncated" : "overwritten");
+    TempDir dir;
+    std::string path = dir.File("prefs.sqlite");
+    MakeGoodSave(path);
+    auto s = SqlitePrefs::Open(path);
+    ASSERT_NE(s, nullptr);
+    s->SetInt("GOLD", 5);
+    {
+      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+      if (!truncated) f << std::string(4096, 'x');
+    }
+    if (truncated) fs::resize_file(path, 0);
+    testing::internal::CaptureStderr();
+    s->RetryFailedWrites();
+    s->SetInt("ENERGY", 7);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(s->writeHealth().saving) << s->writeHealth().reason << err;
+    EXPECT_TRUE(Has(err, "truncated or overwritten")) << err;
+    s.reset();
+    auto reopened = SqlitePrefs::Open(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->quarantinedPath(), "") << "the next start found it damaged";
+    EXPECT_EQ(reopened->GetInt("CASH"), 1234);
+    EXPECT_EQ(reopened->GetString("PLAYERNAME"), "kept");
+    EXPECT_EQ(reopened->GetInt("GOLD"), 5);
+    EXPECT_EQ(reopened->GetInt("ENERGY"), 7);
+    int aside = 0;
+    for (auto& e : fs::directory_iterator(dir.path()))
+      if (Has(e.path().filename().string(), ".broken-")) ++aside;
+    EXPECT_EQ(aside, truncated ? 0 : 1) << "only a file with something in it is kept aside";
+  }
+}
+
+TEST(PrefsFault, AnotherSaveCopiedOverTheSaveIsLeftAloneAndReported) {
+  TempDir dir;
+  std::string path = dir.File("prefs.sqlite");
+  std::string other = dir.File("other.sqlite");
+  MakeGoodSave(other);
+  auto s = SqlitePrefs::Open(path);
+  ASSERT_NE(s, nullptr);
+  s->SetInt("CASH", 1);
+  fs::copy_file(other, path, fs::copy_options::overwrite_existing);
+  testing::internal::CaptureStderr();
+  s->SetInt("CASH", 2);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(s->writeHealth().saving);
+  EXPECT_TRUE(Has(s->writeHealth().reason, "another save")) << s->writeHealth().reason;
+  s.reset();
+  auto rows = SqlitePrefs::ReadWithoutWriting(path, nullptr);
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(IntOf(*rows, "CASH"), 1234);
+}
+
+TEST(PrefsFault, ADataFolderRemovedWhileRunningIsMadeAgainWithTheSession) {
+  TempDir dir;
+  std::string path = dir.File("data/prefs.sqlite");
+  auto s = SqlitePrefs::Open(path);
+  ASSERT_NE(s, nullptr);
+  s->SetInt("CASH", 10);
+  fs::remove_all(dir.File("data"));
+  testing::internal::CaptureStderr();
+  s->RetryFailedWrites();
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(s->writeHealth().saving) << s->writeHealth().reason;
+  EXPECT_TRUE(fs::exists(path + ".lock")) << "the lock is taken again in the new folder";
+  s->SetInt("GOLD", 3);
+  s.reset();
+  auto rows = SqlitePrefs::ReadWithoutWriting(path, nullptr);
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(IntOf(*rows, "CASH"), 10);
+  EXPECT_EQ(IntOf(*rows, "GOLD"), 3);
+}
+
+// Another SQLite program writing the save and copying the log into it changes the file too;
+// that is SQLite's own doing and the store carries on with the same file.
+TEST(PrefsFault, AnotherSqliteProgramCheckpointingTheSaveIsNoCauseForAlarm) {
+  for (const char* sql : {"PRAGMA wal_checkpoint",
+                          "UPDATE prefs SET ival = 50 WHERE key = "
+                          "'GOLD'; PRAGMA wal_checkpoint(TRUNCATE)"}) {
+    SCOPED_TRACE(sql);
+    TempDir dir;
+    std::string path = dir.File("prefs.sqlite");
+    auto s = SqlitePrefs::Open(path);
+    ASSERT_NE(s, nullptr);
+    s->SetInt("CASH", 10);
+    s->SetInt("GOLD", 5);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    testing::internal::CaptureStderr();
+    s->RetryFailedWrites();
+    s->SetInt("ENERGY", 7);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(s->writeHealth().saving) << s->writeHealth().reason;
+    EXPECT_EQ(err, "");
+    s.reset();
+    auto rows = SqlitePrefs::ReadWithoutWriting(path, nullptr);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(IntOf(*rows, "CASH"), 10);
+    EXPECT_EQ(IntOf(*rows, "ENERGY"), 7);
+    for (auto& e : fs::directory_iterator(dir.path()))
+      EXPECT_FALSE(Has(e.path().filename().string(), ".restore-")) << e.path();
+  }
 }
 
 }  // namespace

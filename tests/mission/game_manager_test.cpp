@@ -4,6 +4,7 @@
 
 #include "ads/ads.h"
 #include "mission_fixture.h"
+#include "tests/support/failing_prefs.h"
 
 namespace mission_test {
 namespace {
@@ -323,4 +324,29 @@ TEST_F(GameManagerTest, BarsAndReloadOverlay) {
 }
 
 }  // namespace
+// A process stopped anywhere in the kill that completes a mission (its count, the reward, the
+// unlocks of the next mission and of mode 2), or in the double reward, keeps none of it.
+TEST_F(GameManagerTest, ACompletionAndTheDoubleRewardLandWholeOrNotAtAll) {
+  SetInt("CASH", 100);
+  SetInt("LEVEL-11", 1);
+  auto start = engine::Prefs::Store().All();
+  MissionScene* s = nullptr;
+  int writes = test_support::ExpectAllOrNothing(
+      start,
+      [&] {
+        s = &LoadMission(10);
+        s->gm->totalEnemies = 1;
+      },
+      [&] { Kill(s->gm); });
+  EXPECT_EQ(writes, 5);  // KILLS, CASH, GOLD, LEVEL-11, MODE-2
+  test_support::ExpectAllOrNothing(
+      start,
+      [&] {
+        s = &LoadMission(1);
+        s->gm->totalEnemies = 1;
+        Kill(s->gm);
+      },
+      [&] { s->gm->GiveDoubleRewardSuccess(); });
+}
+
 }  // namespace mission_test

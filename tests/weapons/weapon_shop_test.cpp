@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
+#include "tests/support/failing_prefs.h"
 #include "tests/weapons/weapon_panel_fixture.h"
 #include "weapons/weapon_catalogue.h"
 #include "weapons/weapon_shop_manager.h"
@@ -177,6 +178,18 @@ TEST_F(WeaponShop, BackShowsLevelSelection) {
   EXPECT_TRUE(Shown("levelSelectionPanel"));
   EXPECT_FALSE(Shown("weaponSelectionPanel"));
   EXPECT_EQ(Sounds(), Clips{kClickClip});
+}
+
+// A process stopped between the writes of a purchase or an equip keeps none of them.
+TEST_F(WeaponShop, APurchaseAndAnEquipLandWholeOrNotAtAll) {
+  Prefs::SetInt("CASH", 100000);
+  Prefs::SetInt("GOLD", 100000);
+  Prefs::SetInt("1Equipped", 0);  // the equip below switches it on again
+  Prefs::SetInt("SELECTEDWEAPON", 5);
+  auto* shop = Shop();
+  auto start = Prefs::Store().All();
+  EXPECT_EQ(test_support::ExpectAllOrNothing(start, nullptr, [&] { shop->_BuyButton("AK47"); }), 3);
+  EXPECT_EQ(test_support::ExpectAllOrNothing(start, nullptr, [&] { shop->_EquipButton(1); }), 2);
 }
 
 }  // namespace

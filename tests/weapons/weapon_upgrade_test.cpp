@@ -1,6 +1,7 @@
 // The upgrade view through the real weapon panel: what it shows and what an upgrade takes.
 #include <gtest/gtest.h>
 
+#include "tests/support/failing_prefs.h"
 #include "tests/weapons/weapon_panel_fixture.h"
 #include "weapons/weapon_catalogue.h"
 #include "weapons/weapon_upgrade_manager.h"
@@ -217,6 +218,15 @@ TEST_F(UpgradeView, HidingThePanelHidesTheViewDisplays) {
   Click("_BackToLevelSelectionButton");
   for (auto* d : Upgrades()->weapons) EXPECT_FALSE(d->activeSelf());
   EXPECT_TRUE(Upgrades()->isShopButtonPressed);
+}
+
+// A process stopped between the level and the price of an upgrade keeps neither.
+TEST_F(UpgradeView, AnUpgradeLandsWholeOrNotAtAll) {
+  Prefs::SetInt("CASH", 100000);
+  Open("M1911");
+  auto start = Prefs::Store().All();
+  EXPECT_EQ(test_support::ExpectAllOrNothing(start, nullptr, [&] { Upgrades()->_UpgradeButton(); }),
+            2);
 }
 
 }  // namespace
