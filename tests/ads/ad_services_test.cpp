@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ads/ads_services.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/services.h"
@@ -156,8 +157,13 @@ TEST_F(AdsTest, SimulatedExitCardQuitsOnlyWhenConfirmed) {
   EXPECT_FALSE(engine::Application::isQuitting());
   EXPECT_FALSE(engine::Time::paused());
   ads::Ads::ExitFlow();
-  // A second request while a card shows is dropped, not stacked.
+  // Asked again while it shows (the back key that will close it), and a second request while
+  // a card shows: one card, no warning for the first, none stacked.
+  engine::Log::Clear();
+  ads::Ads::ExitFlow();
+  EXPECT_TRUE(engine::Log::Lines().empty());
   ads::Ads::ShowInterstitial();
+  EXPECT_NE(Button("adStayButton"), nullptr);
   Button("adQuitButton")->Press();
   EXPECT_TRUE(engine::Application::isQuitting());
   EXPECT_FALSE(engine::Time::paused());
