@@ -50,15 +50,17 @@ struct InterstitialPacing {
   double minGapSeconds = 180;      // no two within three minutes
 };
 
-// Whether an interstitial may show now: play is stopped by a panel (never during play), the
-// quiet start is over and the last one shown (if any) is at least the gap ago.
+// Whether an interstitial may show now: at a break in play (a panel has stopped it, or a panel
+// is changing the scene; never during play), the quiet start is over and the last one shown
+// (if any) is at least the gap ago.
 bool MayShowInterstitial(const InterstitialPacing& pacing, double sessionSeconds,
-                         std::optional<double> lastShownAt, bool playStopped);
+                         std::optional<double> lastShownAt, bool atBreak);
 
 // Puts the frequency cap in front of `inner`: every request is counted, and the interstitials
 // requested in a frame are decided once, on the next frame (when the panel that asked has
-// stopped play or not), and forwarded only if MayShowInterstitial allows it. Rewarded videos
-// and the exit flow pass straight through.
+// stopped play, or started a scene change such as Next, Restart or Main Menu, or neither), and
+// forwarded only if MayShowInterstitial allows it. Rewarded videos and the exit flow pass
+// straight through.
 std::unique_ptr<AdService> MakePacedAds(std::unique_ptr<AdService> inner,
                                         InterstitialPacing pacing = {});
 

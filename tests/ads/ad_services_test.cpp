@@ -241,6 +241,37 @@ TEST_F(AdsTest, PacedServiceCountsEveryRequestAndForwardsOnlyWhatMayShow) {
   EXPECT_EQ(inner->waiting(), 1u);
 }
 
+TEST_F(AdsTest, PacedServiceShowsOneAtASceneChangeButNotAtAnAdditiveLoadInPlay) {
+  engine::SceneManager::Register("Extra", [](engine::Scene&) {});
+  ads::Ads::Install(ads::MakePacedAds(ads::MakeScriptedAds()));
+  auto shown = [] { return ads::Ads::service()->counts().interstitialsShown; };
+  engine::Time::timeScale = 1;
+  // Next in its first two minutes: the scene changes, but the quiet start holds.
+  ads::Ads::ShowInterstitial();
+  engine::SceneManager::LoadSceneAsync("Other");
+  Frames(3);
+  EXPECT_EQ(shown(), 0);
+  engine::RunFrame(130.0);
+  // A scene added beside the one in play is no break.
+  ads::Ads::ShowInterstitial();
+  engine::SceneManager::LoadSceneAdditive("Extra");
+  Frames(2);
+  EXPECT_EQ(shown(), 0) << "never during play";
+  // Next after the quiet start: it asks, sets the time scale to 1 and starts the load.
+  ads::Ads::ShowInterstitial();
+  engine::SceneManager::LoadSceneAsync("Menu");
+  Frames(1);
+  EXPECT_EQ(shown(), 1);
+  Frames(2);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
+  // The next scene change within three minutes shows none.
+  engine::RunFrame(60.0);
+  ads::Ads::ShowInterstitial();
+  engine::SceneManager::LoadScene("Other");
+  Frames(2);
+  EXPECT_EQ(shown(), 1);
+}
+
 TEST_F(AdsTest, HeadlessSimulatedInterstitialClosesByItself) {
   ads::Ads::Install(ads::MakeSimulatedAds(/*closesItself=*/true));
   ads::Ads::ShowInterstitial();
