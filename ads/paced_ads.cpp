@@ -1,14 +1,16 @@
 // The frequency cap in front of every advertising service: the game asks at its fixed points,
 // and this decides which of those interstitials a player actually sees.
 #include "ads/ads_services.h"
+#include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/world.h"
 
 namespace ads {
 
 bool MayShowInterstitial(const InterstitialPacing& pacing, double sessionSeconds,
-                         std::optional<double> lastShownAt, bool playStopped) {
-  if (!playStopped) return false;
+                         std::optional<double> lastShownAt, bool atBreak) {
+  if (!atBreak) return false;
   if (sessionSeconds < pacing.quietStartSeconds) return false;
   return !lastShownAt || sessionSeconds - *lastShownAt >= pacing.minGapSeconds;
 }
@@ -57,8 +59,10 @@ class PacedAds : public AdService {
     void Decide() {
       pending = false;
       double now = engine::Time::unscaledTime;
-      bool stopped = engine::Time::timeScale == 0;
-      if (!MayShowInterstitial(pacing, now, lastShownAt, stopped)) return;
+      // A panel that stops play, or one that leaves the scene (Next sets the time scale back
+      // to 1 before its loading screen): the card then shows over the loading.
+      bool atBreak = engine::Time::timeScale == 0 || engine::SceneManager::SceneChangePending();
+      if (!MayShowInterstitial(pacing, now, lastShownAt, atBreak)) return;
       lastShownAt = now;
       ++counts.interstitialsShown;
       if (inner) inner->ShowInterstitial();

@@ -6,6 +6,7 @@
 #include "ads/ads_services.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/resources.h"
 #include "engine/services.h"
 #include "engine/time.h"
 #include "engine/ui.h"
@@ -18,17 +19,46 @@ constexpr double kInterstitialLockSeconds = 2.0;
 constexpr double kRewardedSeconds = 5.0;
 // Where nobody can click (headless runs), an interstitial closes by itself after this long.
 constexpr double kInterstitialShowSeconds = 5.0;
-// Above every game canvas.
-constexpr int kCardSortOrder = 1000;
+// Above every game canvas, under the menu focus ring (900) and the save notice (1000).
+constexpr int kCardSortOrder = 800;
 
 enum class CardKind { Interstitial, Rewarded, Exit };
 
-const glm::vec4 kShade{0.f, 0.f, 0.f, 0.8f};
-const glm::vec4 kCard{0.12f, 0.14f, 0.18f, 1.f};
-const glm::vec4 kAccent{0.86f, 0.52f, 0.12f, 1.f};
-const glm::vec4 kGrey{0.35f, 0.38f, 0.42f, 1.f};
-const glm::vec4 kRed{0.72f, 0.2f, 0.18f, 1.f};
-const glm::vec4 kWhite{0.96f, 0.96f, 0.94f, 1.f};
+// What each card says and where its parts sit (centre offsets from the screen's or the card's
+// centre, in canvas units). The exit card has the quit panel's size, question and buttons.
+struct CardLayout {
+  const char* title;
+  const char* body;
+  const char* closeCaption;
+  bool exit;  // YES and NO instead of the close button
+  glm::vec2 boxPos, boxSize;
+  glm::vec2 titlePos, titleSize;
+  float titleFont;
+};
+constexpr CardLayout kCards[] = {
+    {"Advertisement",
+     "OUTPOST - new missions every week!",
+     "Close",
+     false,
+     {0, 0},
+     {760, 460},
+     {0, -170},
+     {700, 60},
+     40.f},
+    {"Rewarded video",
+     "Watch to the end to earn your reward.",
+     "Skip (no reward)",
+     false,
+     {0, 0},
+     {760, 460},
+     {0, -170},
+     {700, 60},
+     40.f},
+    {"Quit the game?", "", "", true, {0, 30}, {640, 340}, {0, -70}, {600, 120}, 46.f},
+};
+const CardLayout& LayoutOf(CardKind kind) {
+  return kCards[int(kind)];
+}
 
 engine::GameObject* MakeRect(engine::GameObject* parent, const std::string& name, glm::vec2 pos,
                              glm::vec2 size) {
@@ -37,33 +67,44 @@ engine::GameObject* MakeRect(engine::GameObject* parent, const std::string& name
   return obj;
 }
 
+void Move(engine::GameObject* obj, glm::vec2 pos, glm::vec2 size) {
+  obj->GetComponent<engine::RectTransform>()->SetBox({0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+}
+
+engine::Image* MakePicture(engine::GameObject* obj, glm::vec4 color, const std::string& texture) {
+  auto* img = obj->AddComponent<engine::Image>();
+  img->color = color;
+  if (!texture.empty()) img->texture = engine::Resources::LoadTexture(texture);
+  return img;
+}
+
 engine::Text* MakeLabel(engine::GameObject* parent, const std::string& name, glm::vec2 pos,
-                        glm::vec2 size, float fontSize) {
+                        glm::vec2 size, float fontSize, glm::vec4 color) {
   auto* t = MakeRect(parent, name, pos, size)->AddComponent<engine::Text>();
   t->fontSize = fontSize;
-  t->color = kWhite;
+  t->color = color;
   return t;
 }
 
 engine::Button* MakeCardButton(engine::GameObject* parent, const std::string& name, glm::vec2 pos,
-                               glm::vec2 size, const std::string& caption, glm::vec4 color) {
+                               glm::vec2 size, const std::string& caption, glm::vec4 color,
+                               const CardLook& look, float fontSize) {
   auto* obj = MakeRect(parent, name, pos, size);
-  auto* img = obj->AddComponent<engine::Image>();
-  img->color = color;
   auto* b = obj->AddComponent<engine::Button>();
-  b->targetGraphic = img;
+  b->targetGraphic = MakePicture(obj, color, look.buttonTexture);
   auto* label = engine::GameObject::Create("Text", obj);
   label->AddComponent<engine::RectTransform>()->Stretch();
   auto* t = label->AddComponent<engine::Text>();
   t->text = caption;
-  t->fontSize = 30.f;
-  t->color = kWhite;
+  t->fontSize = fontSize;
+  t->color = look.text;
   return b;
 }
 
 // The card on screen: counts real time, so it runs while the game is paused.
 class AdCard : public engine::Component {
  public:
+  engine::GameObject* box = nullptr;
   engine::Text* title = nullptr;
   engine::Text* body = nullptr;
   engine::Text* countdown = nullptr;
@@ -71,9 +112,11 @@ class AdCard : public engine::Component {
   engine::Text* closeCaption = nullptr;
   engine::Button* quitButton = nullptr;
   engine::Button* stayButton = nullptr;
+  CardLook look;
   bool closesItself = false;
 
   bool showing() const { return showing_; }
+  CardKind kind() const { return kind_; }
 
   // Opens the card; the game's scaled time stops until it closes.
   void Open(CardKind kind, std::function<void()> onWatched) {
@@ -82,17 +125,26 @@ class AdCard : public engine::Component {
     elapsed_ = 0;
     if (!showing_) engine::Time::PushPause();
     showing_ = true;
-    bool exit = kind == CardKind::Exit;
-    title->text = exit                         ? "Leaving already?"
-                  : kind == CardKind::Rewarded ? "Rewarded video"
-                                               : "Advertisement";
-    body->text = exit                         ? "Quit the game?"
-                 : kind == CardKind::Rewarded ? "Watch to the end to earn your reward."
-                                              : "OUTPOST - new missions every week!";
-    closeButton->gameObject()->SetActive(!exit);
-    closeCaption->text = kind == CardKind::Rewarded ? "Skip (no reward)" : "Close";
-    quitButton->gameObject()->SetActive(exit);
-    stayButton->gameObject()->SetActive(exit);
+    const CardLayout& layout = LayoutOf(kind);
+    Move(box, layout.boxPos, layout.boxSize);
+    if (look.shape) {
+      // Back to the plain texture, so the shape is drawn again at this kind's size.
+      auto* img = box->GetComponent<engine::Image>();
+      img->texture =
+          look.cardTexture.empty() ? nullptr : engine::Resources::LoadTexture(look.cardTexture);
+      look.shape(box);
+    }
+    Move(title->gameObject(), layout.titlePos, layout.titleSize);
+    title->text = layout.title;
+    title->fontSize = layout.titleFont;
+    title->color = layout.exit ? look.text : look.title;
+    body->text = layout.body;
+    body->gameObject()->SetActive(!layout.exit);
+    countdown->gameObject()->SetActive(!layout.exit);
+    closeButton->gameObject()->SetActive(!layout.exit);
+    closeCaption->text = layout.closeCaption;
+    quitButton->gameObject()->SetActive(layout.exit);
+    stayButton->gameObject()->SetActive(layout.exit);
     gameObject()->SetActive(true);
     Refresh();
   }
@@ -160,7 +212,7 @@ class AdCard : public engine::Component {
   bool showing_ = false;
 };
 
-AdCard* BuildCard() {
+AdCard* BuildCard(const CardLook& look) {
   auto* root = engine::GameObject::Create("AdCanvas");
   root->AddComponent<engine::RectTransform>();
   root->AddComponent<engine::Canvas>()->sortOrder = kCardSortOrder;
@@ -168,44 +220,55 @@ AdCard* BuildCard() {
   // The shade fills the screen and takes every pointer event while the card shows.
   auto* shade = engine::GameObject::Create("adCardPanel", root);
   shade->AddComponent<engine::RectTransform>()->Stretch();
-  shade->AddComponent<engine::Image>()->color = kShade;
+  MakePicture(shade, look.shade, "");
   auto* box = MakeRect(shade, "adCard", {0, 0}, {760, 460});
-  box->AddComponent<engine::Image>()->color = kCard;
+  MakePicture(box, look.card, look.cardTexture);
 
   auto* card = root->AddComponent<AdCard>();
-  card->title = MakeLabel(box, "adTitle", {0, -170}, {700, 60}, 40.f);
-  card->title->color = kAccent;
-  card->body = MakeLabel(box, "adBody", {0, -60}, {700, 120}, 30.f);
-  card->countdown = MakeLabel(box, "adCountdown", {0, 40}, {700, 50}, 28.f);
-  card->closeButton = MakeCardButton(box, "adCloseButton", {0, 150}, {340, 90}, "Close", kGrey);
+  card->box = box;
+  card->look = look;
+  card->title = MakeLabel(box, "adTitle", {0, -170}, {700, 60}, 40.f, look.title);
+  card->body = MakeLabel(box, "adBody", {0, -60}, {700, 120}, 30.f, look.text);
+  card->countdown = MakeLabel(box, "adCountdown", {0, 40}, {700, 50}, 28.f, look.text);
+  card->closeButton =
+      MakeCardButton(box, "adCloseButton", {0, 150}, {340, 90}, "Close", look.neutral, look, 30.f);
   card->closeCaption =
       card->closeButton->gameObject()->FindChild("Text")->GetComponent<engine::Text>();
-  card->quitButton = MakeCardButton(box, "adQuitButton", {-170, 150}, {300, 90}, "Quit", kRed);
-  card->stayButton = MakeCardButton(box, "adStayButton", {170, 150}, {300, 90}, "Stay", kAccent);
+  // Where the quit panel has its YES and NO, with its captions.
+  card->quitButton =
+      MakeCardButton(box, "adQuitButton", {-145, 78}, {250, 96}, "YES", look.confirm, look, 34.f);
+  card->stayButton =
+      MakeCardButton(box, "adStayButton", {145, 78}, {250, 96}, "NO", look.stay, look, 34.f);
   card->closeButton->AddListener("_CloseAd", [card] { card->CloseButton(); });
   card->quitButton->AddListener("_QuitGame", [card] {
     card->Close();
     engine::Application::Quit();
   });
   card->stayButton->AddListener("_CloseAd", [card] { card->Close(); });
+  if (look.shape) look.shape(box);
   root->SetActive(false);
   return card;
 }
 
 class SimulatedAds : public AdService {
  public:
-  explicit SimulatedAds(bool closesItself) : closesItself_(closesItself) {}
+  SimulatedAds(bool closesItself, CardLook look)
+      : closesItself_(closesItself), look_(std::move(look)) {}
   void ShowInterstitial() override { Open(CardKind::Interstitial, nullptr); }
   void RequestRewarded(RewardedKind, std::function<void()> onWatched) override {
     Open(CardKind::Rewarded, std::move(onWatched));
   }
-  void ExitFlow() override { Open(CardKind::Exit, nullptr); }
+  void ExitFlow() override {
+    // The back key that asks again while a card shows is the one that closes it.
+    if (card_ && card_->showing()) return;
+    Open(CardKind::Exit, nullptr);
+  }
 
  private:
   void Open(CardKind kind, std::function<void()> onWatched) {
     // The card lives across loads but not across a world reset: rebuild it when gone.
     if (!card_) {
-      card_ = BuildCard();
+      card_ = BuildCard(look_);
       card_->closesItself = closesItself_;
     }
     if (card_->showing()) {
@@ -216,12 +279,13 @@ class SimulatedAds : public AdService {
   }
   engine::Weak<AdCard> card_;
   bool closesItself_;
+  CardLook look_;
 };
 
 }  // namespace
 
-std::unique_ptr<AdService> MakeSimulatedAds(bool closesItself) {
-  return std::make_unique<SimulatedAds>(closesItself);
+std::unique_ptr<AdService> MakeSimulatedAds(bool closesItself, CardLook look) {
+  return std::make_unique<SimulatedAds>(closesItself, std::move(look));
 }
 
 }  // namespace ads

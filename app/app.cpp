@@ -37,7 +37,9 @@
 #endif
 #include "scenes/content/content.h"
 #include "scenes/level_builder.h"
+#include "scenes/menu_shapes.h"
 #include "scenes/scenes.h"
+#include "scenes/ui_kit.h"
 #if OUTPOST_WITH_SDL
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/startup_trace.h"
@@ -122,6 +124,24 @@ bool SetupClock(const Options& o) {
   return true;
 }
 
+// The advert cards in the menus' own colours and shapes: the exit card is the quit panel's
+// twin.
+ads::CardLook MenuCardLook() {
+  namespace colors = scenes::ui::colors;
+  ads::CardLook look;
+  look.shade = colors::kShade;
+  look.card = colors::kPanelLight;
+  look.cardTexture = "ui/panel";
+  look.text = colors::kText;
+  look.title = colors::kGold;
+  look.neutral = colors::kButtonGrey;
+  look.confirm = colors::kButtonRed;
+  look.stay = colors::kButtonGreen;
+  look.buttonTexture = "ui/button";
+  look.shape = scenes::menu::SharpenRoundedCorners;
+  return look;
+}
+
 void InstallAds(const Options& o, bool windowed) {
   AdsChoice choice = o.ads;
   if (choice == AdsChoice::Default)
@@ -131,7 +151,7 @@ void InstallAds(const Options& o, bool windowed) {
                                  : AdsChoice::None;
   std::unique_ptr<ads::AdService> service;
   if (choice == AdsChoice::Simulated)
-    service = ads::MakeSimulatedAds(/*closesItself=*/!windowed);
+    service = ads::MakeSimulatedAds(/*closesItself=*/!windowed, MenuCardLook());
   else if (choice == AdsChoice::Scripted)
     service = ads::MakeScriptedAds();
   else

@@ -55,6 +55,8 @@ struct SceneManager {
   static bool IsLoaded(const std::string& name);
   // True while a load waits for the end of a frame.
   static bool LoadPending();
+  // True while a replacing load waits: the scenes on screen are about to go.
+  static bool SceneChangePending();
   // Root objects of every loaded scene in load order, then the objects kept across loads.
   static std::vector<GameObject*> RootObjects();
 };

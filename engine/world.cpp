@@ -758,6 +758,11 @@ bool SceneManager::LoadPending() {
   return World::Get().pendingLoad.has_value();
 }
 
+bool SceneManager::SceneChangePending() {
+  const auto& load = World::Get().pendingLoad;
+  return load.has_value() && !load->additive;
+}
+
 std::vector<GameObject*> SceneManager::RootObjects() {
   auto& w = World::Get();
   std::vector<GameObject*> out;

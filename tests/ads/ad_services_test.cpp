@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ads/ads_services.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/services.h"
@@ -156,8 +157,13 @@ TEST_F(AdsTest, SimulatedExitCardQuitsOnlyWhenConfirmed) {
   EXPECT_FALSE(engine::Application::isQuitting());
   EXPECT_FALSE(engine::Time::paused());
   ads::Ads::ExitFlow();
-  // A second request while a card shows is dropped, not stacked.
+  // Asked again while it shows (the back key that will close it), and a second request while
+  // a card shows: one card, no warning for the first, none stacked.
+  engine::Log::Clear();
+  ads::Ads::ExitFlow();
+  EXPECT_TRUE(engine::Log::Lines().empty());
   ads::Ads::ShowInterstitial();
+  EXPECT_NE(Button("adStayButton"), nullptr);
   Button("adQuitButton")->Press();
   EXPECT_TRUE(engine::Application::isQuitting());
   EXPECT_FALSE(engine::Time::paused());
@@ -233,6 +239,37 @@ TEST_F(AdsTest, PacedServiceCountsEveryRequestAndForwardsOnlyWhatMayShow) {
   Request();
   EXPECT_EQ(counts().rewardedRequests, 1);
   EXPECT_EQ(inner->waiting(), 1u);
+}
+
+TEST_F(AdsTest, PacedServiceShowsOneAtASceneChangeButNotAtAnAdditiveLoadInPlay) {
+  engine::SceneManager::Register("Extra", [](engine::Scene&) {});
+  ads::Ads::Install(ads::MakePacedAds(ads::MakeScriptedAds()));
+  auto shown = [] { return ads::Ads::service()->counts().interstitialsShown; };
+  engine::Time::timeScale = 1;
+  // Next in its first two minutes: the scene changes, but the quiet start holds.
+  ads::Ads::ShowInterstitial();
+  engine::SceneManager::LoadSceneAsync("Other");
+  Frames(3);
+  EXPECT_EQ(shown(), 0);
+  engine::RunFrame(130.0);
+  // A scene added beside the one in play is no break.
+  ads::Ads::ShowInterstitial();
+  engine::SceneManager::LoadSceneAdditive("Extra");
+  Frames(2);
+  EXPECT_EQ(shown(), 0) << "never during play";
+  // Next after the quiet start: it asks, sets the time scale to 1 and starts the load.
+  ads::Ads::ShowInterstitial();
+  engine::SceneManager::LoadSceneAsync("Menu");
+  Frames(1);
+  EXPECT_EQ(shown(), 1);
+  Frames(2);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
+  // The next scene change within three minutes shows none.
+  engine::RunFrame(60.0);
+  ads::Ads::ShowInterstitial();
+  engine::SceneManager::LoadScene("Other");
+  Frames(2);
+  EXPECT_EQ(shown(), 1);
 }
 
 TEST_F(AdsTest, HeadlessSimulatedInterstitialClosesByItself) {
