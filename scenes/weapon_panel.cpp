@@ -10,6 +10,7 @@
 #include "core/widgets.h"
 #include "engine/prefs.h"
 #include "engine/render.h"
+#include "engine/services.h"
 #include "scenes/menu_feedback.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_panels.h"
@@ -39,7 +40,9 @@ constexpr float kListPadding = 10.f;
 constexpr float kEntryWidth = 180.f, kSlotWidth = 214.f, kUpgradeWidth = 166.f;
 constexpr float kRowWidth = kEntryWidth + kSlotWidth + kUpgradeWidth + 2 * ui::kGap;
 constexpr float kViewWidth = 620.f;  // the upgrade view, at the bottom right
-constexpr float kViewHeight = 304.f;
+constexpr float kViewHeight = 262.f;
+constexpr float kViewTop = menu::kBottomRowTop - ui::kGap - kViewHeight;
+constexpr float kModelTop = kRowTop + 84.f;  // below the weapon's name and the hint
 
 const char* CurrencyIcon(weapons::Currency c) {
   return c == weapons::Currency::Cash ? "ui/icon_cash" : "ui/icon_gold";
@@ -58,6 +61,32 @@ class ShownWeaponRow : public engine::Component {
     for (size_t i = 0; i < entries.size() && i < models.size(); ++i)
       if (entries[i])
         entries[i]->color = models[i] && models[i]->activeSelf() ? shownColor : otherColor;
+  }
+};
+
+// Keeps the turning model in the right column between the weapon's name and what is below it:
+// START, or the upgrade view while it is open (the model then shows smaller, and the view's
+// own note takes the drag hint's line).
+class ModelFrame : public engine::Component {
+ public:
+  WeaponTurntable* turntable = nullptr;
+  GameObject* view = nullptr;
+  GameObject* dragHint = nullptr;
+
+ protected:
+  void Update() override {
+    if (!turntable || engine::Screen::width <= 0 || engine::Screen::height <= 0) return;
+    bool open = view && view->activeSelf();
+    if (dragHint) dragHint->SetActive(!open);
+    float scale = engine::CanvasScale(engine::Screen::width, engine::Screen::height);
+    float widthUnits = float(engine::Screen::width) / scale;
+    float heightUnits = float(engine::Screen::height) / scale;
+    float bottom = open ? kViewTop - 8.f : menu::kBottomRowTop - ui::kGap;
+    float room = std::max(60.f, bottom - kModelTop);
+    // The backdrop, the model's largest part, is 1/(distance + 1.2) of the screen's height.
+    turntable->distance = std::clamp(heightUnits / room - 1.2f, 2.6f, 8.f);
+    turntable->screenPoint = {(widthUnits - 20.f - kViewWidth / 2) / widthUnits,
+                              (kModelTop + bottom) / 2 / heightUnits};
   }
 };
 
@@ -238,7 +267,7 @@ engine::Button* BuildTab(GameObject* view, int k, const char* caption, const cha
   constexpr float kTabWidth = (kViewWidth - 32.f - 3 * ui::kGap) / 4.f;
   auto* tab = ui::MakeButton(
       view, std::string("statTab") + std::to_string(k),
-      ui::TopLeft({16.f + (kTabWidth + ui::kGap) * float(k), 52.f}, {kTabWidth, ui::kTouch + 8.f}),
+      ui::TopLeft({16.f + (kTabWidth + ui::kGap) * float(k), 12.f}, {kTabWidth, ui::kTouch + 8.f}),
       "", ui::colors::kPanelLight);
   ui::MakeText(tab->gameObject(), "caption", ui::TopLeft({0.f, 6.f}, {kTabWidth, 34.f}), caption,
                ui::kLabel, TextAlign::Center, ui::colors::kTextDim);
@@ -284,14 +313,10 @@ GameObject* BuildSparkles(GameObject* parent) {
 // The upgrade view: tabs with level labels, price with its currency icon, upgrade button.
 void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopManager* shop) {
   // Above START, right of the list.
-  auto* view = ui::MakePanel(panel, "upgradedPanels0",
-                             ui::Box{{1.f, 0.f},
-                                     {1.f, 1.f},
-                                     {-20.f, menu::kBottomRowTop - ui::kGap},
-                                     {kViewWidth, kViewHeight}},
-                             ui::colors::kPanel, "ui/panel");
-  ui::MakeText(view, "upgradeTitle", ui::TopLeft({16.f, 8.f}, {200.f, 40.f}), "UPGRADE", ui::kLabel,
-               TextAlign::Left, ui::colors::kGold);
+  auto* view =
+      ui::MakePanel(panel, "upgradedPanels0",
+                    ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-20.f, kViewTop}, {kViewWidth, kViewHeight}},
+                    ui::colors::kPanel, "ui/panel");
   auto* damage = BuildTab(view, 0, "DAMAGE", "damageText", up->damageText, up);
   MENU_BIND(damage, up, _DamageButton);
   BindTabHighlight(damage, 0, up);
@@ -307,22 +332,24 @@ void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopMan
 
   auto* preview = view->AddComponent<UpgradePreview>();
   preview->up = up;
-  preview->preview = ui::MakeText(view, "statPreview", ui::TopLeft({16.f, 154.f}, {360.f, 34.f}),
+  preview->preview = ui::MakeText(view, "statPreview", ui::TopLeft({16.f, 116.f}, {588.f, 34.f}),
                                   "", ui::kFinePrint, TextAlign::Left, ui::colors::kText);
-  preview->notBought = ui::MakeText(view, "notBoughtNote", ui::TopLeft({150.f, 8.f}, {454.f, 40.f}),
-                                    "Not bought yet: buy it to use it", ui::kFinePrint,
-                                    TextAlign::Right, ui::colors::kGold);
+  // On the drag hint's line under the weapon's name, which gives way while the view is open.
+  preview->notBought = ui::MakeText(
+      view, "notBoughtNote", ui::TopLeft({0.f, kRowTop + 50.f - kViewTop}, {kViewWidth, 30.f}),
+      "Not bought yet: buy it to take it on a mission", ui::kFinePrint, TextAlign::Center,
+      ui::colors::kGold);
   preview->notBought->gameObject()->SetActive(false);
   preview->priceCaption =
-      ui::MakeText(view, "priceCaption", ui::TopLeft({16.f, 200.f}, {120.f, 88.f}), "NEXT",
+      ui::MakeText(view, "priceCaption", ui::TopLeft({16.f, 158.f}, {120.f, 88.f}), "NEXT",
                    ui::kFinePrint, TextAlign::Left, ui::colors::kTextDim);
-  const ui::Box icon = ui::TopLeft({90.f, 222.f}, {44.f, 44.f});
+  const ui::Box icon = ui::TopLeft({90.f, 180.f}, {44.f, 44.f});
   up->cashImage =
       ui::MakeImage(view, "cashImage", icon, glm::vec4(1.f), "ui/icon_cash")->gameObject();
   up->goldImage =
       ui::MakeImage(view, "goldImage", icon, glm::vec4(1.f), "ui/icon_gold")->gameObject();
   up->goldImage->SetActive(false);
-  up->priceText = ui::MakeText(view, "priceText", ui::TopLeft({144.f, 200.f}, {200.f, 88.f}), "",
+  up->priceText = ui::MakeText(view, "priceText", ui::TopLeft({144.f, 158.f}, {200.f, 88.f}), "",
                                34.f, TextAlign::Left);
 
   const ui::Box action{{1.f, 1.f}, {1.f, 1.f}, {-16.f, -16.f}, {240.f, ui::kTouch}};
@@ -336,12 +363,10 @@ void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopMan
   up->burstParticleEffect = BuildSparkles(view);
 
   // A second part of the view: a band under the model naming what is being upgraded.
-  auto* band = ui::MakePanel(panel, "upgradedPanels1",
-                             ui::Box{{1.f, 0.f},
-                                     {1.f, 1.f},
-                                     {-20.f, menu::kBottomRowTop - ui::kGap - kViewHeight - 8.f},
-                                     {kViewWidth, 6.f}},
-                             ui::colors::kGold, "ui/white");
+  auto* band =
+      ui::MakePanel(panel, "upgradedPanels1",
+                    ui::Box{{1.f, 0.f}, {1.f, 1.f}, {-20.f, kViewTop - 4.f}, {kViewWidth, 6.f}},
+                    ui::colors::kGold, "ui/white");
   shop->upgradedPanels = {view, band};
   view->SetActive(false);
   band->SetActive(false);
@@ -403,11 +428,16 @@ void BuildWeaponPanel(GameObject* weaponSelectionPanel, GameObject* levelSelecti
       ui::MakeText(panel, "weaponNameText",
                    ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-20.f, kRowTop}, {kViewWidth, 52.f}}, "", 40.f,
                    TextAlign::Center, ui::colors::kGold);
-  ui::MakeText(panel, "dragHint",
-               ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-20.f, kRowTop + 50.f}, {kViewWidth, 30.f}},
-               "drag to turn", ui::kFinePrint, TextAlign::Center, ui::colors::kTextDim);
+  auto* dragHint =
+      ui::MakeText(panel, "dragHint",
+                   ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-20.f, kRowTop + 50.f}, {kViewWidth, 30.f}},
+                   "drag to turn", ui::kFinePrint, TextAlign::Center, ui::colors::kTextDim);
 
   BuildUpgradeView(panel, up, shop);
+  auto* frame = panel->AddComponent<ModelFrame>();
+  frame->turntable = panel->FindChild("weaponModels")->GetComponent<WeaponTurntable>();
+  frame->view = shop->upgradedPanels.empty() ? nullptr : shop->upgradedPanels[0];
+  frame->dragHint = dragHint->gameObject();
 
   auto* back = ui::MakeButton(panel, "backButton",
                               ui::Box{{0.f, 1.f}, {0.f, 1.f}, {20.f, -32.f}, {220.f, ui::kTouch}},
