@@ -26,6 +26,7 @@
 #include "mission/level_loading_manager.h"
 #include "mission/mission_tables.h"
 #include "scenes/level_builder.h"
+#include "scenes/portrait_guard.h"
 #include "scenes/scenes.h"
 #include "scenes/touch_layout_editor.h"
 #include "scenes/ui_kit.h"
@@ -406,6 +407,7 @@ void BuildGameScene(engine::Scene&) {
   keys->editor = editor;
   gmObject->AddComponent<OpeningPressure>()->levels = setupObject;
   mission::InstallKitRules();
+  BuildPortraitGuard();
 }
 
 void BuildMode1Scene(engine::Scene&) {

@@ -22,6 +22,7 @@
 #include "scenes/menu_kit.h"
 #include "scenes/menu_panels.h"
 #include "scenes/menu_shapes.h"
+#include "scenes/portrait_guard.h"
 #include "scenes/scenes.h"
 #include "scenes/touch_layout_editor.h"
 #include "scenes/ui_kit.h"
@@ -268,6 +269,7 @@ void BuildMainMenuScene(engine::Scene&) {
   build.modeManager->levelSelectionPanel = mm->levelSelectionPanel;
   build.levelManager->weaponSelectionPanel = mm->weaponSelectionPanel;
   BuildMenuTouchLayoutEditor(build.canvas);
+  BuildPortraitGuard();
 }
 
 }  // namespace scenes

@@ -18,6 +18,7 @@
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/services.h"
+#include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "kit/touch/touch_controls.h"
@@ -353,6 +354,59 @@ TEST_F(HandLayoutTest, EveryMissionScreenFitsTheHand) {
       panel.show();
       Check(phone, panel);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Held upright, the menu and the mission wait under a prompt to turn the phone; turned back,
+// play goes on where it stopped. A tall desktop window is treated the same.
+TEST_F(HandLayoutTest, UprightTheGameWaitsUnderAPromptToTurnThePhone) {
+  struct Case {
+    const char* scene;
+    Phone upright;
+  };
+  const Case cases[] = {{"Game", {"390x844@3", 390, 844, 3.f}},
+                        {"MainMenu", {"375x667@2", 375, 667, 2.f}},
+                        {"Game", {"a tall window", 600, 900, 1.f}}};
+  for (const Case& c : cases) {
+    test_support::ResetForTests();
+    engine::Prefs::SetInt("FIRSTTIME", 1);
+    engine::Prefs::SetInt("SELECTEDMODEINDEX", 1);
+    engine::Prefs::SetInt("SELECTEDLEVELINDEX", 1);
+    UsePhone({"sideways", c.upright.cssHeight, c.upright.cssWidth, c.upright.ratio});
+    engine::SceneManager::LoadImmediately(c.scene);
+    Frames(3);
+    EXPECT_EQ(GameObject::Find("turnPhoneScreen"), nullptr) << c.upright.name;
+    EXPECT_GT(engine::Time::deltaTime, 0.0) << c.upright.name;
+    double before = engine::Time::time;
+
+    UsePhone(c.upright);
+    Frames(30);
+    ASSERT_NE(GameObject::Find("turnPhoneScreen"), nullptr) << c.upright.name;
+    EXPECT_TRUE(engine::Time::paused()) << c.upright.name;
+    EXPECT_NEAR(engine::Time::time, before, 1.0 / 30) << c.upright.name << ": time stands still";
+    // The prompt takes every press and reads large.
+    glm::vec2 middle{engine::Screen::width / 2.f, engine::Screen::height * 0.8f};
+    EXPECT_TRUE(engine::EventSystem::IsPointerOverUI(middle));
+    EXPECT_EQ(engine::EventSystem::SelectableAt(middle), nullptr);
+    EXPECT_TRUE(PressableNow().empty()) << c.upright.name << ": nothing under it takes a press";
+    float scale = engine::CanvasScale(engine::Screen::width, engine::Screen::height);
+    std::vector<engine::Text*> lines;
+    GameObject::Find("turnPhoneScreen")->GetComponentsInChildren(lines);
+    ASSERT_EQ(lines.size(), 2u);
+    for (engine::Text* line : lines)
+      EXPECT_GE(engine::DrawnTextPixels(*line, scale) / engine::Screen::pixelRatio, 20.f)
+          << c.upright.name << ": " << line->text;
+
+    UsePhone({"sideways", c.upright.cssHeight, c.upright.cssWidth, c.upright.ratio});
+    Frames(2);
+    EXPECT_EQ(GameObject::Find("turnPhoneScreen"), nullptr) << c.upright.name;
+    EXPECT_FALSE(engine::Time::paused()) << c.upright.name;
+    EXPECT_EQ(engine::Time::timeScale, 1.0) << c.upright.name;
+    EXPECT_GT(engine::Time::time, before) << c.upright.name << ": play goes on";
+  }
 }
 
 }  // namespace
