@@ -205,20 +205,20 @@ void BuildHud(GameManager* gm, GameObject* hud) {
 }
 
 void BuildPausePanel(GameManager* gm, GameObject* canvas, TouchLayoutEditor* editor) {
-  auto* box = MakeCentredPanel(canvas, "pausePanel", {520, 620}, "PAUSED");
+  auto* box = MakeCentredPanel(canvas, "pausePanel", {520, 560}, "PAUSED");
   gm->pausePanel = box->parent();
   constexpr float kStep = ui::kTouch + ui::kGap;
   const glm::vec2 size{380, ui::kTouch};
   Button(
-      box, "_ResumeButton", ui::Centre({0, -150}, size), "RESUME", colors::kButtonGreen,
+      box, "_ResumeButton", ui::Centre({0, -130}, size), "RESUME", colors::kButtonGreen,
       "_ResumeButton", [gm] { gm->_ResumeButton(); }, 34.f);
   Button(
-      box, "_RestartButton", ui::Centre({0, -150 + kStep}, size), "RESTART", colors::kButton,
+      box, "_RestartButton", ui::Centre({0, -130 + kStep}, size), "RESTART", colors::kButton,
       "_RestartButton", [gm] { gm->_RestartButton(); }, 34.f);
   Button(
-      box, "_MainMenuButton", ui::Centre({0, -150 + 2 * kStep}, size), "MAIN MENU",
+      box, "_MainMenuButton", ui::Centre({0, -130 + 2 * kStep}, size), "MAIN MENU",
       colors::kButtonGrey, "_MainMenuButton", [gm] { gm->_MainMenuButton(); }, 34.f);
-  Button(box, "TouchLayoutButton", ui::Centre({0, -150 + 3 * kStep}, size), "TOUCH LAYOUT",
+  Button(box, "TouchLayoutButton", ui::Centre({0, -130 + 3 * kStep}, size), "TOUCH LAYOUT",
          colors::kPanelLight, "_EditTouchLayout", [editor] { editor->Open(); });
 }
 
