@@ -278,6 +278,13 @@ std::vector<Panel> MenuPanels() {
          Frames(2);
        }},
       {"settings", show(&M::settingPanel), "ResetSettingsButton"},
+      {"touch layout editor",
+       [] {
+         Menu()->ShowPanel(Menu()->settingPanel);
+         Press("_TouchLayoutButton");
+         Frames(2);
+       },
+       "touchFire"},
       {"profile", show(&M::profilePanel)},
       {"quit", show(&M::quitPanel)},
       {"bundle", show(&M::megaBundlePanel)},
@@ -319,6 +326,13 @@ std::vector<Panel> MissionPanels() {
          gm()->_PauseButton();
          Frames(2);
        }},
+      {"touch layout editor",
+       [gm] {
+         gm()->_PauseButton();
+         Press("_EditTouchLayout");
+         Frames(2);
+       },
+       "touchJump"},
       {"shields",
        [gm] {
          gm()->_PlusButton();
