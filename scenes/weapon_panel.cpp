@@ -37,9 +37,10 @@ constexpr float kRowHeight = ui::kTouch;
 constexpr float kRowGap = ui::kGap;
 constexpr float kListLeft = 20.f;
 constexpr float kListPadding = 10.f;
-constexpr float kEntryWidth = 180.f, kSlotWidth = 214.f, kUpgradeWidth = 166.f;
+constexpr float kEntryWidth = 170.f, kSlotWidth = 210.f, kUpgradeWidth = 160.f;
 constexpr float kRowWidth = kEntryWidth + kSlotWidth + kUpgradeWidth + 2 * ui::kGap;
-constexpr float kViewWidth = 620.f;  // the upgrade view, at the bottom right
+constexpr float kViewWidth = 660.f;  // the upgrade view, at the bottom right
+constexpr float kRightMargin = 10.f;
 constexpr float kViewHeight = 262.f;
 constexpr float kViewTop = menu::kBottomRowTop - ui::kGap - kViewHeight;
 constexpr float kModelTop = kRowTop + 84.f;  // below the weapon's name and the hint
@@ -85,7 +86,7 @@ class ModelFrame : public engine::Component {
     float room = std::max(60.f, bottom - kModelTop);
     // The backdrop, the model's largest part, is 1/(distance + 1.2) of the screen's height.
     turntable->distance = std::clamp(heightUnits / room - 1.2f, 2.6f, 8.f);
-    turntable->screenPoint = {(widthUnits - 20.f - kViewWidth / 2) / widthUnits,
+    turntable->screenPoint = {(widthUnits - kRightMargin - kViewWidth / 2) / widthUnits,
                               (kModelTop + bottom) / 2 / heightUnits};
   }
 };
@@ -264,10 +265,10 @@ void BuildModels(GameObject* panel, WeaponShopManager* shop, WeaponUpgradeManage
 // tab's handler, then TabHighlight.
 engine::Button* BuildTab(GameObject* view, int k, const char* caption, const char* labelName,
                          engine::Text*& levelText, WeaponUpgradeManager* up) {
-  constexpr float kTabWidth = (kViewWidth - 32.f - 3 * ui::kGap) / 4.f;
+  constexpr float kTabWidth = (kViewWidth - 20.f - 3 * ui::kGap) / 4.f;
   auto* tab = ui::MakeButton(
       view, std::string("statTab") + std::to_string(k),
-      ui::TopLeft({16.f + (kTabWidth + ui::kGap) * float(k), 12.f}, {kTabWidth, ui::kTouch + 8.f}),
+      ui::TopLeft({10.f + (kTabWidth + ui::kGap) * float(k), 12.f}, {kTabWidth, ui::kTouch + 8.f}),
       "", ui::colors::kPanelLight);
   ui::MakeText(tab->gameObject(), "caption", ui::TopLeft({0.f, 6.f}, {kTabWidth, 34.f}), caption,
                ui::kLabel, TextAlign::Center, ui::colors::kTextDim);
@@ -313,10 +314,10 @@ GameObject* BuildSparkles(GameObject* parent) {
 // The upgrade view: tabs with level labels, price with its currency icon, upgrade button.
 void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopManager* shop) {
   // Above START, right of the list.
-  auto* view =
-      ui::MakePanel(panel, "upgradedPanels0",
-                    ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-20.f, kViewTop}, {kViewWidth, kViewHeight}},
-                    ui::colors::kPanel, "ui/panel");
+  auto* view = ui::MakePanel(
+      panel, "upgradedPanels0",
+      ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-kRightMargin, kViewTop}, {kViewWidth, kViewHeight}},
+      ui::colors::kPanel, "ui/panel");
   auto* damage = BuildTab(view, 0, "DAMAGE", "damageText", up->damageText, up);
   MENU_BIND(damage, up, _DamageButton);
   BindTabHighlight(damage, 0, up);
@@ -363,10 +364,10 @@ void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopMan
   up->burstParticleEffect = BuildSparkles(view);
 
   // A second part of the view: a band under the model naming what is being upgraded.
-  auto* band =
-      ui::MakePanel(panel, "upgradedPanels1",
-                    ui::Box{{1.f, 0.f}, {1.f, 1.f}, {-20.f, kViewTop - 4.f}, {kViewWidth, 6.f}},
-                    ui::colors::kGold, "ui/white");
+  auto* band = ui::MakePanel(
+      panel, "upgradedPanels1",
+      ui::Box{{1.f, 0.f}, {1.f, 1.f}, {-kRightMargin, kViewTop - 4.f}, {kViewWidth, 6.f}},
+      ui::colors::kGold, "ui/white");
   shop->upgradedPanels = {view, band};
   view->SetActive(false);
   band->SetActive(false);
@@ -426,12 +427,12 @@ void BuildWeaponPanel(GameObject* weaponSelectionPanel, GameObject* levelSelecti
   // Right: the name of the weapon on show, above its model.
   shop->weaponNameText =
       ui::MakeText(panel, "weaponNameText",
-                   ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-20.f, kRowTop}, {kViewWidth, 52.f}}, "", 40.f,
-                   TextAlign::Center, ui::colors::kGold);
-  auto* dragHint =
-      ui::MakeText(panel, "dragHint",
-                   ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-20.f, kRowTop + 50.f}, {kViewWidth, 30.f}},
-                   "drag to turn", ui::kFinePrint, TextAlign::Center, ui::colors::kTextDim);
+                   ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-kRightMargin, kRowTop}, {kViewWidth, 52.f}},
+                   "", 40.f, TextAlign::Center, ui::colors::kGold);
+  auto* dragHint = ui::MakeText(
+      panel, "dragHint",
+      ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-kRightMargin, kRowTop + 50.f}, {kViewWidth, 30.f}},
+      "drag to turn", ui::kFinePrint, TextAlign::Center, ui::colors::kTextDim);
 
   BuildUpgradeView(panel, up, shop);
   auto* frame = panel->AddComponent<ModelFrame>();
@@ -443,9 +444,10 @@ void BuildWeaponPanel(GameObject* weaponSelectionPanel, GameObject* levelSelecti
                               ui::Box{{0.f, 1.f}, {0.f, 1.f}, {20.f, -32.f}, {220.f, ui::kTouch}},
                               "BACK", ui::colors::kButtonGrey, 34.f);
   MENU_BIND(back, shop, _BackToLevelSelectionButton);
-  auto* start = ui::MakeButton(panel, "startButton",
-                               ui::Box{{1.f, 1.f}, {1.f, 1.f}, {-20.f, -32.f}, {300.f, ui::kTouch}},
-                               "", ui::colors::kButton);
+  auto* start =
+      ui::MakeButton(panel, "startButton",
+                     ui::Box{{1.f, 1.f}, {1.f, 1.f}, {-kRightMargin, -32.f}, {300.f, ui::kTouch}},
+                     "", ui::colors::kButton);
   ui::MakeText(start->gameObject(), "Text", ui::Fill(0, 0, 84, 0), "START", 38.f);
   ui::MakeImage(start->gameObject(), "startEnergyIcon",
                 ui::Box{{1.f, 0.5f}, {1.f, 0.5f}, {-50.f, 0.f}, {40.f, 40.f}}, glm::vec4(1.f),

@@ -182,6 +182,20 @@ std::vector<std::string> Faults() {
         if (px < least - 0.01f)
           out.push_back("\"" + text->text + "\" (" + text->gameObject()->name() + ") is " +
                         css(px * ratio) + " CSS px");
+        // The rasteriser shrinks a line that spills out of its box: a caption that would is
+        // drawn smaller than it says. Widths are estimated generously for the UI's font.
+        float widest = 0.f, line = 0.f;
+        for (char32_t cp : engine::DecodeUtf8(text->text + "\n")) {
+          if (cp == U'\n') {
+            widest = std::max(widest, line);
+            line = 0.f;
+            continue;
+          }
+          line += cp >= 0x2E80 ? 1.f : (cp >= U'A' && cp <= U'Z') ? 0.66f : 0.56f;
+        }
+        if (label && widest * px * ratio > r.w * 1.02f)
+          out.push_back("\"" + text->text + "\" (" + text->gameObject()->name() +
+                        ") spills out of its " + css(r.w) + " CSS px");
       });
   return out;
 }
