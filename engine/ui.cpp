@@ -154,8 +154,8 @@ constexpr float kMinTextCssPixels = 12.f;
 }  // namespace
 
 float DrawnTextPixels(const Text& text, float scale) {
-  float floor = kMinTextCssPixels * std::max(0.01f, Screen::pixelRatio);
-  return std::max(text.fontSize * scale, std::min(text.fontSize, floor));
+  float floor = std::min(text.fontSize, kMinTextCssPixels) * std::max(0.01f, Screen::pixelRatio);
+  return std::max(text.fontSize * scale, floor);
 }
 
 namespace {

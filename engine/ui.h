@@ -235,8 +235,8 @@ struct EventSystem {
 float CanvasScale(int screenWidth, int screenHeight);
 
 // The pixel size a label is drawn at with the canvas scale `scale`: its size scaled, but never
-// below a floor of 12 CSS pixels (or the label's own size, if smaller), so a short window keeps
-// text readable.
+// below 12 CSS pixels (or its size in canvas units, read as CSS pixels, if that is smaller),
+// so a short window keeps text readable.
 float DrawnTextPixels(const Text& text, float scale);
 
 // Calls `fn` for every visible UI graphic in drawing order, with its screen rect and
