@@ -161,12 +161,9 @@ std::vector<FocusTarget> FocusNavigator::Reachable() {
     if (Find(out, s)) return;
     out.push_back({s, r});
   });
-  // Only what is on top at its centre: a dialog's shade hides the buttons under it.
-  std::erase_if(out, [](const FocusTarget& t) {
-    glm::vec2 c = Centre(t.rect);
-    bool onScreen = c.x >= 0 && c.y >= 0 && c.x < Screen::width && c.y < Screen::height;
-    return !onScreen || EventSystem::SelectableAt(c) != t.widget;
-  });
+  // Only what is on top at its centre: a dialog's shade hides the buttons under it. Rows of a
+  // scrolling list count while the list shows, since focusing one scrolls it into view.
+  std::erase_if(out, [](const FocusTarget& t) { return !EventSystem::CanReach(t.widget, t.rect); });
   return out;
 }
 
@@ -226,6 +223,7 @@ void FocusNavigator::Step(const FocusRules& rules, bool enabled) {
     return;
   }
 
+  const Selectable* focusedBefore = s.focused.get();
   std::vector<FocusTarget> targets = Reachable();
   std::vector<const Selectable*> now;
   for (const FocusTarget& t : targets) now.push_back(t.widget);
@@ -246,6 +244,8 @@ void FocusNavigator::Step(const FocusRules& rules, bool enabled) {
       s.focused = Weak<Selectable>(main->widget);
   }
   s.reachableLastStep = now;
+  if (Selectable* f = s.focused.get(); f && f != focusedBefore)
+    ScrollView::BringIntoView(f->gameObject());
   if (!asked) return;
   // The first key press after the mouse only shows where focus is.
   bool wasShown = s.ring && hadFocus;
@@ -266,8 +266,10 @@ void FocusNavigator::Step(const FocusRules& rules, bool enabled) {
   }
   // The first step after the mouse only shows where focus is.
   if (!wasShown) return;
-  if (Selectable* next = Neighbour(targets, s.focused.get(), glm::vec2(dir)))
+  if (Selectable* next = Neighbour(targets, s.focused.get(), glm::vec2(dir))) {
     s.focused = Weak<Selectable>(next);
+    ScrollView::BringIntoView(next->gameObject());
+  }
 }
 
 Selectable* FocusNavigator::focused() {

@@ -165,9 +165,6 @@ void Material::SetTextureOffset(const std::string& property, glm::vec2 offset) {
 
 namespace {
 
-// Smallest text size in pixels on a screen that shrinks the canvas (1280x400 and the like).
-constexpr float kMinTextPixels = 12.f;
-
 void CollectScene(GameObject* obj, FrameView& out, Camera*& cam, Light*& light,
                   std::vector<PointLight*>& points) {
   if (!obj->activeSelf() || obj->destroyed()) return;
@@ -245,37 +242,37 @@ void GatherFrame(FrameView& out, int screenWidth, int screenHeight) {
 
   float scale = CanvasScale(screenWidth, screenHeight);
   InputField* focused = EventSystem::focused();
-  ScreenRect screen{0, 0, float(screenWidth), float(screenHeight)};
-  VisitUI(screenWidth, screenHeight, [&](Graphic* g, const ScreenRect& rect, float rot) {
-    UIDrawItem item;
-    item.rect = rect;
-    item.clip = screen;
-    item.color = g->color;
-    item.rotationDeg = rot;
-    if (auto* img = dynamic_cast<Image*>(g)) {
-      item.kind = UIDrawItem::Kind::Quad;
-      item.texture = img->texture.get();
-      item.fillAmount = img->filled ? img->fillAmount() : 1.f;
-      item.circle = img->circle;
-      if (auto* sel = g->gameObject()->GetComponent<Selectable>();
-          sel && sel->targetGraphic == img) {
-        if (!sel->interactable)
-          item.color *= glm::vec4(0.55f, 0.55f, 0.55f, 0.8f);
-        else if (sel->pressedLook)
-          item.color *= glm::vec4(0.75f, 0.75f, 0.75f, 1.f);
-      }
-    } else if (auto* txt = dynamic_cast<Text*>(g)) {
-      item.kind = UIDrawItem::Kind::Text;
-      item.text = txt->text;
-      // A short window shrinks the canvas; text stays readable all the same.
-      item.fontSize = std::max(txt->fontSize * scale, std::min(txt->fontSize, kMinTextPixels));
-      item.align = txt->align;
-      if (focused && focused->textComponent == txt) item.caretIndex = int(txt->text.size());
-    } else {
-      return;
-    }
-    out.ui.push_back(std::move(item));
-  });
+  VisitUIClipped(screenWidth, screenHeight,
+                 [&](Graphic* g, const ScreenRect& rect, const ScreenRect& clip, float rot) {
+                   UIDrawItem item;
+                   item.rect = rect;
+                   item.clip = clip;
+                   item.color = g->color;
+                   item.rotationDeg = rot;
+                   if (auto* img = dynamic_cast<Image*>(g)) {
+                     item.kind = UIDrawItem::Kind::Quad;
+                     item.texture = img->texture.get();
+                     item.fillAmount = img->filled ? img->fillAmount() : 1.f;
+                     item.circle = img->circle;
+                     if (auto* sel = g->gameObject()->GetComponent<Selectable>();
+                         sel && sel->targetGraphic == img) {
+                       if (!sel->interactable)
+                         item.color *= glm::vec4(0.55f, 0.55f, 0.55f, 0.8f);
+                       else if (sel->pressedLook)
+                         item.color *= glm::vec4(0.75f, 0.75f, 0.75f, 1.f);
+                     }
+                   } else if (auto* txt = dynamic_cast<Text*>(g)) {
+                     item.kind = UIDrawItem::Kind::Text;
+                     item.text = txt->text;
+                     item.fontSize = DrawnTextPixels(*txt, scale);
+                     item.align = txt->align;
+                     if (focused && focused->textComponent == txt)
+                       item.caretIndex = int(txt->text.size());
+                   } else {
+                     return;
+                   }
+                   out.ui.push_back(std::move(item));
+                 });
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@ int qualityLevel = 0;
 
 int Screen::width = 1280;
 int Screen::height = 720;
+float Screen::pixelRatio = 1.f;
 
 bool NullPlatformServices::OpenURL(const std::string& url) {
   openedURLs.push_back(url);

@@ -56,6 +56,9 @@ struct Screen {
   // Window (or headless screen) size in pixels.
   static int width;
   static int height;
+  // Screen pixels per CSS pixel (web) or per density-independent pixel (desktop, from the
+  // display's DPI and the drawable-to-window ratio); 1 unless the platform knows better.
+  static float pixelRatio;
 };
 
 struct QualitySettings {

@@ -6,6 +6,7 @@
 
 #include "engine/scene.h"
 #include "engine/services.h"
+#include "engine/time.h"
 
 namespace engine {
 
@@ -148,12 +149,31 @@ float CanvasScale(int screenWidth, int screenHeight) {
 }
 
 namespace {
+// The smallest text drawn, in CSS pixels (or dp).
+constexpr float kMinTextCssPixels = 12.f;
+}  // namespace
+
+float DrawnTextPixels(const Text& text, float scale) {
+  float floor = std::min(text.fontSize, kMinTextCssPixels) * std::max(0.01f, Screen::pixelRatio);
+  return std::max(text.fontSize * scale, floor);
+}
+
+namespace {
 
 struct Frame2D {
   ScreenRect rect;       // in screen pixels, before rotation
+  ScreenRect clip;       // drawn only inside
   float rotation = 0.f;  // accumulated degrees
   glm::vec2 pivot{0.f};  // centre of accumulated rotation
 };
+
+ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+using ClippedFn = std::function<void(Graphic*, const ScreenRect&, const ScreenRect&, float)>;
 
 glm::vec2 RotateAbout(glm::vec2 p, glm::vec2 c, float deg) {
   float r = glm::radians(deg);
@@ -171,8 +191,7 @@ ScreenRect ChildRect(const ScreenRect& parent, const RectTransform* rt, float sc
   return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
-void Visit(GameObject* obj, Frame2D parent, float scale,
-           const std::function<void(Graphic*, const ScreenRect&, float)>& fn) {
+void Visit(GameObject* obj, Frame2D parent, float scale, const ClippedFn& fn) {
   if (!obj->activeSelf() || obj->destroyed()) return;
   Frame2D f;
   f.rect = ChildRect(parent.rect, obj->GetComponent<RectTransform>(), scale);
@@ -189,8 +208,13 @@ void Visit(GameObject* obj, Frame2D parent, float scale,
   // Children are laid out in this object's moved rect, so they turn about its centre even
   // when it adds no turn of its own; the parent's pivot would turn them a second time.
   f.pivot = centre;
+  f.clip = parent.clip;
   for (auto& c : obj->components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) fn(g, f.rect, f.rotation);
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled())
+      fn(g, f.rect, f.clip, f.rotation);
+  // What a scroll view holds shows only inside its viewport.
+  if (auto* view = obj->GetComponent<ScrollView>(); view && view->enabled())
+    f.clip = Intersect(f.clip, f.rect);
   for (GameObject* ch : obj->children()) Visit(ch, f, scale, fn);
 }
 
@@ -207,6 +231,12 @@ void CollectCanvases(GameObject* obj, std::vector<std::pair<Canvas*, int>>& out,
 
 void VisitUI(int screenWidth, int screenHeight,
              const std::function<void(Graphic*, const ScreenRect&, float)>& fn) {
+  VisitUIClipped(
+      screenWidth, screenHeight,
+      [&fn](Graphic* g, const ScreenRect& r, const ScreenRect&, float rot) { fn(g, r, rot); });
+}
+
+void VisitUIClipped(int screenWidth, int screenHeight, const ClippedFn& fn) {
   std::vector<std::pair<Canvas*, int>> canvases;
   int order = 0;
   for (GameObject* r : SceneManager::RootObjects()) CollectCanvases(r, canvases, order);
@@ -215,12 +245,13 @@ void VisitUI(int screenWidth, int screenHeight,
   float scale = CanvasScale(screenWidth, screenHeight);
   Frame2D root;
   root.rect = {0, 0, float(screenWidth), float(screenHeight)};
+  root.clip = root.rect;
   for (auto& [canvas, _] : canvases) {
     GameObject* obj = canvas->gameObject();
     // The canvas object itself fills the screen.
     Frame2D f = root;
     for (auto& c : obj->components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) fn(g, f.rect, 0.f);
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) fn(g, f.rect, f.clip, 0.f);
     for (GameObject* ch : obj->children()) Visit(ch, f, scale, fn);
   }
 }
@@ -243,7 +274,14 @@ namespace {
 struct PointerState {
   Weak<Selectable> pressed;
   PointerHandler* handler = nullptr;
+  // A press inside a scroll view becomes a drag of it once the finger travels far enough.
+  Weak<ScrollView> scroll;
+  glm::vec2 start{0.f}, last{0.f};
+  bool dragging = false;
 };
+
+// How far (CSS pixels) a finger moves before a press inside a scroll view drags it instead.
+constexpr float kDragStartCssPixels = 10.f;
 std::vector<PointerHandler*>& Handlers() {
   static std::vector<PointerHandler*> h;
   return h;
@@ -263,13 +301,28 @@ Selectable* SelectableOf(GameObject* g) {
 
 Graphic* TopGraphicAt(glm::vec2 pos) {
   Graphic* top = nullptr;
-  VisitUI(Screen::width, Screen::height, [&](Graphic* g, const ScreenRect& r, float rot) {
-    if (!g->raycastTarget) return;
-    glm::vec2 p = pos;
-    if (rot != 0.f) p = RotateAbout(pos, {r.x + r.w / 2, r.y + r.h / 2}, -rot);
-    if (r.Contains(p)) top = g;
-  });
+  VisitUIClipped(Screen::width, Screen::height,
+                 [&](Graphic* g, const ScreenRect& r, const ScreenRect& clip, float rot) {
+                   if (!g->raycastTarget || !clip.Contains(pos)) return;
+                   glm::vec2 p = pos;
+                   if (rot != 0.f) p = RotateAbout(pos, {r.x + r.w / 2, r.y + r.h / 2}, -rot);
+                   if (r.Contains(p)) top = g;
+                 });
   return top;
+}
+
+bool IsUnder(const GameObject* obj, const GameObject* ancestor) {
+  for (; obj; obj = obj->parent())
+    if (obj == ancestor) return true;
+  return false;
+}
+
+glm::vec2 CentreOf(const ScreenRect& r) {
+  return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+bool OnScreen(glm::vec2 p) {
+  return p.x >= 0 && p.y >= 0 && p.x < Screen::width && p.y < Screen::height;
 }
 }  // namespace
 
@@ -294,8 +347,48 @@ void EventSystem::RemovePointerHandler(PointerHandler* h) {
 
 void EventSystem::PointerMove(int pointerId, glm::vec2 pos) {
   auto it = Pointers().find(pointerId);
-  if (it != Pointers().end() && it->second.handler)
-    it->second.handler->OnPointerMove(pointerId, pos);
+  if (it == Pointers().end()) return;
+  PointerState& st = it->second;
+  if (st.handler) {
+    st.handler->OnPointerMove(pointerId, pos);
+    return;
+  }
+  ScrollView* view = st.scroll.get();
+  if (!view) return;
+  if (!st.dragging) {
+    float travel = std::fabs(pos.y - st.start.y);
+    if (travel < kDragStartCssPixels * std::max(0.01f, Screen::pixelRatio)) return;
+    // A drag, not a tap: the row pressed first is let go without a click.
+    if (Selectable* s = st.pressed.get()) s->pressedLook = false;
+    st.pressed = {};
+    st.dragging = true;
+    view->BeginDrag();
+  }
+  view->DragBy(-(pos.y - st.last.y) / CanvasScale(Screen::width, Screen::height));
+  st.last = pos;
+}
+
+bool EventSystem::Wheel(glm::vec2 pos, float notches) {
+  Graphic* g = TopGraphicAt(pos);
+  ScrollView* view = g ? ScrollView::Holding(g->gameObject()) : nullptr;
+  if (!view || notches == 0.f) return false;
+  view->ScrollTo(view->offset() - notches * view->wheelStep);
+  return true;
+}
+
+bool EventSystem::CanReach(const Selectable* s, const ScreenRect& rect) {
+  if (!s) return false;
+  glm::vec2 c = CentreOf(rect);
+  ScrollView* view = ScrollView::Holding(s->gameObject());
+  if (view && view->gameObject() != s->gameObject()) {
+    // Rows scrolled out of sight count while their list itself is shown and on top.
+    ScreenRect v = RectOf(view->gameObject());
+    glm::vec2 vc = CentreOf(v);
+    if (v.w <= 0 || v.h <= 0 || !OnScreen(vc)) return false;
+    Graphic* top = TopGraphicAt(vc);
+    return top && IsUnder(top->gameObject(), view->gameObject()) && c.x >= v.x && c.x < v.x + v.w;
+  }
+  return OnScreen(c) && SelectableAt(c) == s;
 }
 
 namespace {
@@ -326,10 +419,18 @@ bool EventSystem::PointerDown(int pointerId, glm::vec2 pos) {
     return false;
   }
   Selectable* s = SelectableOf(g->gameObject());
+  ScrollView* view = ScrollView::Holding(g->gameObject());
+  if (view) {
+    view->ScrollTo(view->offset());  // a finger on a gliding list stops it
+    PointerState& st = Pointers()[pointerId];
+    st = PointerState{};
+    st.scroll = Weak<ScrollView>(view);
+    st.start = st.last = pos;
+  }
   if (s && s->interactable) {
     Pointers()[pointerId].pressed = Weak<Selectable>(s);
     s->pressedLook = true;
-  } else {
+  } else if (!view) {
     Pointers().erase(pointerId);
   }
   return true;
@@ -341,6 +442,12 @@ void EventSystem::PointerUp(int pointerId, glm::vec2 pos) {
   if (PointerHandler* h = it->second.handler) {
     Pointers().erase(it);
     h->OnPointerUp(pointerId, pos);
+    return;
+  }
+  if (it->second.dragging) {
+    ScrollView* view = it->second.scroll.get();
+    Pointers().erase(it);
+    if (view) view->EndDrag();
     return;
   }
   Selectable* s = it->second.pressed.get();
@@ -385,6 +492,102 @@ void EventSystem::Focus(InputField* field) {
 void EventSystem::Reset() {
   Pointers().clear();
   Focus(nullptr);
+}
+
+// ---- ScrollView ----
+
+namespace {
+// A glide slows by this share of its speed each second, and stops below the last figure.
+constexpr float kGlideFriction = 4.f;
+constexpr float kGlideStop = 20.f;  // canvas units per second
+// A widget brought into view keeps this many canvas units from the viewport's edge.
+constexpr float kRevealMargin = 16.f;
+}  // namespace
+
+float ScrollView::maxOffset() const {
+  ScreenRect v = EventSystem::RectOf(gameObject());
+  if (v.h <= 0.f) return 0.f;
+  float viewUnits = v.h / CanvasScale(Screen::width, Screen::height);
+  return std::max(0.f, contentHeight - viewUnits);
+}
+
+void ScrollView::ScrollTo(float offset) {
+  velocity_ = 0.f;
+  if (std::isnan(offset)) offset = 0.f;
+  offset_ = std::clamp(offset, 0.f, maxOffset());
+  Apply();
+}
+
+void ScrollView::Reveal(const GameObject* widget) {
+  ScreenRect v = EventSystem::RectOf(gameObject()), r = EventSystem::RectOf(widget);
+  if (v.h <= 0.f || r.h <= 0.f) return;
+  float scale = CanvasScale(Screen::width, Screen::height);
+  float margin = kRevealMargin * scale;
+  float above = (v.y + margin) - r.y, below = (r.y + r.h) - (v.y + v.h - margin);
+  if (above > 0.f)
+    ScrollTo(offset_ - above / scale);
+  else if (below > 0.f)
+    ScrollTo(offset_ + below / scale);
+}
+
+ScrollView* ScrollView::Holding(const GameObject* obj) {
+  for (; obj; obj = obj->parent())
+    if (auto* view = obj->GetComponent<ScrollView>(); view && view->enabled()) return view;
+  return nullptr;
+}
+
+void ScrollView::BringIntoView(const GameObject* widget) {
+  if (ScrollView* view = Holding(widget)) view->Reveal(widget);
+}
+
+void ScrollView::BeginDrag() {
+  dragging_ = true;
+  velocity_ = dragMoved_ = 0.f;
+}
+
+void ScrollView::DragBy(float units) {
+  if (!dragging_ || std::isnan(units)) return;
+  dragMoved_ += units;
+  offset_ = std::clamp(offset_ + units, 0.f, maxOffset());
+  Apply();
+}
+
+void ScrollView::EndDrag() {
+  dragging_ = false;
+}
+
+void ScrollView::OnEnable() {
+  Apply();
+}
+
+void ScrollView::Update() {
+  float dt = float(Time::unscaledDeltaTime);
+  if (dt <= 0.f) return;
+  if (dragging_) {
+    // The speed of the last frames of the drag, so a flick glides and a finger that rested
+    // before letting go does not.
+    velocity_ = dragMoved_ == 0.f ? 0.f : 0.5f * velocity_ + 0.5f * (dragMoved_ / dt);
+    dragMoved_ = 0.f;
+    return;
+  }
+  if (velocity_ == 0.f) return;
+  float limit = maxOffset();
+  offset_ += velocity_ * dt;
+  velocity_ *= std::exp(-kGlideFriction * dt);
+  if (offset_ <= 0.f || offset_ >= limit || std::fabs(velocity_) < kGlideStop) {
+    offset_ = std::clamp(offset_, 0.f, limit);
+    velocity_ = 0.f;
+  }
+  Apply();
+}
+
+void ScrollView::Apply() {
+  auto* rt = content ? content->GetComponent<RectTransform>() : nullptr;
+  if (!rt) return;
+  rt->anchorMin = {0.f, 0.f};
+  rt->anchorMax = {1.f, 0.f};
+  rt->offsetMin = {0.f, -offset_};
+  rt->offsetMax = {0.f, contentHeight - offset_};
 }
 
 // ---- UTF-8 ----

@@ -150,6 +150,46 @@ class InputField : public Selectable {
   std::vector<Listener> listeners_;
 };
 
+// A viewport that shows a part of its content and scrolls it up and down: by a drag (gliding on
+// after the release), by the wheel, or to bring a widget into view (the focus does that). Its
+// object is the viewport and carries a Graphic, which takes drags that start between rows;
+// what lies under it is drawn and takes presses only inside it.
+class ScrollView : public Component {
+ public:
+  GameObject* content = nullptr;  // the child holding the rows, moved as the view scrolls
+  float contentHeight = 0.f;      // canvas units
+  float wheelStep = 120.f;        // canvas units per wheel notch
+  // Canvas units scrolled down from the top, 0..maxOffset().
+  float offset() const { return offset_; }
+  // How far the content can scroll: its height less the viewport's (0 while hidden).
+  float maxOffset() const;
+  // Scrolls to `offset`, clamped to the content, and stops any glide.
+  void ScrollTo(float offset);
+  // Scrolls the least that puts the widget (under `content`) wholly in view.
+  void Reveal(const GameObject* widget);
+  // The scroll view whose viewport holds `obj` (or is it), or nullptr.
+  static ScrollView* Holding(const GameObject* obj);
+  // Reveals `widget` in the scroll view holding it; nothing when none does.
+  static void BringIntoView(const GameObject* widget);
+  // Drags, from the event system: the content follows the finger by `units` (positive moves
+  // it up, showing what is below); at the release it glides on at the drag's speed.
+  void BeginDrag();
+  void DragBy(float units);
+  void EndDrag();
+  bool dragging() const { return dragging_; }
+  // Canvas units per second the content glides at now (positive: scrolling down).
+  float velocity() const { return velocity_; }
+
+ protected:
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  void Apply();
+  float offset_ = 0.f, velocity_ = 0.f, dragMoved_ = 0.f;
+  bool dragging_ = false;
+};
+
 // Receives the pointer presses that no UI widget took (touch controls, look pads), and the
 // moves and releases of those pointers.
 class PointerHandler {
@@ -172,6 +212,9 @@ struct EventSystem {
   // How many pointer presses there have been (mouse or touch); only ever grows.
   static long pointerPresses();
   static void PointerUp(int pointerId, glm::vec2 pos);
+  // Wheel notches at the point (positive: away from the player, scrolling up); true if a
+  // scroll view there took them.
+  static bool Wheel(glm::vec2 pos, float notches);
   static bool IsPointerOverUI(glm::vec2 pos);
   // The selectable topmost under the point, or nullptr.
   static Selectable* SelectableAt(glm::vec2 pos);
@@ -182,16 +225,29 @@ struct EventSystem {
   static void Focus(InputField* field);
   // Screen rect of a widget object (empty if it has no RectTransform).
   static ScreenRect RectOf(const GameObject* obj);
+  // True if a press could reach `s` at the centre of its screen rect `rect` now (on screen,
+  // on top), or, inside a scroll view that shows and is on top, once scrolled into view.
+  static bool CanReach(const Selectable* s, const ScreenRect& rect);
   static void Reset();
 };
 
 // Canvas scale for the current screen: screen pixels per canvas unit.
 float CanvasScale(int screenWidth, int screenHeight);
 
+// The pixel size a label is drawn at with the canvas scale `scale`: its size scaled, but never
+// below 12 CSS pixels (or its size in canvas units, read as CSS pixels, if that is smaller),
+// so a short window keeps text readable.
+float DrawnTextPixels(const Text& text, float scale);
+
 // Calls `fn` for every visible UI graphic in drawing order, with its screen rect and
 // rotation (degrees about the rect centre).
 void VisitUI(int screenWidth, int screenHeight,
              const std::function<void(Graphic*, const ScreenRect&, float rotation)>& fn);
+// The same with the clip each graphic is drawn inside (the screen, or its scroll views'
+// viewports); a graphic wholly outside its clip is still visited.
+void VisitUIClipped(int screenWidth, int screenHeight,
+                    const std::function<void(Graphic*, const ScreenRect&, const ScreenRect& clip,
+                                             float rotation)>& fn);
 
 // UTF-8 helpers: code points of a string, and the byte length of the first n of them.
 std::vector<char32_t> DecodeUtf8(const std::string& s);

@@ -26,6 +26,7 @@
 #include "mission/level_loading_manager.h"
 #include "mission/mission_tables.h"
 #include "scenes/level_builder.h"
+#include "scenes/portrait_guard.h"
 #include "scenes/scenes.h"
 #include "scenes/touch_layout_editor.h"
 #include "scenes/ui_kit.h"
@@ -164,13 +165,13 @@ void BuildHud(GameManager* gm, GameObject* hud) {
   auto* kills =
       ui::MakePanel(hud, "KillsBox", ui::Box{{0.5f, 0.f}, {0.5f, 0.f}, {0, 12}, {300, 70}},
                     colors::kPanel, "ui/button");
-  ui::MakeText(kills, "KillsLabel", ui::TopLeft({14, 6}, {120, 26}), "KILLS", 20.f,
+  ui::MakeText(kills, "KillsLabel", ui::TopLeft({14, 4}, {130, 28}), "KILLS", ui::kFinePrint,
                engine::TextAlign::Left, colors::kTextDim);
-  gm->enemyKilledText = ui::MakeText(kills, "enemyKilledText", ui::TopLeft({14, 28}, {140, 38}),
+  gm->enemyKilledText = ui::MakeText(kills, "enemyKilledText", ui::TopLeft({14, 30}, {140, 38}),
                                      "0/0", 34.f, engine::TextAlign::Left);
-  ui::MakeText(kills, "HeadshotLabel", ui::TopLeft({160, 6}, {130, 26}), "HEADSHOTS", 20.f,
-               engine::TextAlign::Left, colors::kTextDim);
-  gm->headShotText = ui::MakeText(kills, "headShotText", ui::TopLeft({160, 28}, {130, 38}), "0",
+  ui::MakeText(kills, "HeadshotLabel", ui::TopLeft({150, 4}, {140, 28}), "HEADSHOTS",
+               ui::kFinePrint, engine::TextAlign::Left, colors::kTextDim);
+  gm->headShotText = ui::MakeText(kills, "headShotText", ui::TopLeft({150, 30}, {140, 38}), "0",
                                   34.f, engine::TextAlign::Left, colors::kGold);
 
   ui::MakeText(hud, "HealthLabel", ui::TopLeft({20, 14}, {90, 28}), "HP", 24.f,
@@ -182,50 +183,59 @@ void BuildHud(GameManager* gm, GameObject* hud) {
   gm->shieldHalthFillImage = MakeBar(hud, "shieldHalthFillImage", ui::TopLeft({70, 52}, {300, 20}),
                                      {0.3f, 0.65f, 1.f, 1.f}, 0.f);
 
+  // Top right, two rows above the touch controls' buttons, which start 224 units down.
   Button(
-      hud, "_PauseButton", ui::Corner({1.f, 0.f}, {-16, 16}, {84, 64}), "II", colors::kButtonGrey,
-      "_PauseButton", [gm] { gm->_PauseButton(); }, 34.f);
+      hud, "_PauseButton", ui::Corner({1.f, 0.f}, {-16, 12}, {ui::kTouch, ui::kTouch}), "II",
+      colors::kButtonGrey, "_PauseButton", [gm] { gm->_PauseButton(); }, 40.f);
 
-  auto* shield = Button(
-      hud, "_ShieldButton", ui::Corner({1.f, 0.f}, {-16, 100}, {150, 64}), "SHIELD",
-      colors::kButtonBlue, "_ShieldButton", [gm] { gm->_ShieldButton(); }, 24.f);
+  const float shieldTop = 12.f + ui::kTouch + ui::kGap;
+  auto* shield =
+      Button(hud, "_ShieldButton", ui::Corner({1.f, 0.f}, {-16, shieldTop}, {190, ui::kTouch}), "",
+             colors::kButtonBlue, "_ShieldButton", [gm] { gm->_ShieldButton(); });
+  ui::MakeText(shield->gameObject(), "Text", ui::Fill(12, 0, 52, 0), "SHIELD", 30.f,
+               engine::TextAlign::Left);
   // The stock sits on the shield button, where the player looks before pressing it.
   gm->shieldCountText = ui::MakeText(shield->gameObject(), "shieldCountText",
-                                     ui::Corner({1.f, 1.f}, {-6, -2}, {40, 28}), "0", 22.f,
-                                     engine::TextAlign::BottomRight, colors::kGold);
+                                     ui::Corner({1.f, 0.5f}, {-10, 0}, {44, 44}), "0", 32.f,
+                                     engine::TextAlign::Right, colors::kGold);
   Button(
-      hud, "_PlusButton", ui::Corner({1.f, 0.f}, {-176, 100}, {64, 64}), "+", colors::kButtonGreen,
-      "_PlusButton", [gm] { gm->_PlusButton(); }, 40.f);
+      hud, "_PlusButton",
+      ui::Corner({1.f, 0.f}, {-16 - 190 - ui::kGap, shieldTop}, {ui::kTouch, ui::kTouch}), "+",
+      colors::kButtonGreen, "_PlusButton", [gm] { gm->_PlusButton(); }, 48.f);
 }
 
 void BuildPausePanel(GameManager* gm, GameObject* canvas, TouchLayoutEditor* editor) {
-  auto* box = MakeCentredPanel(canvas, "pausePanel", {520, 540}, "PAUSED");
+  auto* box = MakeCentredPanel(canvas, "pausePanel", {520, 560}, "PAUSED");
   gm->pausePanel = box->parent();
-  Button(box, "_ResumeButton", ui::Centre({0, -40}, {360, 70}), "RESUME", colors::kButtonGreen,
-         "_ResumeButton", [gm] { gm->_ResumeButton(); });
-  Button(box, "_RestartButton", ui::Centre({0, 50}, {360, 70}), "RESTART", colors::kButton,
-         "_RestartButton", [gm] { gm->_RestartButton(); });
-  Button(box, "_MainMenuButton", ui::Centre({0, 140}, {360, 70}), "MAIN MENU", colors::kButtonGrey,
-         "_MainMenuButton", [gm] { gm->_MainMenuButton(); });
+  constexpr float kStep = ui::kTouch + ui::kGap;
+  const glm::vec2 size{380, ui::kTouch};
   Button(
-      box, "TouchLayoutButton", ui::Centre({0, 225}, {360, 56}), "TOUCH LAYOUT",
-      colors::kPanelLight, "_EditTouchLayout", [editor] { editor->Open(); }, 24.f);
+      box, "_ResumeButton", ui::Centre({0, -130}, size), "RESUME", colors::kButtonGreen,
+      "_ResumeButton", [gm] { gm->_ResumeButton(); }, 34.f);
+  Button(
+      box, "_RestartButton", ui::Centre({0, -130 + kStep}, size), "RESTART", colors::kButton,
+      "_RestartButton", [gm] { gm->_RestartButton(); }, 34.f);
+  Button(
+      box, "_MainMenuButton", ui::Centre({0, -130 + 2 * kStep}, size), "MAIN MENU",
+      colors::kButtonGrey, "_MainMenuButton", [gm] { gm->_MainMenuButton(); }, 34.f);
+  Button(box, "TouchLayoutButton", ui::Centre({0, -130 + 3 * kStep}, size), "TOUCH LAYOUT",
+         colors::kPanelLight, "_EditTouchLayout", [editor] { editor->Open(); });
 }
 
 void BuildShopPanel(GameManager* gm, GameObject* canvas) {
-  auto* box = MakeCentredPanel(canvas, "shopPanel", {760, 460}, "SHIELDS");
+  auto* box = MakeCentredPanel(canvas, "shopPanel", {760, 520}, "SHIELDS");
   gm->shopPanel = box->parent();
   Button(
-      box, "_TenShields", ui::Centre({-180, -30}, {320, 110}), "+5 SHIELDS", colors::kButtonBlue,
+      box, "_TenShields", ui::Centre({-180, -60}, {320, 110}), "+5 SHIELDS", colors::kButtonBlue,
       "_TenShields", [gm] { gm->_TenShields(); }, 30.f);
   Button(
-      box, "_WatchVideoButton", ui::Centre({180, -30}, {320, 110}), "WATCH VIDEO",
+      box, "_WatchVideoButton", ui::Centre({180, -60}, {320, 110}), "WATCH VIDEO",
       colors::kButtonGreen, "_WatchVideoButton", [gm] { gm->_WatchVideoButton(); }, 30.f);
-  Button(box, "_MegaBundle", ui::Centre({0, 90}, {660, 70}), "MEGA BUNDLE", colors::kButton,
+  Button(box, "_MegaBundle", ui::Centre({0, 62}, {660, ui::kTouch}), "MEGA BUNDLE", colors::kButton,
          "_MegaBundle", [gm] { gm->_MegaBundle(); });
   Button(
-      box, "_BackButton", ui::Corner({0.f, 1.f}, {24, -24}, {130, 56}), "BACK", colors::kButtonGrey,
-      "_BackButton", [gm] { gm->_BackButton(); }, 24.f);
+      box, "_BackButton", ui::Corner({0.f, 1.f}, {24, -24}, {200, ui::kTouch}), "BACK",
+      colors::kButtonGrey, "_BackButton", [gm] { gm->_BackButton(); }, 30.f);
 }
 
 void BuildCompletePanel(GameManager* gm, GameObject* canvas) {
@@ -243,42 +253,44 @@ void BuildCompletePanel(GameManager* gm, GameObject* canvas) {
                engine::TextAlign::Right, colors::kTextDim);
   gm->goldRewardText = ui::MakeText(box, "goldRewardText", ui::Centre({80, -60}, {220, 50}), "0",
                                     40.f, engine::TextAlign::Left, colors::kGold);
-  auto* dbl = ui::MakeButton(box, "doubleRewardButton", ui::Centre({0, 30}, {420, 70}),
+  auto* dbl = ui::MakeButton(box, "doubleRewardButton", ui::Centre({0, 40}, {420, ui::kTouch}),
                              "DOUBLE REWARD", colors::kButtonGreen);
   ui::Bind(dbl, "GiveDoubleReward", [gm] { gm->GiveDoubleReward(); });
   gm->doubleRewardButton = dbl;
-  Button(box, "_NextButton", ui::Centre({230, 150}, {220, 70}), "NEXT", colors::kButton,
-         "_NextButton", [gm] { gm->_NextButton(); });
-  Button(box, "_RestartButton", ui::Centre({0, 150}, {220, 70}), "RESTART", colors::kButtonBlue,
+  const glm::vec2 size{210, ui::kTouch};
+  Button(box, "_NextButton", ui::Centre({236, 170}, size), "NEXT", colors::kButton, "_NextButton",
+         [gm] { gm->_NextButton(); });
+  Button(box, "_RestartButton", ui::Centre({0, 170}, size), "RESTART", colors::kButtonBlue,
          "_RestartButton", [gm] { gm->_RestartButton(); });
-  Button(box, "_MainMenuButton", ui::Centre({-230, 150}, {220, 70}), "MENU", colors::kButtonGrey,
+  Button(box, "_MainMenuButton", ui::Centre({-236, 170}, size), "MENU", colors::kButtonGrey,
          "_MainMenuButton", [gm] { gm->_MainMenuButton(); });
 }
 
 void BuildFailPanel(GameManager* gm, GameObject* canvas) {
   auto* box = MakeCentredPanel(canvas, "levelFailPanel", {600, 360}, "MISSION FAILED");
   gm->levelFailPanel = box->parent();
-  Button(box, "_RestartButton", ui::Centre({0, 10}, {380, 70}), "RESTART", colors::kButton,
+  Button(box, "_RestartButton", ui::Centre({0, 0}, {380, ui::kTouch}), "RESTART", colors::kButton,
          "_RestartButton", [gm] { gm->_RestartButton(); });
-  Button(box, "_MainMenuButton", ui::Centre({0, 100}, {380, 70}), "MAIN MENU", colors::kButtonGrey,
-         "_MainMenuButton", [gm] { gm->_MainMenuButton(); });
+  Button(box, "_MainMenuButton", ui::Centre({0, ui::kTouch + ui::kGap}, {380, ui::kTouch}),
+         "MAIN MENU", colors::kButtonGrey, "_MainMenuButton", [gm] { gm->_MainMenuButton(); });
 }
 
 // Shown by every reload until the player closes it.
 // The reload notice: a small control under the bars, clear of the view and of the touch
 // controls; a tap or a click on it, or Tab, hides it (_ResumeButton2).
 void BuildChangeView(GameManager* gm, GameObject* canvas) {
-  auto* view =
-      ui::MakePanel(canvas, "changeView", ui::TopLeft({20, 86}, {270, 40}), {0.f, 0.f, 0.f, 0.f});
+  auto* view = ui::MakePanel(canvas, "changeView", ui::TopLeft({20, 96}, {320, ui::kTouch}),
+                             {0.f, 0.f, 0.f, 0.f});
   view->GetComponent<engine::Image>()->raycastTarget = false;
   auto* b = Button(
       view, "_ResumeButton2", ui::Fill(), "", colors::kPanel, "_ResumeButton2",
       [gm] { gm->_ResumeButton2(); }, 20.f);
-  ui::MakeText(b->gameObject(), "Caption", ui::TopLeft({14, 0}, {120, 40}), "RELOAD", 22.f,
-               engine::TextAlign::Left, colors::kGold);
+  ui::MakeText(b->gameObject(), "Caption", ui::TopLeft({14, 0}, {140, ui::kTouch}), "RELOAD",
+               ui::kLabel, engine::TextAlign::Left, colors::kGold);
   auto* hint = b->gameObject()->AddComponent<core::DeviceHint>();
-  hint->label = ui::MakeText(b->gameObject(), "Hint", ui::Corner({1.f, 0.5f}, {-12, 0}, {130, 40}),
-                             "tap  x", 18.f, engine::TextAlign::Right, colors::kTextDim);
+  hint->label =
+      ui::MakeText(b->gameObject(), "Hint", ui::Corner({1.f, 0.5f}, {-12, 0}, {160, ui::kTouch}),
+                   "tap  x", ui::kLabel, engine::TextAlign::Right, colors::kTextDim);
   hint->key = "Tab";
   hint->padButton = "back";
   hint->pointer = "tap";
@@ -395,6 +407,7 @@ void BuildGameScene(engine::Scene&) {
   keys->editor = editor;
   gmObject->AddComponent<OpeningPressure>()->levels = setupObject;
   mission::InstallKitRules();
+  BuildPortraitGuard();
 }
 
 void BuildMode1Scene(engine::Scene&) {

@@ -22,6 +22,7 @@
 #include "scenes/menu_kit.h"
 #include "scenes/menu_panels.h"
 #include "scenes/menu_shapes.h"
+#include "scenes/portrait_guard.h"
 #include "scenes/scenes.h"
 #include "scenes/touch_layout_editor.h"
 #include "scenes/ui_kit.h"
@@ -170,22 +171,25 @@ static_assert(BuildersMatchMenuPanels(),
 // The balances across the top of the screen, always shown, with the shop's "+".
 void BuildCurrencyBar(MenuBuild& build) {
   Manager* mm = build.menu;
-  auto* bar = ui::MakePanel(build.canvas, "currencyBar", ui::Corner({1, 0}, {-16, 10}, {720, 60}),
+  // As tall as the shop's "+" needs; it leaves the top left of the screen to panel titles.
+  auto* bar = ui::MakePanel(build.canvas, "currencyBar",
+                            ui::Corner({1, 0}, {-16, 12}, {720, ui::kTouch + 8}),
                             vec4(0.f, 0.f, 0.f, 0.45f), "ui/panel");
   const std::array<const char*, 3> icons = {"ui/icon_cash", "ui/icon_gold", "ui/icon_energy"};
   const std::array<const char*, 3> labelNames = {"cashText", "goldText", "energyText"};
   std::array<engine::Text*, 3> balance{};
   for (int i = 0; i < 3; ++i) {
-    float x = 10.f + float(i) * 205.f;
-    ui::MakeImage(bar, std::string(labelNames[i]) + "Icon", ui::TopLeft({x, 8}, {44, 44}),
+    float x = 12.f + float(i) * 200.f;
+    ui::MakeImage(bar, std::string(labelNames[i]) + "Icon", ui::TopLeft({x, 24}, {48, 48}),
                   vec4(1.f), icons[i])
         ->raycastTarget = false;
-    balance[i] = ui::MakeText(bar, labelNames[i], ui::TopLeft({x + 52, 4}, {145, 52}), "0", 32.f,
+    balance[i] = ui::MakeText(bar, labelNames[i], ui::TopLeft({x + 56, 18}, {140, 60}), "0", 34.f,
                               engine::TextAlign::Left, colors::kText);
   }
-  MENU_BIND(ui::MakeButton(bar, "ShopButton", ui::Corner({1, 0.5f}, {-6, 0}, {84, 50}), "+",
-                           colors::kButtonGreen, 40.f),
-            mm, _ShopButton);
+  MENU_BIND(
+      ui::MakeButton(bar, "ShopButton", ui::Corner({1, 0.5f}, {-4, 0}, {ui::kTouch, ui::kTouch}),
+                     "+", colors::kButtonGreen, 48.f),
+      mm, _ShopButton);
   mm->cashText = balance[0];
   mm->goldText = balance[1];
   mm->energyText = balance[2];
@@ -265,6 +269,7 @@ void BuildMainMenuScene(engine::Scene&) {
   build.modeManager->levelSelectionPanel = mm->levelSelectionPanel;
   build.levelManager->weaponSelectionPanel = mm->weaponSelectionPanel;
   BuildMenuTouchLayoutEditor(build.canvas);
+  BuildPortraitGuard();
 }
 
 }  // namespace scenes

@@ -36,7 +36,7 @@ void AddLock(GameObject* button, const ui::Box& iconBox) {
 }
 
 GameObject* PanelTitle(GameObject* panel, const std::string& title) {
-  return ui::MakeText(panel, "Title", ui::TopLeft({40, kBarHeight + 10}, {700, 70}), title, 48.f,
+  return ui::MakeText(panel, "Title", ui::TopLeft({40, 20}, {470, 80}), title, 44.f,
                       engine::TextAlign::Left, ui::colors::kGold)
       ->gameObject();
 }
@@ -47,7 +47,7 @@ GameObject* Dialog(GameObject* panel, glm::vec2 size) {
 }
 
 engine::Button* BackButton(GameObject* panel) {
-  return BigButton(panel, "BackButton", ui::Corner({0, 1}, {40, -40}, {200, 84}), "BACK",
+  return BigButton(panel, "BackButton", ui::Corner({0, 1}, {40, -32}, {220, ui::kTouch}), "BACK",
                    ui::colors::kButtonGrey);
 }
 

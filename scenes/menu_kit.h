@@ -9,8 +9,13 @@
 
 namespace scenes::menu {
 
-// Height of the currency bar across the top of the screen; panels keep clear of it.
-inline constexpr float kBarHeight = 80.f;
+// Height of the currency bar across the top right of the screen, with the space under it;
+// panels keep clear of it (titles sit beside it, at the top left).
+inline constexpr float kBarHeight = 112.f;
+// Where a full-screen panel's content starts, below the bar, and where its bottom row of
+// buttons (BACK, NEXT, START) starts, one touch height and a margin above the bottom.
+inline constexpr float kContentTop = kBarHeight + 8.f;
+inline constexpr float kBottomRowTop = 720.f - 32.f - ui::kTouch;
 
 // The text a handler's argument is recorded as: a number in decimal, a string as it is, a
 // scene object by its name.

@@ -87,18 +87,19 @@ GameObject* BuildMainMenuPanel(MenuBuild& build) {
                               vec4(0.f, 0.f, 0.f, 0.4f));
   shade->texture = menu::FadeToRight({640, 720}, 0.6f);
   shade->raycastTarget = false;
-  ui::MakeText(mainMenu, "GameTitle", ui::TopLeft({60, 110}, {700, 110}), "OUTPOST", 104.f,
+  ui::MakeText(mainMenu, "GameTitle", ui::TopLeft({60, 96}, {700, 110}), "OUTPOST", 104.f,
                engine::TextAlign::Left, colors::kGold);
-  ui::MakeText(mainMenu, "Tagline", ui::TopLeft({64, 215}, {700, 40}), "Hold the line, soldier.",
+  ui::MakeText(mainMenu, "Tagline", ui::TopLeft({64, 200}, {700, 40}), "Hold the line, soldier.",
                30.f, engine::TextAlign::Left, colors::kText);
-  MENU_BIND(BigButton(mainMenu, "PlayButton", ui::TopLeft({60, 300}, {420, 120}), "PLAY",
+  MENU_BIND(BigButton(mainMenu, "PlayButton", ui::TopLeft({60, 264}, {420, 120}), "PLAY",
                       colors::kButtonGreen),
             mm, _PlayButton);
-  // The column of panel buttons on the right, top to bottom.
+  // The column of panel buttons on the right, top to bottom, under the balances.
   int row = 0;
   auto entry = [&](const char* name, const char* caption, vec4 color) {
-    float y = 120.f + float(row++) * 100.f;
-    return BigButton(mainMenu, name, ui::Corner({1, 0}, {-60, y}, {330, 84}), caption, color);
+    float y = menu::kContentTop + float(row++) * (ui::kTouch + ui::kGap);
+    return BigButton(mainMenu, name, ui::Corner({1, 0}, {-60, y}, {330, ui::kTouch}), caption,
+                     color);
   };
   MENU_BIND(entry("DailyBonusButton", "DAILY BONUS", colors::kButton), mm, _DailyBonusButton);
   MENU_BIND(entry("SpinWheelButton", "SPIN WHEEL", colors::kButton), mm, _SpinWheelButton);
@@ -107,14 +108,14 @@ GameObject* BuildMainMenuPanel(MenuBuild& build) {
   MENU_BIND(entry("QuitButton", "QUIT", colors::kButtonRed), mm, _QuitButton);
   // Scene wiring rather than a handler: the offer panel is opened by ShowPanel itself, and is
   // built after this panel, so it is looked up when pressed.
-  ui::Bind(BigButton(mainMenu, "MegaBundleButton", ui::TopLeft({60, 440}, {420, 84}), "MEGA BUNDLE",
-                     colors::kButtonGrey),
+  ui::Bind(BigButton(mainMenu, "MegaBundleButton", ui::TopLeft({60, 400}, {420, ui::kTouch}),
+                     "MEGA BUNDLE", colors::kButtonGrey),
            "ShowPanel(megaBundlePanel)", [mm] {
              menus::PlayButtonClick();
              mm->ShowPanel(mm->megaBundlePanel);
            });
-  MENU_BIND(ui::MakeButton(mainMenu, "MoreButton", ui::TopLeft({60, 540}, {200, 64}), "MORE",
-                           colors::kButtonGrey, 28.f),
+  MENU_BIND(ui::MakeButton(mainMenu, "MoreButton", ui::TopLeft({60, 504}, {200, ui::kTouch}),
+                           "MORE", colors::kButtonGrey, 30.f),
             mm, MoreButton);
   mm->saveText =
       ui::MakeText(mainMenu, "saveText", ui::Box{{0.5f, 1.f}, {0.5f, 1.f}, {0, -20}, {1100, 44}},
@@ -139,7 +140,8 @@ GameObject* BuildModeSelectionPanel(MenuBuild& build) {
     ui::MakeText(b->gameObject(), "ModeTitle", ui::Centre({0, -60}, {330, 80}), kModeCards[k].title,
                  52.f);
     ui::MakeText(b->gameObject(), "ModeSubtitle", ui::Centre({0, 40}, {330, 90}),
-                 std::string(kModeCards[k].place) + "\n" + core::MissionRangeText(k + 1), 26.f);
+                 std::string(kModeCards[k].place) + "\n" + core::MissionRangeText(k + 1),
+                 ui::kLabel);
     MENU_BIND_ARG(b, modeManager, _ModeButton, k + 1);
     if (k > 0) {
       menu::AddLock(b->gameObject(), ui::Centre({0, 125}, {80, 80}));
@@ -151,7 +153,7 @@ GameObject* BuildModeSelectionPanel(MenuBuild& build) {
     modeManager->modes.push_back(b->gameObject());
   }
   MENU_BIND(menu::BackButton(modePanel), mm, _BackToMainMenu);
-  MENU_BIND(BigButton(modePanel, "StoreButton", ui::Corner({1, 1}, {-40, -40}, {300, 84}),
+  MENU_BIND(BigButton(modePanel, "StoreButton", ui::Corner({1, 1}, {-40, -32}, {300, ui::kTouch}),
                       "RATE US", colors::kButtonBlue),
             modeManager, _OpenURLButton);
   modeManager->modeSelectionPanel = modePanel;
@@ -197,7 +199,7 @@ GameObject* BuildLevelSelectionPanel(MenuBuild& build) {
   auto* typer = info->AddComponent<menus::TextTyper>();
   // No pause on top of the frame each character costs: a briefing types in a fifth of a second.
   typer->letterPause = 0.f;
-  auto* next = BigButton(levelPanel, "nextButton", ui::Corner({1, 1}, {-40, -40}, {260, 96}),
+  auto* next = BigButton(levelPanel, "nextButton", ui::Corner({1, 1}, {-40, -32}, {260, 96}),
                          "NEXT", colors::kButtonGreen);
   Hidden(next->gameObject());
   MENU_BIND(next, levelManager, _NextButton);
@@ -221,11 +223,11 @@ GameObject* BuildProfilePanel(MenuBuild& build) {
       Hidden(ui::MakePanel(build.canvas, "profilePanel", ui::Fill(), colors::kShade));
   PanelTitle(profilePanel, "PROFILE");
   auto* profile = profilePanel->AddComponent<menus::PlayerProfile>();
-  auto* profileBox = Dialog(profilePanel, {760, 460});
-  ui::MakeText(profileBox, "NameLabel", ui::TopLeft({40, 40}, {200, 60}), "Name", 32.f,
+  auto* profileBox = Dialog(profilePanel, {760, 480});
+  ui::MakeText(profileBox, "NameLabel", ui::TopLeft({40, 36}, {200, ui::kTouch}), "Name", 32.f,
                engine::TextAlign::Left);
-  profile->name =
-      ui::MakeInputField(profileBox, "name", ui::TopLeft({240, 40}, {480, 64}), "Type your name");
+  profile->name = ui::MakeInputField(profileBox, "name", ui::TopLeft({240, 36}, {480, ui::kTouch}),
+                                     "Type your name");
   MENU_BIND_END_EDIT(profile->name, profile, _SetPlayerName);
   struct StatRow {
     const char* label;
@@ -240,7 +242,7 @@ GameObject* BuildProfilePanel(MenuBuild& build) {
       {"Items bought", "itemsBought", &menus::PlayerProfile::itemsBought},
   };
   for (size_t i = 0; i < std::size(rows); ++i) {
-    float y = 140.f + float(i) * 62.f;
+    float y = 150.f + float(i) * 62.f;
     ui::MakeText(profileBox, std::string(rows[i].name) + "Label", ui::TopLeft({40, y}, {420, 56}),
                  rows[i].label, 32.f, engine::TextAlign::Left, colors::kTextDim);
     profile->*rows[i].field =
@@ -257,20 +259,33 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
       Hidden(ui::MakePanel(build.canvas, "settingPanel", ui::Fill(), colors::kShade));
   PanelTitle(settingPanel, "SETTINGS");
   auto* panel = settingPanel->AddComponent<menus::SettingsPanelManager>();
-  // Taller than the other dialogs; BACK sits beside the title instead of under the box.
-  auto* settingBox = ui::MakePanel(settingPanel, "Dialog", ui::Centre({0, 70}, {1200, 540}),
-                                   colors::kPanelLight, "ui/panel");
+  // Two columns of rows a finger can press, in a box that scrolls where the screen is short;
+  // BACK stays under it.
+  constexpr float kRow = ui::kTouch + ui::kGap, kCaption = 44.f;
+  constexpr float kContentHeight = 16.f + 5 * kRow + 2 * kCaption + ui::kTouch + 16.f;
+  auto* settingBox =
+      ui::MakePanel(settingPanel, "Dialog",
+                    ui::Box{{0.5f, 0.f},
+                            {0.5f, 0.f},
+                            {0, menu::kContentTop},
+                            {1220, menu::kBottomRowTop - menu::kContentTop - ui::kGap}},
+                    colors::kPanelLight, "ui/panel");
+  engine::ScrollView* scroll =
+      ui::MakeScrollList(settingBox, "settingList", ui::Fill(0, 8, 0, 8), kContentHeight);
+  GameObject* list = scroll->content;
   const vec4 caption = colors::kTextDim;
-  auto label = [&](const char* name, vec2 pos, const char* text) {
-    ui::MakeText(settingBox, name, ui::TopLeft(pos, {250, 50}), text, 26.f, engine::TextAlign::Left,
-                 caption);
+  auto label = [&](const char* name, vec2 pos, const char* text, float width = 250.f,
+                   float height = ui::kTouch) {
+    ui::MakeText(list, name, ui::TopLeft(pos, {width, height}), text, ui::kLabel,
+                 engine::TextAlign::Left, caption);
   };
 
   // Left column: sound and pictures. The switch reads ON; its OFF indicator covers it, in the
   // button's own shape, while the setting is off.
+  const float left = 30.f;
   auto onOffButton = [&](const std::string& name, const std::string& text, float x,
                          const std::string& indicatorName) {
-    auto* b = BigButton(settingBox, name, ui::TopLeft({x, 20}, {260, 84}), text + ": ON",
+    auto* b = BigButton(list, name, ui::TopLeft({x, 16}, {270, ui::kTouch}), text + ": ON",
                         colors::kButtonBlue);
     auto* off =
         ui::MakeImage(b->gameObject(), indicatorName, ui::Fill(), colors::kButtonGrey, "ui/button");
@@ -280,8 +295,9 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
     off->gameObject()->SetActive(false);
     return std::make_pair(b, off->gameObject());
   };
-  auto [musicButton, musicOff] = onOffButton("musicButton", "MUSIC", 30.f, "musicOFFButton");
-  auto [soundButton, soundOff] = onOffButton("soundButton", "SOUND", 310.f, "soundOFFButton");
+  auto [musicButton, musicOff] = onOffButton("musicButton", "MUSIC", left, "musicOFFButton");
+  auto [soundButton, soundOff] =
+      onOffButton("soundButton", "SOUND", left + 270 + ui::kGap, "soundOFFButton");
   MENU_BIND_ARG(musicButton, mm, _MusicButton, musicOff);
   MENU_BIND_ARG(soundButton, mm, _SoundButton, soundOff);
   mm->musicOFFButton = musicOff;
@@ -290,35 +306,46 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
   // A row "caption  [-] value [+]"; returns the value label.
   auto stepper = [&](const char* name, vec2 pos, const char* text, auto bindBoth) {
     label((std::string(name) + "Label").c_str(), pos, text);
-    auto* minus =
-        ui::MakeButton(settingBox, std::string(name) + "Down",
-                       ui::TopLeft({pos.x + 260, pos.y}, {56, 50}), "-", colors::kButtonGrey, 34.f);
-    auto* value = ui::MakeText(settingBox, name, ui::TopLeft({pos.x + 320, pos.y}, {110, 50}), "",
+    const float minusX = pos.x + 256.f, valueX = minusX + ui::kTouch + 4.f;
+    auto* minus = ui::MakeButton(list, std::string(name) + "Down",
+                                 ui::TopLeft({minusX, pos.y}, {ui::kTouch, ui::kTouch}), "-",
+                                 colors::kButtonGrey, 40.f);
+    auto* value = ui::MakeText(list, name, ui::TopLeft({valueX, pos.y}, {110, ui::kTouch}), "",
                                30.f, engine::TextAlign::Center, colors::kText);
-    auto* plus =
-        ui::MakeButton(settingBox, std::string(name) + "Up",
-                       ui::TopLeft({pos.x + 434, pos.y}, {56, 50}), "+", colors::kButtonGrey, 34.f);
+    auto* plus = ui::MakeButton(list, std::string(name) + "Up",
+                                ui::TopLeft({valueX + 114.f, pos.y}, {ui::kTouch, ui::kTouch}), "+",
+                                colors::kButtonGrey, 40.f);
     bindBoth(minus, plus);
     return value;
   };
+  // Three toggles side by side that act as one choice.
+  auto choiceRow = [&](const std::array<const char*, 3>& names,
+                       const std::array<const char*, 3>& captions, vec2 pos, bool firstOn) {
+    std::array<engine::Toggle*, 3> row{};
+    for (int i = 0; i < 3; ++i)
+      row[i] = ui::MakeToggle(
+          list, names[i],
+          ui::TopLeft({pos.x + float(i) * (180.f + ui::kGap), pos.y}, {180, ui::kTouch}),
+          captions[i], firstOn && i == 0);
+    return row;
+  };
+  float y = 16.f + kRow;
   panel->musicVolumeText =
-      stepper("musicVolumeText", {30, 120}, "Music volume", [&](auto* minus, auto* plus) {
+      stepper("musicVolumeText", {left, y}, "Music volume", [&](auto* minus, auto* plus) {
         MENU_BIND_ARG(minus, panel, _MusicVolumeButton, -1);
         MENU_BIND_ARG(plus, panel, _MusicVolumeButton, 1);
       });
+  y += kRow;
   panel->effectsVolumeText =
-      stepper("effectsVolumeText", {30, 176}, "Effects volume", [&](auto* minus, auto* plus) {
+      stepper("effectsVolumeText", {left, y}, "Effects volume", [&](auto* minus, auto* plus) {
         MENU_BIND_ARG(minus, panel, _EffectsVolumeButton, -1);
         MENU_BIND_ARG(plus, panel, _EffectsVolumeButton, 1);
       });
-  label("QualityLabel", {30, 240}, "Graphics quality");
-  std::array<engine::Toggle*, 3> quality{};
-  const std::array<const char*, 3> qualityNames = {"low", "medium", "high"};
-  const std::array<const char*, 3> qualityCaptions = {"LOW", "MEDIUM", "HIGH"};
-  for (int i = 0; i < 3; ++i)
-    quality[i] =
-        ui::MakeToggle(settingBox, qualityNames[i], ui::TopLeft({30.f + i * 180.f, 284}, {170, 52}),
-                       qualityCaptions[i], i == 0);
+  y += kRow;
+  label("QualityLabel", {left, y}, "Graphics quality", 400.f, kCaption);
+  y += kCaption;
+  std::array<engine::Toggle*, 3> quality =
+      choiceRow({"low", "medium", "high"}, {"LOW", "MEDIUM", "HIGH"}, {left, y}, true);
   for (int i = 0; i < 3; ++i) {
     // The three act as one choice: the pressed one is chosen and applied, even when it
     // already showed as chosen (a saved level matching no toggle leaves "low" on).
@@ -331,69 +358,74 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
   mm->low = quality[0];
   mm->medium = quality[1];
   mm->high = quality[2];
-  label("FrameRateLabel", {30, 356}, "Frame rate");
-  const std::array<const char*, 3> capNames = {"frameRateDisplay", "frameRate60", "frameRate30"};
-  const std::array<const char*, 3> capCaptions = {"DISPLAY", "60", "30"};
+  y += kRow;
+  label("FrameRateLabel", {left, y}, "Frame rate", 400.f, kCaption);
+  y += kCaption;
+  std::array<engine::Toggle*, 3> caps =
+      choiceRow({"frameRateDisplay", "frameRate60", "frameRate30"}, {"DISPLAY", "60", "30"},
+                {left, y}, false);
   for (int i = 0; i < 3; ++i) {
-    auto* t = ui::MakeToggle(settingBox, capNames[i],
-                             ui::TopLeft({30.f + i * 180.f, 400}, {170, 52}), capCaptions[i]);
-    MENU_BIND_TOGGLE_ARG(t, panel, _FrameRateCapButton,
+    MENU_BIND_TOGGLE_ARG(caps[i], panel, _FrameRateCapButton,
                          menus::SettingsPanelManager::kFrameRateCaps[i]);
-    panel->frameRateCapToggles.push_back(t);
-    menu::ToggleLook::On(t);
+    panel->frameRateCapToggles.push_back(caps[i]);
+    menu::ToggleLook::On(caps[i]);
   }
-  MENU_BIND(ui::MakeButton(settingBox, "PrivacyButton", ui::TopLeft({30, 470}, {260, 56}),
-                           "PRIVACY POLICY", colors::kButtonGrey, 26.f),
+  y += kRow;
+  MENU_BIND(ui::MakeButton(list, "PrivacyButton", ui::TopLeft({left, y}, {300, ui::kTouch}),
+                           "PRIVACY POLICY", colors::kButtonGrey, ui::kLabel),
             mm, _PrivacyButton);
 
   // Right column: looking around and the touch controls.
-  const float right = 640.f;
+  const float right = 630.f;
+  y = 16.f;
   panel->lookHorizontalText =
-      stepper("lookHorizontalText", {right, 24}, "Look sideways", [&](auto* minus, auto* plus) {
+      stepper("lookHorizontalText", {right, y}, "Look sideways", [&](auto* minus, auto* plus) {
         MENU_BIND_ARG(minus, panel, _LookHorizontalButton, -1);
         MENU_BIND_ARG(plus, panel, _LookHorizontalButton, 1);
       });
+  y += kRow;
   panel->lookVerticalText =
-      stepper("lookVerticalText", {right, 76}, "Look up and down", [&](auto* minus, auto* plus) {
+      stepper("lookVerticalText", {right, y}, "Look up and down", [&](auto* minus, auto* plus) {
         MENU_BIND_ARG(minus, panel, _LookVerticalButton, -1);
         MENU_BIND_ARG(plus, panel, _LookVerticalButton, 1);
       });
+  y += kRow;
   panel->aimSensitivityText =
-      stepper("aimSensitivityText", {right, 132}, "While aiming", [&](auto* minus, auto* plus) {
+      stepper("aimSensitivityText", {right, y}, "While aiming", [&](auto* minus, auto* plus) {
         MENU_BIND_ARG(minus, panel, _AimSensitivityButton, -1);
         MENU_BIND_ARG(plus, panel, _AimSensitivityButton, 1);
       });
-  panel->invertLookToggle = ui::MakeToggle(settingBox, "invertLookToggle",
-                                           ui::TopLeft({right, 192}, {300, 46}), "Invert look");
+  y += kRow;
+  label("TouchControlsLabel", {right, y}, "Touch controls", 400.f, kCaption);
+  y += kCaption;
+  std::array<engine::Toggle*, 3> touch =
+      choiceRow({"touchAuto", "touchOn", "touchOff"}, {"AUTO", "ON", "OFF"}, {right, y}, false);
+  for (int i = 0; i < 3; ++i) {
+    MENU_BIND_TOGGLE_ARG(touch[i], panel, _TouchControlsButton, i);
+    panel->touchControlsToggles.push_back(touch[i]);
+    menu::ToggleLook::On(touch[i]);
+  }
+  y += kRow;
+  panel->invertLookToggle = ui::MakeToggle(
+      list, "invertLookToggle", ui::TopLeft({right, y}, {250, ui::kTouch}), "Invert look");
   MENU_BIND_TOGGLE(panel->invertLookToggle, panel, _InvertLookButton);
   menu::ToggleLook::On(panel->invertLookToggle);
-  label("TouchControlsLabel", {right, 240}, "Touch controls");
-  const std::array<const char*, 3> touchNames = {"touchAuto", "touchOn", "touchOff"};
-  const std::array<const char*, 3> touchCaptions = {"AUTO", "ON", "OFF"};
-  for (int i = 0; i < 3; ++i) {
-    auto* t = ui::MakeToggle(settingBox, touchNames[i],
-                             ui::TopLeft({right + i * 180.f, 284}, {170, 52}), touchCaptions[i]);
-    MENU_BIND_TOGGLE_ARG(t, panel, _TouchControlsButton, i);
-    panel->touchControlsToggles.push_back(t);
-    menu::ToggleLook::On(t);
-  }
-  panel->touchLayoutButton =
-      ui::MakeButton(settingBox, "TouchLayoutButton", ui::TopLeft({right, 470}, {260, 56}),
-                     "TOUCH LAYOUT", colors::kButtonBlue, 26.f);
-  MENU_BIND(panel->touchLayoutButton, panel, _TouchLayoutButton);
-  MENU_BIND(
-      ui::MakeButton(settingBox, "ResetSettingsButton", ui::TopLeft({right + 280, 470}, {250, 56}),
-                     "RESET TO DEFAULTS", colors::kButtonRed, 24.f),
-      panel, _ResetSettingsButton);
-
   panel->showFrameRateToggle = ui::MakeToggle(
-      settingBox, "showFrameRateToggle", ui::TopLeft({right, 362}, {360, 46}), "Show frame rate");
+      list, "showFrameRateToggle", ui::TopLeft({right + 250 + ui::kGap, y}, {300, ui::kTouch}),
+      "Show frame rate");
   MENU_BIND_TOGGLE(panel->showFrameRateToggle, panel, _ShowFrameRateButton);
   menu::ToggleLook::On(panel->showFrameRateToggle);
+  y += kRow;
+  panel->touchLayoutButton =
+      ui::MakeButton(list, "TouchLayoutButton", ui::TopLeft({right, y}, {250, ui::kTouch}),
+                     "TOUCH LAYOUT", colors::kButtonBlue, ui::kLabel);
+  MENU_BIND(panel->touchLayoutButton, panel, _TouchLayoutButton);
+  MENU_BIND(ui::MakeButton(list, "ResetSettingsButton",
+                           ui::TopLeft({right + 250 + ui::kGap, y}, {300, ui::kTouch}),
+                           "RESET SETTINGS", colors::kButtonRed, ui::kLabel),
+            panel, _ResetSettingsButton);
 
-  MENU_BIND(BigButton(settingPanel, "BackButton", ui::Corner({1, 0}, {-40, 88}, {200, 64}), "BACK",
-                      colors::kButtonGrey),
-            mm, _BackToMainMenu);
+  MENU_BIND(menu::BackButton(settingPanel), mm, _BackToMainMenu);
   return settingPanel;
 }
 
@@ -477,12 +509,12 @@ GameObject* BuildShopPanel(MenuBuild& build) {
   int card = 0;
   auto freeOffer = [&](const char* name, const char* icon, const char* caption) {
     float x = (float(card++) - 1.f) * 380.f;
-    auto* c = ui::MakePanel(shop, std::string(name) + "Card", ui::Centre({x, -90}, {340, 260}),
+    auto* c = ui::MakePanel(shop, std::string(name) + "Card", ui::Centre({x, -100}, {340, 270}),
                             colors::kPanelLight, "ui/panel");
-    ui::MakeImage(c, "Icon", ui::Centre({0, -70}, {90, 90}), vec4(1.f), icon)->raycastTarget =
+    ui::MakeImage(c, "Icon", ui::Centre({0, -80}, {80, 80}), vec4(1.f), icon)->raycastTarget =
         false;
-    ui::MakeText(c, "Amount", ui::Centre({0, 10}, {320, 50}), caption, 34.f);
-    return ui::MakeButton(c, name, ui::Centre({0, 85}, {280, 76}), "FREE - WATCH",
+    ui::MakeText(c, "Amount", ui::Centre({0, -10}, {320, 50}), caption, 34.f);
+    return ui::MakeButton(c, name, ui::Centre({0, 72}, {280, ui::kTouch}), "FREE - WATCH",
                           colors::kButtonGreen, 28.f);
   };
   MENU_BIND(freeOffer("FreeCashButton", "ui/icon_cash", "+1000 CASH"), mm, _FreeCashButton);
@@ -491,14 +523,14 @@ GameObject* BuildShopPanel(MenuBuild& build) {
   int slot = 0;
   auto bundle = [&](const char* name, const char* caption) {
     float x = (float(slot++) - 1.f) * 380.f;
-    return ui::MakeButton(shop, name, ui::Centre({x, 140}, {340, 90}),
+    return ui::MakeButton(shop, name, ui::Centre({x, 120}, {340, ui::kTouch}),
                           std::string(caption) + " - SOON", colors::kButtonGrey, 28.f);
   };
   MENU_BIND(bundle("CashBundleButton", "CASH PACK"), mm, _CashBundle);
   MENU_BIND(bundle("GoldBundleButton", "GOLD PACK"), mm, _GoldBundle);
   MENU_BIND(bundle("EnergyBundleButton", "ENERGY PACK"), mm, _EnergyBundle);
-  MENU_BIND(BigButton(shop, "CloseShopButton", ui::Corner({1, 1}, {-40, -30}, {240, 84}), "CLOSE",
-                      colors::kButtonRed),
+  MENU_BIND(BigButton(shop, "CloseShopButton", ui::Corner({1, 1}, {-40, -24}, {240, ui::kTouch}),
+                      "CLOSE", colors::kButtonRed),
             mm, _BackFromShopButton);
   return shop;
 }

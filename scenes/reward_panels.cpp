@@ -31,11 +31,11 @@ const std::vector<int> kWheelSlots = {1, 3, 2, 5, 6, 7, 4, 8};
 engine::GameObject* BuildDailyRewardPanel(MenuBuild& build) {
   auto* panel = ui::MakePanel(build.canvas, "dailyRewardPanel", ui::Fill(), ui::colors::kShade);
   // Below the balances bar across the top.
-  ui::MakeText(panel, "Title", ui::Corner({0.5f, 0.f}, {0, 90}, {800, 60}), "DAILY REWARD", 48.f,
+  ui::MakeText(panel, "Title", ui::Corner({0.5f, 0.f}, {0, 112}, {800, 60}), "DAILY REWARD", 48.f,
                TextAlign::Center, ui::colors::kGold);
-  ui::MakeText(panel, "Hint", ui::Corner({0.5f, 0.f}, {0, 152}, {900, 36}),
-               "Come back every day: a new reward unlocks 24 hours after the last one.", 24.f,
-               TextAlign::Center, ui::colors::kTextDim);
+  ui::MakeText(panel, "Hint", ui::Corner({0.5f, 0.f}, {0, 172}, {1100, 36}),
+               "Come back every day: a new reward unlocks 24 hours after the last one.",
+               ui::kFinePrint, TextAlign::Center, ui::colors::kTextDim);
   auto* mgr = panel->AddComponent<menus::DailyRewardManager>();
   engine::GameObject** marks[] = {&mgr->day01Received, &mgr->day02Received, &mgr->day03Received,
                                   &mgr->day04Received, &mgr->day05Received, &mgr->day06Received};
@@ -46,46 +46,48 @@ engine::GameObject* BuildDailyRewardPanel(MenuBuild& build) {
     char id[8];
     std::snprintf(id, sizeof id, "%02d", d);
     float x = -525.f + (d - 1) * 210.f;
-    auto* card = ui::MakePanel(panel, std::string("dayCard") + id, ui::Centre({x, 10}, {190, 300}),
+    auto* card = ui::MakePanel(panel, std::string("dayCard") + id, ui::Centre({x, 50}, {190, 330}),
                                ui::colors::kPanelLight, "ui/panel");
     ui::MakeText(card, "Day", ui::Corner({0.5f, 0.f}, {0, 12}, {180, 40}),
                  "DAY " + std::to_string(d), 30.f, TextAlign::Center, ui::colors::kText);
     const auto& reward = menus::kDailyRewards[d - 1];
-    ui::MakeImage(card, "Icon", ui::Centre({0, -30}, {90, 90}), glm::vec4(1.f), IconOf(reward.key));
+    ui::MakeImage(card, "Icon", ui::Centre({0, -55}, {80, 80}), glm::vec4(1.f), IconOf(reward.key));
     ui::MakeText(
-        card, "Amount", ui::Centre({0, 40}, {180, 40}),
+        card, "Amount", ui::Centre({0, 10}, {180, 40}),
         std::to_string(reward.amount) + (std::string(reward.key) == "CASH" ? " cash" : " gold"),
         28.f, TextAlign::Center, ui::colors::kGold);
     auto* button = ui::MakeButton(card, std::string("day") + id + "ReceiveButton",
-                                  ui::Corner({0.5f, 1.f}, {0, -14}, {160, 56}), "CLAIM",
-                                  ui::colors::kButtonGreen, 26.f);
+                                  ui::Corner({0.5f, 1.f}, {0, -14}, {166, ui::kTouch}), "CLAIM",
+                                  ui::colors::kButtonGreen, 30.f);
     MENU_BIND(button, mgr, _ReceiveDailyRewardButton);
     button->gameObject()->SetActive(false);
     // The claimed mark: the card's own rounded shape, and a plate that covers the claim button
     // whole (a day claimed in this visit still has it shown underneath).
     auto* mark = ui::MakePanel(card, std::string("day") + id + "Received", ui::Fill(),
                                glm::vec4(0.f, 0.f, 0.f, 0.6f), "ui/panel");
-    ui::MakeImage(mark, "Check", ui::Centre({0, -10}, {110, 110}), ui::colors::kButtonGreen,
+    ui::MakeImage(mark, "Check", ui::Centre({0, -40}, {110, 110}), ui::colors::kButtonGreen,
                   "ui/check");
-    auto* plate = ui::MakePanel(mark, "Plate", ui::Corner({0.5f, 1.f}, {0, -14}, {164, 58}),
-                                ui::colors::kPanel, "ui/button");
-    ui::MakeText(plate, "Label", ui::Fill(), "RECEIVED", 26.f, TextAlign::Center,
+    auto* plate =
+        ui::MakePanel(mark, "Plate", ui::Corner({0.5f, 1.f}, {0, -12}, {170, ui::kTouch + 4}),
+                      ui::colors::kPanel, "ui/button");
+    ui::MakeText(plate, "Label", ui::Fill(), "RECEIVED", ui::kFinePrint + 2, TextAlign::Center,
                  ui::colors::kButtonGreen + glm::vec4(0.2f, 0.2f, 0.2f, 0.f));
     mark->SetActive(false);
     *marks[d - 1] = mark;
     *buttons[d - 1] = button->gameObject();
   }
-  MENU_BIND(ui::MakeButton(panel, "_BackToMainMenu", ui::Corner({0.f, 1.f}, {30, -30}, {200, 70}),
-                           "BACK", ui::colors::kButtonGrey),
-            build.menu, _BackToMainMenu);
+  MENU_BIND(
+      ui::MakeButton(panel, "_BackToMainMenu", ui::Corner({0.f, 1.f}, {40, -32}, {220, ui::kTouch}),
+                     "BACK", ui::colors::kButtonGrey),
+      build.menu, _BackToMainMenu);
   return menu::Hidden(panel);
 }
 
 engine::GameObject* BuildSpinWheelPanel(MenuBuild& build) {
   auto* panel = ui::MakePanel(build.canvas, "spinWheelPanel", ui::Fill(), ui::colors::kShade);
   // Under the balances bar, above the buttons, clear of the wheel's pointer.
-  ui::MakeText(panel, "Title", ui::Corner({1.f, 0.f}, {-60, 96}, {420, 60}), "SPIN THE WHEEL", 46.f,
-               TextAlign::Center, ui::colors::kGold);
+  ui::MakeText(panel, "Title", ui::Corner({1.f, 0.f}, {-60, 116}, {420, 60}), "SPIN THE WHEEL",
+               46.f, TextAlign::Center, ui::colors::kGold);
   // The wheel: a disc that turns, with its slots as children around the centre.
   auto* wheelImg = ui::MakeImage(panel, "wheel", ui::Centre({-230, 40}, {460, 460}),
                                  glm::vec4(0.95f, 0.9f, 0.8f, 1.f), "ui/circle");
@@ -130,19 +132,23 @@ engine::GameObject* BuildSpinWheelPanel(MenuBuild& build) {
   auto* ready = side->AddComponent<menu::FreeSpinReadyLine>();
   ready->countdown = mgr->timeText;
   ready->caption = nextFree;
-  MENU_BIND(ui::MakeButton(side, "_FreeButton", ui::Corner({0.5f, 0.f}, {0, 120}, {380, 80}),
-                           "FREE SPIN", ui::colors::kButtonGreen),
-            mgr, _FreeButton);
-  MENU_BIND(ui::MakeButton(side, "_SpinButton", ui::Corner({0.5f, 0.f}, {0, 220}, {380, 80}),
-                           "SPIN FOR 5 GOLD", ui::colors::kButton),
-            mgr, _SpinButton);
-  auto* video = ui::MakeButton(side, "GiveReward", ui::Corner({0.5f, 0.f}, {0, 320}, {380, 80}),
-                               "WATCH VIDEO: 2 SPINS", ui::colors::kButtonBlue, 26.f);
+  MENU_BIND(
+      ui::MakeButton(side, "_FreeButton", ui::Corner({0.5f, 0.f}, {0, 120}, {380, ui::kTouch}),
+                     "FREE SPIN", ui::colors::kButtonGreen),
+      mgr, _FreeButton);
+  MENU_BIND(
+      ui::MakeButton(side, "_SpinButton", ui::Corner({0.5f, 0.f}, {0, 224}, {380, ui::kTouch}),
+                     "SPIN FOR 5 GOLD", ui::colors::kButton),
+      mgr, _SpinButton);
+  auto* video =
+      ui::MakeButton(side, "GiveReward", ui::Corner({0.5f, 0.f}, {0, 328}, {380, ui::kTouch}),
+                     "WATCH VIDEO: 2 SPINS", ui::colors::kButtonBlue, ui::kLabel);
   MENU_BIND(video, mgr, GiveReward);
   MENU_BIND(video, mgr, _WatchVideoButton);
-  MENU_BIND(ui::MakeButton(panel, "_BackToMainMenu", ui::Corner({0.f, 1.f}, {30, -30}, {200, 70}),
-                           "BACK", ui::colors::kButtonGrey),
-            build.menu, _BackToMainMenu);
+  MENU_BIND(
+      ui::MakeButton(panel, "_BackToMainMenu", ui::Corner({0.f, 1.f}, {40, -32}, {220, ui::kTouch}),
+                     "BACK", ui::colors::kButtonGrey),
+      build.menu, _BackToMainMenu);
 
   // The prize card, shown when the wheel stops: over the buttons, so the wheel and its pointer
   // stay in sight and the player sees where it stopped. The light shade still takes every
@@ -169,9 +175,10 @@ engine::GameObject* BuildSpinWheelPanel(MenuBuild& build) {
     g->SetActive(false);
     *pic.field = g;
   }
-  MENU_BIND(ui::MakeButton(card, "_CollectButton", ui::Corner({0.5f, 1.f}, {0, -24}, {260, 70}),
-                           "COLLECT", ui::colors::kButtonGreen),
-            mgr, _CollectButton);
+  MENU_BIND(
+      ui::MakeButton(card, "_CollectButton", ui::Corner({0.5f, 1.f}, {0, -24}, {260, ui::kTouch}),
+                     "COLLECT", ui::colors::kButtonGreen),
+      mgr, _CollectButton);
   reward->SetActive(false);
   mgr->rewardPanel = reward;
   return menu::Hidden(panel);

@@ -74,10 +74,10 @@ TouchLayoutEditor* BuildTouchLayoutEditor(engine::GameObject* owner, kit::TouchC
   auto* editor = owner->AddComponent<TouchLayoutEditor>();
   editor->controls = controls;
   auto* bar = ui::MakePanel(canvas, "touchLayoutEditor",
-                            ui::Box{{0.5f, 0.f}, {0.5f, 0.f}, {0, 12}, {900, 120}}, colors::kPanel);
-  ui::MakeText(bar, "Hint", ui::Box{{0.5f, 0.f}, {0.5f, 0.f}, {0, 6}, {860, 40}},
-               "Drag a control to move it, pinch to resize it", 24.f, engine::TextAlign::Center,
-               colors::kText);
+                            ui::Box{{0.5f, 0.f}, {0.5f, 0.f}, {0, 12}, {900, 164}}, colors::kPanel);
+  ui::MakeText(bar, "Hint", ui::Box{{0.5f, 0.f}, {0.5f, 0.f}, {0, 8}, {860, 44}},
+               "Drag a control to move it, pinch to resize it", ui::kLabel,
+               engine::TextAlign::Center, colors::kText);
   struct Action {
     const char* name;
     const char* caption;
@@ -88,15 +88,15 @@ TouchLayoutEditor* BuildTouchLayoutEditor(engine::GameObject* owner, kit::TouchC
   };
   const Action actions[] = {
       {"TouchLayoutDone", "DONE", colors::kButtonGreen, "_TouchLayoutDone",
-       &TouchLayoutEditor::Done, -290},
+       &TouchLayoutEditor::Done, -294},
       {"TouchLayoutReset", "RESET", colors::kButtonGrey, "_TouchLayoutReset",
        &TouchLayoutEditor::Reset, 0},
       {"TouchLayoutLeftHanded", "LEFT-HANDED", colors::kButtonBlue, "_TouchLayoutLeftHanded",
-       &TouchLayoutEditor::ToggleLeftHanded, 290},
+       &TouchLayoutEditor::ToggleLeftHanded, 294},
   };
   for (const Action& a : actions) {
-    auto* b = ui::MakeButton(bar, a.name, ui::Corner({0.5f, 1.f}, {a.x, -10}, {260, 56}), a.caption,
-                             a.color, 24.f);
+    auto* b = ui::MakeButton(bar, a.name, ui::Corner({0.5f, 1.f}, {a.x, -12}, {270, ui::kTouch}),
+                             a.caption, a.color, ui::kLabel);
     ui::Bind(b, a.binding, [editor, h = a.handler] { (editor->*h)(); });
   }
   bar->SetActive(false);

@@ -1,5 +1,7 @@
 #include "scenes/ui_kit.h"
 
+#include <algorithm>
+
 #include "engine/resources.h"
 
 namespace scenes::ui {
@@ -81,14 +83,15 @@ engine::Toggle* MakeToggle(engine::GameObject* parent, const std::string& name, 
                            const std::string& caption, bool isOn) {
   auto* bg = MakeImage(parent, name, box, glm::vec4(1.f, 1.f, 1.f, 0.f));
   auto* obj = bg->gameObject();
-  float s = box.size.y;
+  // The whole row takes the press; the check box itself stays a modest square.
+  float s = std::min(box.size.y, 52.f);
   auto* boxImg = MakeImage(obj, "Background", Box{{0.f, 0.5f}, {0.f, 0.5f}, {0.f, 0.f}, {s, s}},
                            colors::kPanelLight, "ui/button");
   auto* check =
       MakeImage(boxImg->gameObject(), "Checkmark", Fill(6, 6, 6, 6), colors::kGold, "ui/check");
   check->raycastTarget = false;
   if (!caption.empty())
-    MakeText(obj, "Label", Fill(s + 10, 0, 0, 0), caption, 26.f, engine::TextAlign::Left);
+    MakeText(obj, "Label", Fill(s + 10, 0, 0, 0), caption, kLabel, engine::TextAlign::Left);
   auto* t = obj->AddComponent<engine::Toggle>();
   t->targetGraphic = boxImg;
   t->graphic = check->gameObject();
@@ -100,15 +103,27 @@ engine::InputField* MakeInputField(engine::GameObject* parent, const std::string
                                    const Box& box, const std::string& placeholder) {
   auto* bg = MakeImage(parent, name, box, glm::vec4(0.95f, 0.95f, 0.95f, 1.f), "ui/button");
   auto* obj = bg->gameObject();
-  auto* text = MakeText(obj, "Text", Fill(12, 0, 12, 0), "", 26.f, engine::TextAlign::Left,
+  auto* text = MakeText(obj, "Text", Fill(12, 0, 12, 0), "", kLabel, engine::TextAlign::Left,
                         glm::vec4(0.1f, 0.1f, 0.1f, 1.f));
-  auto* ph = MakeText(obj, "Placeholder", Fill(12, 0, 12, 0), placeholder, 26.f,
+  auto* ph = MakeText(obj, "Placeholder", Fill(12, 0, 12, 0), placeholder, kLabel,
                       engine::TextAlign::Left, glm::vec4(0.45f, 0.45f, 0.45f, 1.f));
   auto* f = obj->AddComponent<engine::InputField>();
   f->targetGraphic = bg;
   f->textComponent = text;
   f->placeholder = ph;
   return f;
+}
+
+engine::ScrollView* MakeScrollList(engine::GameObject* parent, const std::string& name,
+                                   const Box& box, float contentHeight) {
+  auto* viewport = MakeImage(parent, name, box, glm::vec4(0.f));
+  auto* content = engine::GameObject::Create(name + "Content", viewport->gameObject());
+  content->AddComponent<engine::RectTransform>();
+  auto* view = viewport->gameObject()->AddComponent<engine::ScrollView>();
+  view->content = content;
+  view->contentHeight = contentHeight;
+  view->ScrollTo(0.f);
+  return view;
 }
 
 void Bind(engine::Button* button, const std::string& binding, std::function<void()> fn) {

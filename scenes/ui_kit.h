@@ -28,6 +28,14 @@ Box Corner(glm::vec2 anchorAndPivot, glm::vec2 pos, glm::vec2 size);
 // Fills the parent less margins.
 Box Fill(float left = 0, float top = 0, float right = 0, float bottom = 0);
 
+// Sizes for the hand, in canvas units. The canvas is 720 units tall at every screen size, so
+// on the shortest phone held sideways (360 CSS px tall) a unit is half a CSS pixel; there these
+// are 44 CSS px for anything pressed, 8 between two such, 14 for labels and 12 for fine print.
+inline constexpr float kTouch = 88.f;
+inline constexpr float kGap = 16.f;
+inline constexpr float kLabel = 28.f;
+inline constexpr float kFinePrint = 24.f;
+
 // Palette shared by the menus and the mission interface.
 namespace colors {
 constexpr glm::vec4 kPanel{0.08f, 0.1f, 0.13f, 0.92f};
@@ -68,6 +76,12 @@ engine::Toggle* MakeToggle(engine::GameObject* parent, const std::string& name, 
 // A single-line input field with a placeholder.
 engine::InputField* MakeInputField(engine::GameObject* parent, const std::string& name,
                                    const Box& box, const std::string& placeholder);
+
+// A scrolling viewport (an invisible image that takes drags) whose content, `content` of the
+// returned view, is `contentHeight` canvas units tall and as wide as the viewport; its rows are
+// placed in the content from its top-left corner.
+engine::ScrollView* MakeScrollList(engine::GameObject* parent, const std::string& name,
+                                   const Box& box, float contentHeight);
 
 // Binds a handler; `binding` is its recorded text, "_Handler" or "_Handler(arg)".
 void Bind(engine::Button* button, const std::string& binding, std::function<void()> fn);

@@ -10,6 +10,7 @@
 #include "core/widgets.h"
 #include "engine/prefs.h"
 #include "engine/render.h"
+#include "engine/services.h"
 #include "scenes/menu_feedback.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_panels.h"
@@ -28,10 +29,21 @@ using engine::TextAlign;
 using weapons::WeaponShopManager;
 using weapons::WeaponUpgradeManager;
 
-constexpr float kRowTop = 96.f;
-constexpr float kRowHeight = 40.f;
-constexpr float kRowGap = 4.f;
+// The list of weapons on the left scrolls between the balances bar and the bottom row (BACK,
+// START); each row is a finger tall. The right column holds the name, the model and the
+// upgrade view.
+constexpr float kRowTop = menu::kContentTop;
+constexpr float kRowHeight = ui::kTouch;
+constexpr float kRowGap = ui::kGap;
 constexpr float kListLeft = 20.f;
+constexpr float kListPadding = 10.f;
+constexpr float kEntryWidth = 170.f, kSlotWidth = 210.f, kUpgradeWidth = 160.f;
+constexpr float kRowWidth = kEntryWidth + kSlotWidth + kUpgradeWidth + 2 * ui::kGap;
+constexpr float kViewWidth = 660.f;  // the upgrade view, at the bottom right
+constexpr float kRightMargin = 10.f;
+constexpr float kViewHeight = 262.f;
+constexpr float kViewTop = menu::kBottomRowTop - ui::kGap - kViewHeight;
+constexpr float kModelTop = kRowTop + 84.f;  // below the weapon's name and the hint
 
 const char* CurrencyIcon(weapons::Currency c) {
   return c == weapons::Currency::Cash ? "ui/icon_cash" : "ui/icon_gold";
@@ -50,6 +62,32 @@ class ShownWeaponRow : public engine::Component {
     for (size_t i = 0; i < entries.size() && i < models.size(); ++i)
       if (entries[i])
         entries[i]->color = models[i] && models[i]->activeSelf() ? shownColor : otherColor;
+  }
+};
+
+// Keeps the turning model in the right column between the weapon's name and what is below it:
+// START, or the upgrade view while it is open (the model then shows smaller, and the view's
+// own note takes the drag hint's line).
+class ModelFrame : public engine::Component {
+ public:
+  WeaponTurntable* turntable = nullptr;
+  GameObject* view = nullptr;
+  GameObject* dragHint = nullptr;
+
+ protected:
+  void Update() override {
+    if (!turntable || engine::Screen::width <= 0 || engine::Screen::height <= 0) return;
+    bool open = view && view->activeSelf();
+    if (dragHint) dragHint->SetActive(!open);
+    float scale = engine::CanvasScale(engine::Screen::width, engine::Screen::height);
+    float widthUnits = float(engine::Screen::width) / scale;
+    float heightUnits = float(engine::Screen::height) / scale;
+    float bottom = open ? kViewTop - 8.f : menu::kBottomRowTop - ui::kGap;
+    float room = std::max(60.f, bottom - kModelTop);
+    // The backdrop, the model's largest part, is 1/(distance + 1.2) of the screen's height.
+    turntable->distance = std::clamp(heightUnits / room - 1.2f, 2.6f, 8.f);
+    turntable->screenPoint = {(widthUnits - kRightMargin - kViewWidth / 2) / widthUnits,
+                              (kModelTop + bottom) / 2 / heightUnits};
   }
 };
 
@@ -137,27 +175,27 @@ void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager*
   const std::string name(w.name);
   auto* row = ui::MakeGroup(
       list, "weaponRow" + std::to_string(w.index),
-      ui::TopLeft({0.f, (kRowHeight + kRowGap) * float(w.index)}, {600.f, kRowHeight}));
+      ui::TopLeft({0.f, (kRowHeight + kRowGap) * float(w.index)}, {kRowWidth, kRowHeight}));
 
-  auto* entry =
-      ui::MakeButton(row, "weaponEntry" + std::to_string(w.index),
-                     ui::TopLeft({0.f, 0.f}, {230.f, kRowHeight}), "", ui::colors::kButtonGrey);
-  ui::MakeText(entry->gameObject(), "Text", ui::Fill(14, 0, 8, 0), name, 24.f, TextAlign::Left);
+  auto* entry = ui::MakeButton(row, "weaponEntry" + std::to_string(w.index),
+                               ui::TopLeft({0.f, 0.f}, {kEntryWidth, kRowHeight}), "",
+                               ui::colors::kButtonGrey);
+  ui::MakeText(entry->gameObject(), "Text", ui::Fill(14, 0, 8, 0), name, 30.f, TextAlign::Left);
   if (auto* marker = list->GetComponent<ShownWeaponRow>())
     marker->entries.push_back(entry->targetGraphic);
   const int index = w.index;
   MENU_BIND_ARG(entry, shop, _ShowSelectedWeapon, index);
   MENU_BIND_ARG(entry, shop, _ShowSelectedWeaponName, name);
 
-  const ui::Box slot = ui::TopLeft({240.f, 0.f}, {180.f, kRowHeight});
+  const ui::Box slot = ui::TopLeft({kEntryWidth + ui::kGap, 0.f}, {kSlotWidth, kRowHeight});
   if (!w.ownedFromStart) {
     auto* buy = ui::MakeButton(row, "buyButton" + std::to_string(w.index - 1), slot, "",
                                ui::colors::kButtonGreen);
     ui::MakeImage(buy->gameObject(), "buyPriceIcon",
-                  ui::Box{{0.f, 0.5f}, {0.f, 0.5f}, {12.f, 0.f}, {28.f, 28.f}}, glm::vec4(1.f),
+                  ui::Box{{0.f, 0.5f}, {0.f, 0.5f}, {14.f, 0.f}, {40.f, 40.f}}, glm::vec4(1.f),
                   CurrencyIcon(w.purchase.currency));
-    ui::MakeText(buy->gameObject(), "buyPriceText", ui::Fill(46, 0, 10, 0),
-                 std::to_string(w.purchase.amount), 24.f, TextAlign::Left);
+    ui::MakeText(buy->gameObject(), "buyPriceText", ui::Fill(64, 0, 10, 0),
+                 std::to_string(w.purchase.amount), 32.f, TextAlign::Left);
     MENU_BIND_ARG(buy, shop, _BuyButton, name);
     shop->buyButton.push_back(buy->gameObject());
   }
@@ -172,9 +210,10 @@ void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager*
   MENU_BIND_TOGGLE_ARG(toggle, shop, _EquipButton, weaponNumber);
   shop->equipToggle.push_back(toggle->gameObject());
 
-  auto* upgrade = ui::MakeButton(row, "weaponUpgrade" + std::to_string(w.index),
-                                 ui::TopLeft({430.f, 0.f}, {160.f, kRowHeight}), "UPGRADE",
-                                 ui::colors::kButtonBlue, 22.f);
+  auto* upgrade = ui::MakeButton(
+      row, "weaponUpgrade" + std::to_string(w.index),
+      ui::TopLeft({kEntryWidth + kSlotWidth + 2 * ui::kGap, 0.f}, {kUpgradeWidth, kRowHeight}),
+      "UPGRADE", ui::colors::kButtonBlue, ui::kLabel);
   MENU_BIND_ARG(upgrade, shop, _UpgradeButton, name);
 }
 
@@ -226,15 +265,17 @@ void BuildModels(GameObject* panel, WeaponShopManager* shop, WeaponUpgradeManage
 // tab's handler, then TabHighlight.
 engine::Button* BuildTab(GameObject* view, int k, const char* caption, const char* labelName,
                          engine::Text*& levelText, WeaponUpgradeManager* up) {
-  auto* tab = ui::MakeButton(view, std::string("statTab") + std::to_string(k),
-                             ui::TopLeft({16.f + 146.f * float(k), 50.f}, {138.f, 84.f}), "",
-                             ui::colors::kPanelLight);
-  ui::MakeText(tab->gameObject(), "caption", ui::TopLeft({0.f, 6.f}, {138.f, 30.f}), caption, 20.f,
-               TextAlign::Center, ui::colors::kTextDim);
-  levelText =
-      ui::MakeText(tab->gameObject(), labelName, ui::TopLeft({0.f, 36.f}, {138.f, 40.f}), "", 30.f);
+  constexpr float kTabWidth = (kViewWidth - 20.f - 3 * ui::kGap) / 4.f;
+  auto* tab = ui::MakeButton(
+      view, std::string("statTab") + std::to_string(k),
+      ui::TopLeft({10.f + (kTabWidth + ui::kGap) * float(k), 12.f}, {kTabWidth, ui::kTouch + 8.f}),
+      "", ui::colors::kPanelLight);
+  ui::MakeText(tab->gameObject(), "caption", ui::TopLeft({0.f, 6.f}, {kTabWidth, 34.f}), caption,
+               ui::kLabel, TextAlign::Center, ui::colors::kTextDim);
+  levelText = ui::MakeText(tab->gameObject(), labelName,
+                           ui::TopLeft({0.f, 42.f}, {kTabWidth, 44.f}), "", 34.f);
   auto* marker = ui::MakeImage(tab->gameObject(), "selectedButtons" + std::to_string(k),
-                               ui::Box{{0.5f, 1.f}, {0.5f, 1.f}, {0.f, 0.f}, {138.f, 6.f}},
+                               ui::Box{{0.5f, 1.f}, {0.5f, 1.f}, {0.f, 0.f}, {kTabWidth, 6.f}},
                                ui::colors::kGold, "ui/white");
   marker->raycastTarget = false;
   marker->gameObject()->SetActive(k == 0);
@@ -253,7 +294,7 @@ void BindTabHighlight(engine::Button* tab, int k, WeaponUpgradeManager* up) {
 // Sparkles that fly out of the upgrade button after an upgrade.
 GameObject* BuildSparkles(GameObject* parent) {
   auto* fx = ui::MakeGroup(parent, "burstParticleEffect",
-                           ui::Box{{1.f, 1.f}, {0.5f, 0.5f}, {-126.f, -52.f}, {10.f, 10.f}});
+                           ui::Box{{1.f, 1.f}, {0.5f, 0.5f}, {-126.f, -60.f}, {10.f, 10.f}});
   const glm::vec2 points[] = {{-30, -20}, {30, -22}, {0, -34}, {-40, 8},  {42, 10},
                               {-18, 26},  {20, 28},  {-8, -8}, {50, -12}, {-52, -6}};
   for (int i = 0; i < int(std::size(points)); ++i) {
@@ -272,11 +313,11 @@ GameObject* BuildSparkles(GameObject* parent) {
 
 // The upgrade view: tabs with level labels, price with its currency icon, upgrade button.
 void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopManager* shop) {
-  auto* view = ui::MakePanel(panel, "upgradedPanels0",
-                             ui::Box{{1.f, 1.f}, {1.f, 1.f}, {-20.f, -92.f}, {604.f, 240.f}},
-                             ui::colors::kPanel, "ui/panel");
-  ui::MakeText(view, "upgradeTitle", ui::TopLeft({16.f, 8.f}, {400.f, 36.f}), "UPGRADE", 26.f,
-               TextAlign::Left, ui::colors::kGold);
+  // Above START, right of the list.
+  auto* view = ui::MakePanel(
+      panel, "upgradedPanels0",
+      ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-kRightMargin, kViewTop}, {kViewWidth, kViewHeight}},
+      ui::colors::kPanel, "ui/panel");
   auto* damage = BuildTab(view, 0, "DAMAGE", "damageText", up->damageText, up);
   MENU_BIND(damage, up, _DamageButton);
   BindTabHighlight(damage, 0, up);
@@ -292,25 +333,27 @@ void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopMan
 
   auto* preview = view->AddComponent<UpgradePreview>();
   preview->up = up;
-  preview->preview = ui::MakeText(view, "statPreview", ui::TopLeft({16.f, 136.f}, {360.f, 26.f}),
-                                  "", 20.f, TextAlign::Left, ui::colors::kText);
-  preview->notBought = ui::MakeText(view, "notBoughtNote", ui::TopLeft({150.f, 8.f}, {438.f, 36.f}),
-                                    "Not bought yet: buy it to take it on a mission", 20.f,
-                                    TextAlign::Right, ui::colors::kGold);
+  preview->preview = ui::MakeText(view, "statPreview", ui::TopLeft({16.f, 116.f}, {588.f, 34.f}),
+                                  "", ui::kFinePrint, TextAlign::Left, ui::colors::kText);
+  // On the drag hint's line under the weapon's name, which gives way while the view is open.
+  preview->notBought = ui::MakeText(
+      view, "notBoughtNote", ui::TopLeft({0.f, kRowTop + 50.f - kViewTop}, {kViewWidth, 30.f}),
+      "Not bought yet: buy it to take it on a mission", ui::kFinePrint, TextAlign::Center,
+      ui::colors::kGold);
   preview->notBought->gameObject()->SetActive(false);
   preview->priceCaption =
-      ui::MakeText(view, "priceCaption", ui::TopLeft({16.f, 160.f}, {120.f, 60.f}), "NEXT", 22.f,
-                   TextAlign::Left, ui::colors::kTextDim);
-  const ui::Box icon = ui::TopLeft({96.f, 168.f}, {44.f, 44.f});
+      ui::MakeText(view, "priceCaption", ui::TopLeft({16.f, 158.f}, {120.f, 88.f}), "NEXT",
+                   ui::kFinePrint, TextAlign::Left, ui::colors::kTextDim);
+  const ui::Box icon = ui::TopLeft({90.f, 180.f}, {44.f, 44.f});
   up->cashImage =
       ui::MakeImage(view, "cashImage", icon, glm::vec4(1.f), "ui/icon_cash")->gameObject();
   up->goldImage =
       ui::MakeImage(view, "goldImage", icon, glm::vec4(1.f), "ui/icon_gold")->gameObject();
   up->goldImage->SetActive(false);
-  up->priceText = ui::MakeText(view, "priceText", ui::TopLeft({150.f, 160.f}, {200.f, 60.f}), "",
+  up->priceText = ui::MakeText(view, "priceText", ui::TopLeft({144.f, 158.f}, {200.f, 88.f}), "",
                                34.f, TextAlign::Left);
 
-  const ui::Box action{{1.f, 1.f}, {1.f, 1.f}, {-16.f, -16.f}, {220.f, 68.f}};
+  const ui::Box action{{1.f, 1.f}, {1.f, 1.f}, {-16.f, -16.f}, {240.f, ui::kTouch}};
   auto* upgrade = ui::MakeButton(view, "upgradeButton", action, "UPGRADE", ui::colors::kButton);
   MENU_BIND(upgrade, up, _UpgradeButton);
   up->upgradeButton = upgrade->gameObject();
@@ -321,9 +364,10 @@ void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopMan
   up->burstParticleEffect = BuildSparkles(view);
 
   // A second part of the view: a band under the model naming what is being upgraded.
-  auto* band = ui::MakePanel(panel, "upgradedPanels1",
-                             ui::Box{{1.f, 1.f}, {1.f, 1.f}, {-20.f, -340.f}, {604.f, 6.f}},
-                             ui::colors::kGold, "ui/white");
+  auto* band = ui::MakePanel(
+      panel, "upgradedPanels1",
+      ui::Box{{1.f, 0.f}, {1.f, 1.f}, {-kRightMargin, kViewTop - 4.f}, {kViewWidth, 6.f}},
+      ui::colors::kGold, "ui/white");
   shop->upgradedPanels = {view, band};
   view->SetActive(false);
   band->SetActive(false);
@@ -332,7 +376,7 @@ void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopMan
 // "-5" with the energy icon, rising from the Start button while a mission starts.
 GameObject* BuildEnergyAnim(GameObject* panel) {
   auto* anim = ui::MakeGroup(panel, "energyAnim",
-                             ui::Box{{1.f, 1.f}, {0.5f, 0.5f}, {-140.f, -120.f}, {10.f, 10.f}});
+                             ui::Box{{1.f, 1.f}, {0.5f, 0.5f}, {-170.f, -150.f}, {10.f, 10.f}});
   auto* holder = ui::MakeGroup(anim, "energyCost", ui::Centre({0.f, 0.f}, {160.f, 56.f}));
   auto* icon = ui::MakeImage(holder, "energyIcon", ui::TopLeft({0.f, 4.f}, {48.f, 48.f}),
                              glm::vec4(1.f), "ui/icon_energy");
@@ -367,37 +411,49 @@ void BuildWeaponPanel(GameObject* weaponSelectionPanel, GameObject* levelSelecti
   BuildModels(panel, shop, up);
 
   // Left: the weapon list on its own backdrop.
-  auto* backdrop = ui::MakePanel(panel, "weaponListBackdrop",
-                                 ui::TopLeft({kListLeft - 10.f, kRowTop - 10.f}, {620.f, 548.f}),
-                                 ui::colors::kPanel, "ui/panel");
-  auto* list = ui::MakeGroup(backdrop, "weaponList", ui::Fill(10, 10, 10, 10));
+  const float listHeight = menu::kBottomRowTop - ui::kGap - kRowTop;
+  auto* backdrop = ui::MakePanel(
+      panel, "weaponListBackdrop",
+      ui::TopLeft({kListLeft - kListPadding, kRowTop}, {kRowWidth + 2 * kListPadding, listHeight}),
+      ui::colors::kPanel, "ui/panel");
+  const float rowsHeight = (kRowHeight + kRowGap) * float(std::size(weapons::kWeapons)) - kRowGap;
+  engine::ScrollView* scroll = ui::MakeScrollList(
+      backdrop, "weaponScroll", ui::Fill(kListPadding, kListPadding, kListPadding, kListPadding),
+      rowsHeight);
+  auto* list = ui::MakeGroup(scroll->content, "weaponList", ui::Fill());
   list->AddComponent<ShownWeaponRow>()->models = shop->weapons;
   for (const auto& w : weapons::kWeapons) BuildRow(list, w, shop);
 
   // Right: the name of the weapon on show, above its model.
   shop->weaponNameText =
       ui::MakeText(panel, "weaponNameText",
-                   ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-20.f, kRowTop - 10.f}, {604.f, 52.f}}, "",
-                   40.f, TextAlign::Center, ui::colors::kGold);
-  ui::MakeText(panel, "dragHint",
-               ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-20.f, kRowTop + 40.f}, {604.f, 26.f}},
-               "drag to turn", 18.f, TextAlign::Center, ui::colors::kTextDim);
+                   ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-kRightMargin, kRowTop}, {kViewWidth, 52.f}},
+                   "", 40.f, TextAlign::Center, ui::colors::kGold);
+  auto* dragHint = ui::MakeText(
+      panel, "dragHint",
+      ui::Box{{1.f, 0.f}, {1.f, 0.f}, {-kRightMargin, kRowTop + 50.f}, {kViewWidth, 30.f}},
+      "drag to turn", ui::kFinePrint, TextAlign::Center, ui::colors::kTextDim);
 
   BuildUpgradeView(panel, up, shop);
+  auto* frame = panel->AddComponent<ModelFrame>();
+  frame->turntable = panel->FindChild("weaponModels")->GetComponent<WeaponTurntable>();
+  frame->view = shop->upgradedPanels.empty() ? nullptr : shop->upgradedPanels[0];
+  frame->dragHint = dragHint->gameObject();
 
   auto* back = ui::MakeButton(panel, "backButton",
-                              ui::Box{{0.f, 1.f}, {0.f, 1.f}, {20.f, -14.f}, {200.f, 62.f}}, "BACK",
-                              ui::colors::kButtonGrey);
+                              ui::Box{{0.f, 1.f}, {0.f, 1.f}, {20.f, -32.f}, {220.f, ui::kTouch}},
+                              "BACK", ui::colors::kButtonGrey, 34.f);
   MENU_BIND(back, shop, _BackToLevelSelectionButton);
-  auto* start = ui::MakeButton(panel, "startButton",
-                               ui::Box{{1.f, 1.f}, {1.f, 1.f}, {-20.f, -14.f}, {260.f, 66.f}}, "",
-                               ui::colors::kButton);
-  ui::MakeText(start->gameObject(), "Text", ui::Fill(0, 0, 70, 0), "START", 32.f);
+  auto* start =
+      ui::MakeButton(panel, "startButton",
+                     ui::Box{{1.f, 1.f}, {1.f, 1.f}, {-kRightMargin, -32.f}, {300.f, ui::kTouch}},
+                     "", ui::colors::kButton);
+  ui::MakeText(start->gameObject(), "Text", ui::Fill(0, 0, 84, 0), "START", 38.f);
   ui::MakeImage(start->gameObject(), "startEnergyIcon",
-                ui::Box{{1.f, 0.5f}, {1.f, 0.5f}, {-44.f, 0.f}, {30.f, 30.f}}, glm::vec4(1.f),
+                ui::Box{{1.f, 0.5f}, {1.f, 0.5f}, {-50.f, 0.f}, {40.f, 40.f}}, glm::vec4(1.f),
                 "ui/icon_energy");
   ui::MakeText(start->gameObject(), "startCost",
-               ui::Box{{1.f, 0.5f}, {1.f, 0.5f}, {-12.f, 0.f}, {30.f, 40.f}}, "5", 26.f,
+               ui::Box{{1.f, 0.5f}, {1.f, 0.5f}, {-14.f, 0.f}, {34.f, 48.f}}, "5", 32.f,
                TextAlign::Right);
   MENU_BIND(start, shop, _StartButton);
   shop->energyAnim = BuildEnergyAnim(panel);

@@ -58,6 +58,11 @@ std::string Number(float v) {
   return t;
 }
 
+// A button's label: as large as fits, never below 24 canvas units (12 CSS px on a small phone).
+float LabelSize(float radius) {
+  return std::clamp(radius * 0.42f, 24.f, 30.f);
+}
+
 engine::Image* AddDisc(engine::GameObject* obj, glm::vec4 colour) {
   auto* img = obj->AddComponent<engine::Image>();
   img->circle = true;
@@ -125,7 +130,8 @@ TouchControls::Placed TouchControls::PlaceOf(const std::string& object, glm::vec
   }
   if (auto it = l.places.find(object); it != l.places.end()) {
     p.centre = it->second.centre;
-    p.radius = it->second.radius;
+    // A layout saved when controls could be smaller keeps its places; each stays a finger wide.
+    p.radius = std::max(it->second.radius, kSmallestRadius);
   }
   return p;
 }
@@ -143,7 +149,7 @@ void TouchControls::ApplyLayout() {
     buttonObjects_[i]->GetComponent<engine::RectTransform>()->SetBox(p.anchor, kMiddle, p.centre,
                                                                      glm::vec2(2.f * p.radius));
     if (auto* t = buttonObjects_[i]->GetComponentInChildren<engine::Text>())
-      t->fontSize = std::clamp(p.radius * 0.42f, 16.f, 30.f);
+      t->fontSize = LabelSize(p.radius);
   }
 }
 
@@ -214,8 +220,8 @@ void TouchControls::EditMove(int pointerId, glm::vec2 pos) {
   TouchControlPlace place{p.centre, p.radius};
   if (!it->second.object.empty()) place.centre += delta;
   if (pinch)
-    place.radius =
-        std::clamp(pinchRadius_ * glm::distance(pos, other) / pinchStart_, kMinRadius, kMaxRadius);
+    place.radius = std::clamp(pinchRadius_ * glm::distance(pos, other) / pinchStart_,
+                              kSmallestRadius, kMaxRadius);
   // The whole control stays on the canvas.
   glm::vec2 canvas =
       glm::vec2(float(engine::Screen::width), float(engine::Screen::height)) / Scale();
@@ -230,14 +236,16 @@ void TouchControls::EditMove(int pointerId, glm::vec2 pos) {
 
 const std::vector<TouchControls::ButtonLayout>& TouchControls::Buttons() {
   // Around the gun, not over it: the view model fills the bottom right of the view left of
-  // FIRE, so the other right-hand buttons sit above and beside FIRE.
+  // FIRE, so the other right-hand buttons sit above and beside FIRE. Each is a finger wide at
+  // least (88 canvas units across), a finger's gap from the next, and below the two rows of
+  // buttons a mission's HUD keeps at the top right (224 units).
   static const std::vector<ButtonLayout> table = {
-      {"touchFire", "Fire1", "FIRE", kBottomRight, {-170.f, -180.f}, 80.f, true},
-      {"touchJump", "Jump", "JUMP", kBottomRight, {-80.f, -330.f}, 50.f, false},
-      {"touchReload", "Reload", "RELOAD", kBottomRight, {-300.f, -370.f}, 46.f, false},
-      {"touchZoom", "Zoom", "AIM", kBottomRight, {-230.f, -480.f}, 44.f, false, true},
-      {"touchWeapon", "NextWeapon", "SWAP", kBottomRight, {-100.f, -470.f}, 44.f, false},
-      {"touchSprint", "Sprint", "RUN", kBottomLeft, {340.f, -330.f}, 46.f, false},
+      {"touchFire", "Fire1", "FIRE", kBottomRight, {-180.f, -170.f}, 84.f, true},
+      {"touchJump", "Jump", "JUMP", kBottomRight, {-70.f, -330.f}, 52.f, false},
+      {"touchReload", "Reload", "RELOAD", kBottomRight, {-330.f, -362.f}, 48.f, false},
+      {"touchZoom", "Zoom", "AIM", kBottomRight, {-260.f, -450.f}, 46.f, false, true},
+      {"touchWeapon", "NextWeapon", "SWAP", kBottomRight, {-100.f, -450.f}, 46.f, false},
+      {"touchSprint", "Sprint", "RUN", kBottomLeft, {340.f, -330.f}, 48.f, false},
   };
   return table;
 }
@@ -266,7 +274,7 @@ void TouchControls::Awake() {
     label->AddComponent<engine::RectTransform>()->Stretch();
     auto* text = label->AddComponent<engine::Text>();
     text->text = layout.label;
-    text->fontSize = std::clamp(layout.radius * 0.42f, 16.f, 30.f);
+    text->fontSize = LabelSize(layout.radius);
     text->color = kLabelColour;
     buttonObjects_.push_back(obj);
   }

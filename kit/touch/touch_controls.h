@@ -80,8 +80,10 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
   TouchControls();
   ~TouchControls() override;
 
-  // Smallest and largest radius a control may be given, canvas units.
+  // Smallest and largest radius a saved layout may hold, canvas units.
   static constexpr float kMinRadius = 28.f, kMaxRadius = 150.f;
+  // Smallest radius a control is shown and resized to: a finger wide (88 canvas units across).
+  static constexpr float kSmallestRadius = 44.f;
 
   // The layout every TouchControls uses; live ones move their controls at once.
   static void SetLayout(const TouchLayout& layout);

@@ -186,6 +186,9 @@ bool InputTranslator::Handle(const SDL_Event& e) {
     case SDL_MOUSEWHEEL: {
       if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
       int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      // Over a scrolling list the wheel scrolls it, and nothing else.
+      if (!captured_ && engine::EventSystem::Wheel(engine::Input::pointerPosition(), float(y)))
+        return true;
       if (y > 0) Press("NextWeapon");
       if (y < 0) Press("PrevWeapon");
       scroll_ += 0.1f * float(y);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/number_text.h"
 #include "engine/services.h"
 #include "engine/time.h"
 #include "platform/sdl/audio.h"
@@ -59,6 +61,7 @@ struct SdlPlatform::Impl {
   void Sizes(int& ww, int& wh, int& pw, int& ph);
   // Lays the UI and the pointer out anew for the current size: sets Screen and the input scale.
   void UpdateScreen();
+  float forcedPixelRatio = 0.f;  // OUTPOST_PIXEL_RATIO, 0 when unset
   void UpdatePause();
   // Once a fullscreen request has had time to be granted and was not, fills the display with a
   // borderless window instead.
@@ -68,6 +71,39 @@ struct SdlPlatform::Impl {
 namespace {
 const char* KindName(bool es) {
   return es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+}
+
+// A phone's screen on the desktop, for pictures and layout checks: OUTPOST_WINDOW=2532x1170
+// opens the window at that size and OUTPOST_PIXEL_RATIO=3 lays the UI out for 3 pixels per
+// CSS pixel. Nothing when unset or not numbers in range.
+void PhoneOverrides(engine::BackendOptions& o, float& pixelRatio) {
+  if (const char* size = std::getenv("OUTPOST_WINDOW"); size && *size) {
+    std::string_view text = size;
+    size_t x = text.find('x');
+    long long w = 0, h = 0;
+    if (x != std::string_view::npos && engine::ParseWholeNumber(text.substr(0, x), w) &&
+        engine::ParseWholeNumber(text.substr(x + 1), h) && w >= 64 && h >= 64 && w <= 8192 &&
+        h <= 8192) {
+      o.width = int(w);
+      o.height = int(h);
+    }
+  }
+  double r = 0;
+  if (const char* ratio = std::getenv("OUTPOST_PIXEL_RATIO"); ratio && *ratio)
+    if (engine::ParseDecimalNumber(ratio, r) && r >= 0.5 && r <= 8) pixelRatio = float(r);
+}
+
+// Pixels per dp: the drawable-to-window ratio where the system scales windows, else the
+// display's DPI against the desktop's 96, in quarter steps, 1 to 4.
+float PixelRatioOf(SDL_Window* window, int windowWidth, int drawableWidth) {
+  float ratio = windowWidth > 0 ? float(drawableWidth) / float(windowWidth) : 1.f;
+  if (ratio < 1.05f) {
+    float ddpi = 0.f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 &&
+        std::isfinite(ddpi) && ddpi > 0.f)
+      ratio = std::round(ddpi / 96.f * 4.f) / 4.f;
+  }
+  return std::clamp(ratio, 1.f, 4.f);
 }
 }  // namespace
 
@@ -174,6 +210,8 @@ void SdlPlatform::Impl::UpdateScreen() {
   if (pw > 0 && ph > 0) {
     engine::Screen::width = pw;
     engine::Screen::height = ph;
+    engine::Screen::pixelRatio =
+        forcedPixelRatio > 0.f ? forcedPixelRatio : PixelRatioOf(window, ww, pw);
   }
   input.SetScreen(ww, wh, pw, ph);
 }
@@ -222,11 +260,13 @@ bool SdlPlatform::Open(const Options& options) {
   s.sdlStarted = true;
   StartupMark("SDL video");
 
+  Options chosen = options;
+  PhoneOverrides(chosen, s.forcedPixelRatio);
   std::string errors;
   bool opened = false;
   for (bool es : {options.preferGles, !options.preferGles}) {
     std::string error;
-    if (s.TryContext(options, es, error)) {
+    if (s.TryContext(chosen, es, error)) {
       opened = true;
       break;
     }

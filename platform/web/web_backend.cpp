@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/scene.h"
+#include "engine/services.h"
 #include "platform/sdl/gl_renderer.h"
 #include "platform/web/page.h"
 
@@ -97,6 +98,7 @@ double WebBackend::cssPerPixel() const {
 void WebBackend::PollEvents() {
   FitCanvas();
   sdl_.PollEvents();
+  engine::Screen::pixelRatio = float(1.0 / std::max(0.01, cssPerPixel()));  // buffer px per CSS px
 }
 
 double WebBackend::FrameDelta() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/object.h"
+#include "engine/services.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "tests/support/reset.h"
@@ -61,6 +62,25 @@ TEST_F(UiLayout, ContentOfASlotOnATurnedDiscTurnsWithTheSlotOnce) {
     }
     EXPECT_NEAR(placed["stillPicture"].rotation, angle, 0.01f);
     EXPECT_NEAR(placed["turnedPicture"].rotation, angle + 30.f, 0.01f);
+  }
+}
+
+TEST_F(UiLayout, TextIsDrawnNoSmallerThanTwelveCssPixels) {
+  struct Case {
+    float fontSize, scale, pixelRatio, drawn;
+  };
+  const Case cases[] = {
+      {28, 1.5f, 3, 42},  // a phone at 3 pixels per CSS px: scaled, 14 CSS px
+      {28, 0.3f, 3, 36},  // upright on it: held at 12 CSS px
+      {28, 0.3f, 1, 12},  // a short desktop window
+      {8, 0.3f, 3, 24},   // a label made smaller than 12 units keeps its own size
+  };
+  for (const Case& c : cases) {
+    Screen::pixelRatio = c.pixelRatio;
+    Text text;
+    text.fontSize = c.fontSize;
+    EXPECT_NEAR(DrawnTextPixels(text, c.scale), c.drawn, 0.01f)
+        << c.fontSize << " units at " << c.scale << ", ratio " << c.pixelRatio;
   }
 }
 

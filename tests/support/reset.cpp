@@ -40,6 +40,7 @@ void ResetForTests() {
   static const int screenWidth = engine::Screen::width, screenHeight = engine::Screen::height;
   engine::Screen::width = screenWidth;
   engine::Screen::height = screenHeight;
+  engine::Screen::pixelRatio = 1.f;
   engine::Screen::SetSleepTimeout(engine::Screen::SystemSetting);
   engine::QualitySettings::SetQualityLevel(0);
   // Levels set the light and fog when they are built; the first call keeps the defaults.
