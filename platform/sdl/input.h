@@ -5,9 +5,9 @@
 // Desktop mouse rule: while game code turns a view with "Mouse X"/"Mouse Y" (a player in a
 // mission) and the game's time runs, a left click on the 3D view (no widget and no touch
 // control under it) captures the mouse (relative mode) and fires nothing; moves then turn the
-// view and the left button fires. Escape, losing focus, stopped time (pause or result panels), nobody looking
-// any more, typing or touch mode release it. Uncaptured, the mouse is pointer 0 of the UI, so
-// menus and on-screen controls work with it, and a click on the bare view still fires.
+// view and the left button fires. Escape, losing focus, stopped time (pause or result panels),
+// nobody looking any more, typing or touch mode release it. Uncaptured, the mouse is pointer 0 of
+// the UI, so menus and on-screen controls work with it, and a click on the bare view still fires.
 #pragma once
 #include <SDL.h>
 
@@ -51,6 +51,9 @@ class InputTranslator {
   // Opens the game controllers already plugged in; later ones open on their added event.
   void OpenControllers();
   void CloseControllers();
+  // Rumbles every open pad that can at `strength` (0..1) for `seconds`; OpenControllers makes
+  // this engine::Input's motor.
+  void RumblePads(float strength, float seconds);
 
   // Whether the mouse is captured for looking, and whether a text field takes the keys.
   bool mouseCaptured() const { return captured_; }
