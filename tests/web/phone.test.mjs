@@ -1,7 +1,8 @@
-// The web build on today's phones, tablets and screens, by touch only: at every size and pixel
+// The web build on today's phones, tablets and screens, by touch: at every size and pixel
 // ratio the way from the welcome reward to a paused mission is on screen and each button is
 // pressed by a tap at its centre; leaving the tab pauses; the page's own parts stay out of the
-// way; a first visit downloads each file once; a new build is offered at the menu.
+// way; a pad works the menus; a first visit downloads each file once; a new build is offered at
+// the menu.
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -257,6 +258,43 @@ describe('leaving, the page\'s own parts and quitting', { timeout: 300000 }, () 
       } finally {
         await page.close();
       }
+    }
+  });
+});
+
+describe('pads', { timeout: 120000 }, () => {
+  test("a pad through the browser's Gamepad API presses the focused button and goes back", async () => {
+    const page = await openPage(browser);
+    try {
+      // A standard-mapped pad as the browser reports one: A is button 0, B button 1.
+      await page.evaluateOnNewDocument(() => {
+        const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+        const pad = { id: 'Test Pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0], buttons };
+        navigator.getGamepads = () => [pad];
+        window.testPad = (i, down) => {
+          buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 };
+          pad.timestamp++;
+        };
+      });
+      await page.goto(`${server.url}index.html?save=pad`);
+      await waitForWidget(page, '_CollectFirstTimeRewardButton');
+      const press = async (i) => {
+        await page.evaluate((n) => window.testPad(n, true), i);
+        await frames(page, 4);
+        await page.evaluate((n) => window.testPad(n, false), i);
+        await frames(page, 4);
+      };
+      assert.equal(await savedInt(page, 'CASH'), 0);
+      await press(0);
+      await savedIs(page, 'CASH', 250);
+      await frames(page, 5);
+      await press(0);
+      await waitForWidget(page, '_ModeButton(1)', 10000);
+      await press(1);
+      await page.waitForFunction(() => !window.outpost.widgetRect('_ModeButton(1)'), { timeout: 10000 });
+      await waitForWidget(page, '_PlayButton');
+    } finally {
+      await page.close();
     }
   });
 });
