@@ -100,9 +100,10 @@ async function assertDrawnAt(page, r, what) {
 
 // Opens the game on `screen` and walks the road by taps, calling `check(step, rect)` on each
 // button before tapping its centre, then waiting for what shows once it took.
-async function walkRoad(browser, server, screen, save, check) {
+async function walkRoad(browser, server, screen, save, check, prepare = async () => {}) {
   const page = await openPage(browser);
   await page.setViewport(viewport(screen));
+  await prepare(page);
   await page.goto(`${server.url}index.html?save=${save}`);
   for (const step of ROAD) {
     const r = await waitForWidget(page, step.name, 60000);
@@ -154,6 +155,36 @@ describe('one screen size at every pixel ratio', { timeout: 600000 }, () => {
       }
     });
   }
+
+  test('a notched phone: the canvas and the road keep inside the safe area', async () => {
+    const screen = SCREENS[0];
+    const insets = { top: 0, left: 47, right: 47, bottom: 21 };
+    const safe = { left: 47, top: 0, right: screen.width - 47, bottom: screen.height - 21 };
+    const page = await walkRoad(
+      browser,
+      server,
+      screen,
+      'notch',
+      async (step, r) => {
+        const where = `${step.name} ${JSON.stringify(r)}`;
+        assert.ok(r.x >= safe.left && r.y >= safe.top, where);
+        assert.ok(r.x + r.width <= safe.right + 0.5 && r.y + r.height <= safe.bottom + 0.5, where);
+      },
+      async (p) => {
+        const cdp = await p.createCDPSession();
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      },
+    );
+    try {
+      const at = await page.$eval('#canvas', (c) => {
+        const r = c.getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height];
+      });
+      assert.deepEqual(at, [47, 0, screen.width - 94, screen.height - 21]);
+    } finally {
+      await page.close();
+    }
+  });
 
   // Buttons a thumb can hit: 44 CSS px each way at least. The layout that gets there is built
   // apart from this page; until it lands this check is off unless OUTPOST_TOUCH_SIZE_CHECK=1.
