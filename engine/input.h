@@ -13,7 +13,8 @@ namespace engine {
 // Axes: "Horizontal", "Vertical" (-1..1), "Mouse X", "Mouse Y" (look delta this frame, in
 // degrees-ish units scaled by the kit's sensitivity), "Mouse ScrollWheel".
 // Buttons: "Fire1", "Fire2", "Reload", "Jump", "Sprint", "NextWeapon", "PrevWeapon", "Pause",
-// "Crouch", "Melee", "Zoom", "BurstMode", "Weapon1".."Weapon9", "Shield", "Dismiss".
+// "Crouch", "Melee", "Zoom", "BurstMode", "Weapon1".."Weapon9", "Shield", "Dismiss", and
+// "Suspend", which the platform holds for a frame when the window is hidden or loses focus.
 struct Input {
   // Value of an axis this frame; movement axes are clamped to -1..1.
   static float GetAxis(std::string_view name);

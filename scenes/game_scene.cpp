@@ -43,8 +43,8 @@ namespace colors = ui::colors;
 constexpr int kLevelCount = kShippedLevelCount;  // one level object per position in a mode
 
 // Keyboard and gamepad shortcuts for the mission's own buttons: "Pause" pauses, resumes or
-// leaves the shield shop; "Shield" presses the shield button during play; "Dismiss" hides the
-// reload notice.
+// leaves the shield shop; "Suspend" (the window left) pauses; "Shield" presses the shield
+// button during play; "Dismiss" hides the reload notice.
 class MissionKeys : public engine::Component {
  public:
   GameManager* gm = nullptr;
@@ -66,6 +66,11 @@ class MissionKeys : public engine::Component {
       else if (shown(gm->uiCanvas))
         gm->_PauseButton();
     }
+    // Leaving the window (another tab, app or window) stops play as the pause button does, so
+    // the player comes back to the pause panel rather than into the fight.
+    if (engine::Input::GetButtonDown("Suspend") && shown(gm->uiCanvas) && !shown(gm->pausePanel) &&
+        !shown(gm->shopPanel))
+      gm->_PauseButton();
     if (engine::Input::GetButtonDown("Shield") && shown(gm->uiCanvas)) gm->_ShieldButton();
     if (engine::Input::GetButtonDown("Dismiss") && shown(gm->changeView)) gm->_ResumeButton2();
   }

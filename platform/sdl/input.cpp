@@ -347,11 +347,14 @@ void InputTranslator::OpenControllers() {
     e.cdevice.which = i;
     Handle(e);
   }
-  engine::Input::SetRumbleMotor([this](float strength, float seconds) {
-    auto level = Uint16(strength * 0xFFFF);
-    for (auto& [id, pad] : pads_)
-      if (pad.handle) SDL_GameControllerRumble(pad.handle, level, level, Uint32(seconds * 1000));
-  });
+  engine::Input::SetRumbleMotor(
+      [this](float strength, float seconds) { RumblePads(strength, seconds); });
+}
+
+void InputTranslator::RumblePads(float strength, float seconds) {
+  auto level = Uint16(strength * 0xFFFF);
+  for (auto& [id, pad] : pads_)
+    if (pad.handle) SDL_GameControllerRumble(pad.handle, level, level, Uint32(seconds * 1000));
 }
 
 void InputTranslator::CloseControllers() {

@@ -51,6 +51,9 @@ class InputTranslator {
   // Opens the game controllers already plugged in; later ones open on their added event.
   void OpenControllers();
   void CloseControllers();
+  // Rumbles every open pad that can at `strength` (0..1) for `seconds`; OpenControllers makes
+  // this engine::Input's motor.
+  void RumblePads(float strength, float seconds);
 
   // Whether the mouse is captured for looking, and whether a text field takes the keys.
   bool mouseCaptured() const { return captured_; }

@@ -3,6 +3,7 @@
 // renderer().Render); it feeds the engine's input and event system and draws what the engine
 // gathers.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "engine/backend.h"
@@ -57,6 +58,10 @@ class SdlPlatform : public engine::Backend {
   // the boot screen's own colour. Takes effect at the next Open; without it the first frame
   // is the renderer's.
   void SetFirstFrameColor(glm::vec3 rgb);
+  // Where the host keeps the drawing buffer at a size of its own (a page's canvas under a pixel
+  // cap), `source` reports it in pixels (false: SDL's own size); the picture, the UI's layout
+  // and the pointer's mapping all take that size. Empty: SDL's drawable size.
+  void SetDrawableSizeSource(std::function<bool(int& width, int& height)> source);
 
   // ---- for tests, benchmarks and tools ----
   // Handles one event as PollEvents does (window events here, the rest to the input).

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio.h"
@@ -41,6 +42,7 @@ struct SdlPlatform::Impl {
   bool vsync = false;       // the swap interval took: presenting waits for the display
   bool firstFrame = false;  // clear to firstColor and present before the renderer loads
   glm::vec3 firstColor{0.f};
+  std::function<bool(int&, int&)> drawableSource;
   uint64_t lastCounter = 0;
   double lastDelta = 1.0 / 60.0;
   double audioCarry = 0;
@@ -69,6 +71,9 @@ struct SdlPlatform::Impl {
 };
 
 namespace {
+// Held for the frame in which the window goes out of sight or loses focus: a mission pauses.
+constexpr const char* kSuspend = "Suspend";
+
 const char* KindName(bool es) {
   return es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
 }
@@ -200,6 +205,13 @@ void SdlPlatform::Impl::Sizes(int& ww, int& wh, int& pw, int& ph) {
     ph = int(std::lround(double(ph) * rh / wh));
     ww = rw;
     wh = rh;
+  }
+  // A host that holds the buffer smaller than SDL reckons (SDL multiplies by the display's
+  // whole pixel ratio) knows better: drawing, layout and touches must all use one size.
+  int bw = 0, bh = 0;
+  if (drawableSource && drawableSource(bw, bh) && bw > 0 && bh > 0) {
+    pw = bw;
+    ph = bh;
   }
 }
 
@@ -351,6 +363,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     case SDL_APP_DIDENTERBACKGROUND:
       s.background = true;
       s.input.ReleaseAll();
+      engine::Input::FeedButton(kSuspend);
       s.UpdatePause();
       return;
     case SDL_APP_DIDENTERFOREGROUND:
@@ -366,6 +379,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_HIDDEN:
           s.minimized = true;
           s.input.ReleaseAll();
+          engine::Input::FeedButton(kSuspend);
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -375,6 +389,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           s.unfocused = true;
           s.input.ReleaseAll();
+          engine::Input::FeedButton(kSuspend);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           s.unfocused = false;
@@ -451,6 +466,11 @@ double SdlPlatform::refreshRate() const {
 void SdlPlatform::SetFirstFrameColor(glm::vec3 rgb) {
   impl_->firstFrame = true;
   impl_->firstColor = rgb;
+}
+
+void SdlPlatform::SetDrawableSizeSource(std::function<bool(int&, int&)> source) {
+  impl_->drawableSource = std::move(source);
+  impl_->UpdateScreen();
 }
 
 engine::RenderDevice& SdlPlatform::renderer() {

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Completes a web build after the link: copies the page, writes the service worker with the
-build's file list and a build id made from their contents.
+build's file list, each file's SHA-256 and a build id made from their contents, then has NODE
+write the compressed copies the server sends.
 
-Usage: finish_build.py OUTDIR PAGEDIR SCRIPTSDIR
+Usage: finish_build.py OUTDIR PAGEDIR SCRIPTSDIR NODE
 """
 import hashlib
 import json
 import os
 import shutil
+import subprocess
 import sys
 
 PAGE_FILES = ('index.html', 'page.js', 'manifest.webmanifest')
@@ -15,9 +17,9 @@ GAME_FILES = ('outpost.js', 'outpost.wasm', 'outpost.data')
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
-    out, page, scripts = sys.argv[1:]
+    out, page, scripts, node = sys.argv[1:]
     for name in PAGE_FILES:
         shutil.copyfile(os.path.join(page, name), os.path.join(out, name))
     # The driver scripts, so a served build can run them with ?script=scripts/NAME.txt; they
@@ -32,18 +34,25 @@ def main():
         for name in sorted(os.listdir(os.path.join(out, folder))):
             files.append(folder + '/' + name)
     digest = hashlib.sha256()
+    digests = {}
     for name in files:
         with open(os.path.join(out, name), 'rb') as f:
-            digest.update(name.encode() + b'\0' + f.read())
+            data = f.read()
+        digest.update(name.encode() + b'\0' + data)
+        digests[name] = hashlib.sha256(data).hexdigest()
     build_id = digest.hexdigest()[:16]
 
     with open(os.path.join(page, 'sw.js'), encoding='utf-8') as f:
         worker = f.read()
-    worker = worker.replace('__BUILD_ID__', build_id).replace('__FILES__', json.dumps(files))
+    worker = (worker.replace('__BUILD_ID__', build_id).replace('__FILES__', json.dumps(files))
+              .replace('__DIGESTS__', json.dumps(digests)))
     with open(os.path.join(out, 'sw.js'), 'w', encoding='utf-8') as f:
         f.write(worker)
     with open(os.path.join(out, 'build-id.txt'), 'w', encoding='utf-8') as f:
         f.write(build_id + '\n')
+
+    here = os.path.dirname(os.path.abspath(__file__))
+    subprocess.run([node, os.path.join(here, 'precompress.mjs'), out] + files + ['sw.js'], check=True)
 
 
 if __name__ == '__main__':

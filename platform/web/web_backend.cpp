@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/input.h"
 #include "platform/web/page.h"
 
 namespace platform::web {
@@ -17,6 +19,20 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 WebBackend* gOpen = nullptr;
+
+// A short buzz where the browser can (phones); elsewhere nothing. Phones cannot vary the
+// strength, so a stronger rumble buzzes longer.
+EM_JS(void, outpost_vibrate, (int ms), {
+  try {
+    if (navigator.vibrate) navigator.vibrate(ms);
+  } catch (e) {
+    // refused (no user gesture yet, or turned off): no buzz
+  }
+});
+
+int VibrationMs(float strength, float seconds) {
+  return std::clamp(int(std::lround(double(strength) * seconds * 1000.0)), 10, 400);
+}
 
 // SDL's services with links handed to the page, which opens them in a new tab.
 class WebServices : public engine::PlatformServices {
@@ -61,8 +77,18 @@ bool WebBackend::Open(const engine::BackendOptions& options) {
   engine::BackendOptions o = options;
   o.preferGles = true;   // WebGL 2 is OpenGL ES 3.0
   o.fullscreen = false;  // only a tap may ask a page for fullscreen
+  // The canvas is what is drawn, laid out and touched: SDL would take the page's size times
+  // the whole pixel ratio, which the canvas may be capped below.
+  sdl_.SetDrawableSizeSource([](int& w, int& h) {
+    return emscripten_get_canvas_element_size(kCanvas, &w, &h) == EMSCRIPTEN_RESULT_SUCCESS;
+  });
   if (!sdl_.Open(o)) return false;
   FitCanvas();
+  // Shots and hits buzz the phone as they rumble a pad.
+  engine::Input::SetRumbleMotor([this](float strength, float seconds) {
+    sdl_.input().RumblePads(strength, seconds);
+    outpost_vibrate(VibrationMs(strength, seconds));
+  });
   started_ = true;
   gOpen = this;
   page::Started();

@@ -177,6 +177,22 @@ TEST_F(GameSceneTest, PauseKeyPausesResumesAndLeavesTheShop) {
   EXPECT_EQ(engine::Prefs::GetInt("SHIELDCOUNT"), 1);
 }
 
+TEST_F(GameSceneTest, LeavingTheWindowPausesPlayAndNeverResumesIt) {
+  Frame("Suspend");
+  EXPECT_TRUE(gm->pausePanel->activeSelf());
+  EXPECT_EQ(engine::Time::timeScale, 0.0);
+  Frame();
+  Frame("Suspend");
+  EXPECT_TRUE(gm->pausePanel->activeSelf()) << "a second leave keeps the pause panel up";
+  EXPECT_EQ(engine::Time::timeScale, 0.0);
+  gm->_ResumeButton();
+  Frame();
+  gm->_PlusButton();
+  Frame("Suspend");
+  EXPECT_TRUE(gm->shopPanel->activeSelf()) << "the shield shop already stops play";
+  EXPECT_FALSE(gm->pausePanel->activeSelf());
+}
+
 }  // namespace
 
 namespace {

@@ -93,6 +93,63 @@ TEST_F(PlatformTest, HiddenOrUnfocusedWindowPausesGameTime) {
   EXPECT_FALSE(Time::paused()) << "closing gives the pause back";
 }
 
+TEST_F(PlatformTest, LeavingTheWindowHoldsSuspendForOneFrame) {
+  struct Step {
+    SDL_WindowEventID event;
+    bool suspend;
+  };
+  const Step steps[] = {
+      {SDL_WINDOWEVENT_FOCUS_LOST, true}, {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+      {SDL_WINDOWEVENT_HIDDEN, true},     {SDL_WINDOWEVENT_SHOWN, false},
+      {SDL_WINDOWEVENT_MINIMIZED, true},  {SDL_WINDOWEVENT_RESTORED, false},
+  };
+  for (const Step& s : steps) {
+    Push(WindowEvent(s.event));
+    sdl.PollEvents();
+    EXPECT_EQ(Input::GetButtonDown("Suspend"), s.suspend) << "window event " << int(s.event);
+  }
+  sdl.PollEvents();
+  EXPECT_FALSE(Input::GetButton("Suspend")) << "held for one frame only";
+}
+
+TEST_F(PlatformTest, AHostsBufferSizeIsTheScreenAndThePointersSpan) {
+  // A page that holds its canvas at 2/3 of what SDL reckons: the UI, the picture and every
+  // pointer must use the buffer's size, or taps land beside the buttons.
+  sdl.SetDrawableSizeSource([](int& w, int& h) {
+    w = 480;
+    h = 300;
+    return true;
+  });
+  sdl.PollEvents();
+  EXPECT_EQ(Screen::width, 480);
+  EXPECT_EQ(Screen::height, 300);
+
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 160;  // the window's middle, in window coordinates
+  move.motion.y = 100;
+  Push(move);
+  sdl.PollEvents();
+  EXPECT_FLOAT_EQ(Input::pointerPosition().x, 240.f);
+  EXPECT_FLOAT_EQ(Input::pointerPosition().y, 150.f);
+
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 7;
+  finger.tfinger.x = 0.25f;
+  finger.tfinger.y = 0.5f;
+  Push(finger);
+  sdl.PollEvents();
+  EXPECT_FLOAT_EQ(Input::pointerPosition().x, 120.f);
+  EXPECT_FLOAT_EQ(Input::pointerPosition().y, 150.f);
+
+  // A source with nothing to say leaves SDL's size.
+  sdl.SetDrawableSizeSource([](int&, int&) { return false; });
+  sdl.PollEvents();
+  EXPECT_EQ(Screen::width, 320);
+  EXPECT_EQ(Screen::height, 200);
+}
+
 TEST_F(PlatformTest, F11TogglesDesktopFullscreen) {
   SDL_Event key{};
   key.type = SDL_KEYDOWN;

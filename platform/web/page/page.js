@@ -1,6 +1,7 @@
 // The page around the game: checks WebGL 2, shows the loading bar, reads ?script= and ?save=,
-// mounts the save folder from IndexedDB before the game starts, keeps it synced, and offers
-// fullscreen. The game calls back through window.outpostPage (see platform/web/).
+// mounts the save folder from IndexedDB before the game starts, keeps it synced, offers
+// fullscreen outside missions, keeps the offline copy and says when a new build is there.
+// The game calls back through window.outpostPage (see platform/web/).
 'use strict';
 (function () {
   const canvas = document.getElementById('canvas');
@@ -9,10 +10,16 @@
   const statusLine = document.getElementById('status');
   const fullscreenButton = document.getElementById('fullscreen');
 
-  function showMessage(text) {
+  // A full-page message; with `action`, a button of that caption reloads the page (once the
+  // save is in IndexedDB), so no message is a dead end.
+  function showMessage(text, action) {
     document.getElementById('message-text').textContent = text;
+    const button = document.getElementById('message-action');
+    button.hidden = !action;
+    if (action) button.textContent = action;
     document.getElementById('message').style.display = 'flex';
     loading.style.display = 'none';
+    fullscreenButton.hidden = true;
   }
 
   const params = new URLSearchParams(location.search);
@@ -136,15 +143,13 @@
         window.outpostMainMenuAt = performance.now();
         loadFullFont();
       }
+      followScene(sceneName);
     },
     // Called once when the game has its window and first frame.
     started() {
       window.outpostStartedAt = performance.now();
       loading.style.display = 'none';
       fullscreenButton.hidden = !document.fullscreenEnabled;
-      // The offline copy is fetched once the game runs, so it does not slow the first start.
-      if ('serviceWorker' in navigator && window.isSecureContext)
-        navigator.serviceWorker.register('sw.js').catch((e) => console.warn('page: no offline copy:', e));
     },
     // Called when a script ends: "passed" or the failure line.
     finished(status) {
@@ -155,8 +160,8 @@
         return;
       }
       window.outpostStatus = status;
-      if (status.startsWith('stopped at start')) showMessage('The game could not start. Reload the page to try again.');
-      else if (!scriptUrl) showMessage('The game has ended. Reload the page to play again.');
+      if (status.startsWith('stopped at start')) showMessage('The game could not start.', 'Try again');
+      else if (!scriptUrl) showEnded();
     },
     // Records how long one frame of the game took; window.outpostFrameTimes keeps the last 1200.
     frameTime(ms) {
@@ -188,7 +193,7 @@
   };
 
   // The whole font (every script a player may type) arrives after the menu is up; the
-  // game starts with a subset that covers its own texts.
+  // game starts with a subset that covers its own texts. The offline copy follows it.
   function loadFullFont() {
     fetch('fonts/full.ttf')
       .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
@@ -196,7 +201,75 @@
         Module.FS.writeFile('/fonts/full.ttf', new Uint8Array(buffer));
         window.outpostFullFont = Module.ccall('outpost_use_font', 'number', ['string'], ['/fonts/full.ttf']) === 1;
       })
-      .catch((e) => console.warn('page: full font not loaded:', e));
+      .catch((e) => console.warn('page: full font not loaded:', e))
+      .finally(registerOfflineCopy);
+  }
+
+  // The offline copy: the worker is registered once the page has everything it fetches, so it
+  // copies each file from the browser's cache instead of downloading it again. A worker that
+  // takes over from another while the page runs is a new build: said at the next menu.
+  const updates = { hadWorker: false, ready: false, dismissed: false };
+  function registerOfflineCopy() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    updates.hadWorker = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (!updates.hadWorker) {
+        updates.hadWorker = true;  // this build's own first copy
+        return;
+      }
+      updates.ready = true;
+      window.outpostUpdateReady = true;
+      followScene(currentScene);
+    });
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('page: no offline copy:', e));
+  }
+
+  // What the page shows beside the game follows its scene: the fullscreen button and the new
+  // build's notice stay out of missions, where they would cover the HUD or break into a fight.
+  let currentScene = '';
+  const updateNotice = document.getElementById('update');
+  function followScene(sceneName) {
+    if (sceneName === currentScene && !updates.ready) return;
+    currentScene = sceneName;
+    const inMission = sceneName !== 'MainMenu';
+    fullscreenButton.hidden = inMission || !document.fullscreenEnabled;
+    updateNotice.hidden = inMission || !updates.ready || updates.dismissed;
+  }
+
+  // Reloads once the save has reached IndexedDB (at most a few seconds' wait).
+  function reloadWhenSaved() {
+    const started = performance.now();
+    const step = () => {
+      const pending = window.outpostPage && window.outpostPage.savesPending();
+      if (!pending || performance.now() - started > 4000) location.reload();
+      else setTimeout(step, 50);
+    };
+    if (window.Module && Module.FS) flush();
+    step();
+  }
+  document.getElementById('update-reload').addEventListener('click', reloadWhenSaved);
+  document.getElementById('message-action').addEventListener('click', reloadWhenSaved);
+  document.getElementById('update-later').addEventListener('click', () => {
+    updates.dismissed = true;
+    updateNotice.hidden = true;
+  });
+
+  // QUIT ended the game: an installed app closes its window where the browser lets it; what
+  // stays open (a tab, or a window the browser keeps) offers the way back to the menu.
+  function installedApp() {
+    const mode = (m) => window.matchMedia && matchMedia('(display-mode: ' + m + ')').matches;
+    return mode('fullscreen') || mode('standalone') || mode('minimal-ui') || navigator.standalone === true;
+  }
+  function showEnded() {
+    showMessage('The game has ended.', 'Play again');
+    if (installedApp()) {
+      const started = performance.now();
+      const close = () => {
+        if (!window.outpostPage.savesPending() || performance.now() - started > 4000) window.close();
+        else setTimeout(close, 50);
+      };
+      close();
+    }
   }
 
   function flush() {
@@ -238,7 +311,11 @@
     widgetRect(name) {
       if (!Module.calledRun) return null;
       const json = Module.ccall('outpost_widget_rect', 'string', ['string'], [String(name)]);
-      return json ? JSON.parse(json) : null;
+      if (!json) return null;
+      // The game measures from the canvas, which sits inside the screen's safe area.
+      const r = JSON.parse(json);
+      const at = canvas.getBoundingClientRect();
+      return { x: r.x + at.left, y: r.y + at.top, width: r.width, height: r.height };
     },
   };
 
@@ -289,13 +366,13 @@
     onAbort: (what) => {
       if (window.outpostStatus === 'running')
         window.outpostStatus = 'aborted: ' + what;
-      showMessage('The game stopped because of an error. Reload the page to try again.');
+      showMessage('The game stopped because of an error.', 'Try again');
     },
   });
 
   const script = document.createElement('script');
   script.src = 'outpost.js';
   script.async = true;
-  script.onerror = () => showMessage('The game could not be loaded. Check the connection and reload.');
+  script.onerror = () => showMessage('The game could not be loaded. Check the connection.', 'Try again');
   document.body.appendChild(script);
 })();
