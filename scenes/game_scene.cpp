@@ -70,7 +70,8 @@ class MissionKeys : public engine::Component {
   }
 };
 
-// The chosen mission's opening pressure on every wave of the level shown: mission setup has
+// The chosen mission's opening pressure (and, on the first mission, its gentler first contact)
+// on every wave of the level shown: mission setup has
 // shown it (and so built its spawner) before the first frame, whose Start steps run before
 // the spawner's first wave.
 class OpeningPressure : public engine::Component {
@@ -79,13 +80,19 @@ class OpeningPressure : public engine::Component {
 
  protected:
   void Start() override {
-    auto pressure = mission::PressureFor(engine::Prefs::GetInt(core::keys::kSelectedLevelIndex));
+    const int chosen = engine::Prefs::GetInt(core::keys::kSelectedLevelIndex);
+    auto pressure = mission::PressureFor(chosen);
     if (!pressure || !levels) return;
+    auto contact = mission::FirstContactFor(chosen);
     std::vector<kit::ai::WaveSpawner*> spawners;
     levels->GetComponentsInChildren(spawners);
     for (kit::ai::WaveSpawner* s : spawners) {
       s->difficulty.firstShotDelay = pressure->firstShotDelay;
       s->difficulty.accuracy *= pressure->accuracyScale;
+      if (!contact) continue;
+      s->difficulty.reactionTime *= contact->reactionScale;
+      s->difficulty.openingAccuracy = contact->openingAccuracy;
+      s->difficulty.accuracyRampSeconds = contact->accuracyRampSeconds;
     }
   }
 };
