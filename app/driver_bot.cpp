@@ -1,5 +1,6 @@
 // Bot commands: `bot play` lets a bot play the current mission until its completion or
-// failure panel shows; `bot die` stands still until the enemies have killed the player. Both
+// failure panel shows; `bot newcomer` does the same with a first-time player's reactions and
+// aim, and no shield; `bot die` stands still until the enemies have killed the player. All
 // drive the kit's player through kit::ai::Bot; the shield is pressed through its button.
 #include <cmath>
 #include <cstdio>
@@ -90,9 +91,12 @@ std::string Situation(const kit::PlayerCharacter* player) {
 StepResult BotStep(Driver& dr, Command& c) {
   const std::string what = c.words.empty() ? "" : c.words[0];
   const bool fight = what == "fight";
-  if ((what != "play" && what != "die" && !fight) || c.words.size() > 2 ||
+  const bool newcomer = what == "newcomer";
+  if ((what != "play" && what != "die" && !fight && !newcomer) || c.words.size() > 2 ||
       (fight && c.words.size() != 2)) {
-    dr.Fail("usage: bot play [SECONDS] | bot die [SECONDS] | bot fight SECONDS");
+    dr.Fail(
+        "usage: bot play [SECONDS] | bot newcomer [SECONDS] | bot die [SECONDS] | bot fight "
+        "SECONDS");
     return StepResult::Done;
   }
   BotRun& run = Run();
@@ -113,7 +117,9 @@ StepResult BotStep(Driver& dr, Command& c) {
     Bot* bot = player->GetComponent<Bot>();
     if (!bot) bot = player->gameObject()->AddComponent<Bot>();
     bot->mode = what == "die" ? Bot::Mode::StandStill : Bot::Mode::Play;
-    bot->useShield = what == "die" ? std::function<void()>() : PressShield;
+    bot->skill = newcomer ? kit::ai::kNewcomerSkill : kit::ai::kPractisedSkill;
+    // Someone new to the game does not know the shield yet.
+    bot->useShield = what == "die" || newcomer ? std::function<void()>() : PressShield;
     bot->SetEnabled(true);
   }
   ++run.frames;
@@ -154,8 +160,9 @@ StepResult BotStep(Driver& dr, Command& c) {
 
 void RegisterBotCommands(Driver& d) {
   d.Register("bot",
-             "bot play [SECONDS] | bot die [SECONDS] | bot fight SECONDS (plays the mission "
-             "until it is completed or failed; stands still until dead; plays for a while)",
+             "bot play [SECONDS] | bot newcomer [SECONDS] | bot die [SECONDS] | bot fight SECONDS "
+             "(plays the mission until it is completed or failed; the same as a first-time "
+             "player; stands still until dead; plays for a while)",
              BotStep);
 }
 

@@ -193,7 +193,10 @@ void AddFrameRate(engine::FrameView& view, double fps, int screenWidth, int scre
   float scale = engine::CanvasScale(screenWidth, screenHeight);
   engine::UIDrawItem back;
   back.kind = engine::UIDrawItem::Kind::Quad;
-  back.rect = {0, 0, std::max(60.f, 110.f * scale), std::max(20.f, 34.f * scale)};
+  // Below the move stick's reach, clear of the bars and labels along the top.
+  const float w = std::max(60.f, 110.f * scale), h = std::max(20.f, 34.f * scale);
+  const float margin = 4.f * scale;
+  back.rect = {margin, float(screenHeight) - h - margin, w, h};
   back.clip = {0, 0, float(screenWidth), float(screenHeight)};
   back.color = {0.f, 0.f, 0.f, 0.55f};
   engine::UIDrawItem text = back;

@@ -88,7 +88,7 @@ class RedrawGate {
 };
 
 // Adds the frame-rate figure to a gathered frame when engine::FrameRate::show is on (nothing
-// before the first measurement).
+// before the first measurement), in the bottom-left corner, which no HUD or menu uses.
 void AddFrameRate(engine::FrameView& view, double fps, int screenWidth, int screenHeight);
 
 }  // namespace app

@@ -5,17 +5,36 @@
 
 namespace core {
 
-std::string DeviceHint::Text() const {
+InputInUse CurrentInput() {
   using engine::Input;
   switch (Input::lastDevice()) {
     case engine::InputDevice::Keyboard:
-      return std::string(engine::KeyGlyph(key)) + suffix;
+      return InputInUse::KeysAndMouse;
     case engine::InputDevice::Pad:
-      return std::string(engine::PadGlyph(padButton, Input::padStyle())) + suffix;
+      return InputInUse::Pad;
     case engine::InputDevice::Pointer:
       break;
   }
-  return pointer + suffix;
+  return Input::touchMode() ? InputInUse::Touch : InputInUse::KeysAndMouse;
+}
+
+std::string DeviceHint::Text() const {
+  using engine::Input;
+  const std::string keyText = prefix + std::string(engine::KeyGlyph(key)) + suffix;
+  switch (Input::lastDevice()) {
+    case engine::InputDevice::Keyboard:
+      return keyText;
+    case engine::InputDevice::Pad:
+      return prefix + std::string(engine::PadGlyph(padButton, Input::padStyle())) + suffix;
+    case engine::InputDevice::Pointer:
+      break;
+  }
+  if (Input::touchMode()) return touch;
+  return mouse.empty() ? keyText : mouse;
+}
+
+void DeviceHint::OnEnable() {
+  Update();
 }
 
 void DeviceHint::Update() {

@@ -783,6 +783,11 @@ bool Weapon::Reload() {
   return true;
 }
 
+float Weapon::reloadProgress() const {
+  if (reloadLeft_ <= 0) return 0.f;
+  return std::clamp(1.f - reloadLeft_ / std::max(reloadTime, 0.01f), 0.f, 1.f);
+}
+
 void Weapon::FinishReload() {
   int take = std::min({roundsPerReload, magazineSize - roundsLoaded, reserveAmmo});
   if (take > 0) {
@@ -851,6 +856,10 @@ void Weapon::Update() {
     }
   }
   if (meleeLeft_ > 0) meleeLeft_ = std::max(0.f, meleeLeft_ - dt);
+  // Empty: the reload starts once the last shot's cooldown and any burst are over.
+  if (autoReload && roundsLoaded <= 0 && reserveAmmo > 0 && state_ == State::Ready &&
+      !reloading() && !meleeing() && burstLeft_ <= 0 && cooldown_ <= 0 && dt > 0.f)
+    if (PlayerCharacter* holder = owner(); holder && !holder->dead()) Reload();
   if (burstLeft_ > 0) {
     burstTimer_ -= dt;
     if (burstTimer_ <= 0) {

@@ -74,6 +74,7 @@ class Weapon : public engine::Component {
   bool burstMode = false;       // "BurstMode" toggles it
   int burstCount = 3;
   float burstInterval = 0.07f;  // seconds between burst rounds
+  bool autoReload = true;       // an emptied magazine starts its reload once the last shot is off
   int meleeDamage = 40;
   float meleeRange = 1.8f;
   float meleeTime = 0.6f;  // seconds of the swing
@@ -90,7 +91,8 @@ class Weapon : public engine::Component {
   bool isSetUp() const { return setUp_; }
 
   // One trigger pull: a shot (or a burst when in burst mode) if ready; an empty magazine
-  // clicks and starts a reload. Returns true if a round left the barrel.
+  // clicks and starts a reload. Returns true if a round left the barrel. With autoReload the
+  // magazine's last round starts the reload by itself, without another pull.
   bool Fire();
   // Starts a reload if the kit goes on with it: not in a melee swing, not put away, not
   // already reloading, room in the magazine, reserve left. Runs the reload hook first.
@@ -106,6 +108,8 @@ class Weapon : public engine::Component {
   bool ready() const { return state_ == State::Ready; }
   // A reload or a melee swing is under way.
   bool reloading() const { return reloadLeft_ > 0; }
+  // How far the reload under way has come, 0..1; 0 when none runs.
+  float reloadProgress() const;
   bool meleeing() const { return meleeLeft_ > 0; }
   // Aimed through the sight, the player's view zoomed.
   bool zoomed() const { return zoomed_; }

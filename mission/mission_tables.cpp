@@ -25,6 +25,10 @@ const std::array<MissionPressure, core::kMissionCount> kMissionPressure = {{
     {0.4f, 1.f},   {0.4f, 1.f},   {0.3f, 1.f},  {0.3f, 1.f},   {0.3f, 1.f},   // 26-30
 }};
 
+const std::array<FirstContact, 1> kFirstContact = {{
+    {2.f, 0.2f, 90.f},  // mission 1
+}};
+
 std::optional<MissionReward> RewardFor(int mission) {
   if (mission < 1 || mission > core::kMissionCount) return std::nullopt;
   return kMissionRewards[mission - 1];
@@ -38,6 +42,11 @@ std::optional<int32_t> KillTargetFor(int mission) {
 std::optional<MissionPressure> PressureFor(int mission) {
   if (mission < 1 || mission > core::kMissionCount) return std::nullopt;
   return kMissionPressure[mission - 1];
+}
+
+std::optional<FirstContact> FirstContactFor(int mission) {
+  if (mission < 1 || size_t(mission) > kFirstContact.size()) return std::nullopt;
+  return kFirstContact[size_t(mission - 1)];
 }
 
 }  // namespace mission

@@ -33,11 +33,23 @@ struct MissionPressure {
 // Pressure of missions 1..30, entry mission - 1.
 extern const std::array<MissionPressure, core::kMissionCount> kMissionPressure;
 
+// How a mission meets someone who may never have played: its enemies react later, and their
+// aim opens weak and comes up to full over the first part of the fight.
+struct FirstContact {
+  float reactionScale;        // factor on the enemies' reaction time
+  float openingAccuracy;      // share of their accuracy as the fight opens
+  float accuracyRampSeconds;  // seconds of play until their aim is full
+};
+// First contact of the opening missions, entry mission - 1; later missions open at full strength.
+extern const std::array<FirstContact, 1> kFirstContact;
+
 // The table reward of a mission, or none outside 1..30.
 std::optional<MissionReward> RewardFor(int mission);
 // The kill target of a mission, or none outside 1..30.
 std::optional<int32_t> KillTargetFor(int mission);
 // The opening pressure of a mission, or none outside 1..30.
 std::optional<MissionPressure> PressureFor(int mission);
+// The first contact of a mission, or none for a mission past the opening ones.
+std::optional<FirstContact> FirstContactFor(int mission);
 
 }  // namespace mission

@@ -21,6 +21,7 @@
 #include "kit/weapon.h"
 #include "kit/weapon_list.h"
 #include "menus/menu_settings.h"
+#include "mission/ammo_notice.h"
 #include "mission/game_manager.h"
 #include "mission/kit_rules.h"
 #include "mission/level_loading_manager.h"
@@ -76,7 +77,8 @@ class MissionKeys : public engine::Component {
   }
 };
 
-// The chosen mission's opening pressure on every wave of the level shown: mission setup has
+// The chosen mission's opening pressure (and, on the first mission, its gentler first contact)
+// on every wave of the level shown: mission setup has
 // shown it (and so built its spawner) before the first frame, whose Start steps run before
 // the spawner's first wave.
 class OpeningPressure : public engine::Component {
@@ -85,13 +87,19 @@ class OpeningPressure : public engine::Component {
 
  protected:
   void Start() override {
-    auto pressure = mission::PressureFor(engine::Prefs::GetInt(core::keys::kSelectedLevelIndex));
+    const int chosen = engine::Prefs::GetInt(core::keys::kSelectedLevelIndex);
+    auto pressure = mission::PressureFor(chosen);
     if (!pressure || !levels) return;
+    auto contact = mission::FirstContactFor(chosen);
     std::vector<kit::ai::WaveSpawner*> spawners;
     levels->GetComponentsInChildren(spawners);
     for (kit::ai::WaveSpawner* s : spawners) {
       s->difficulty.firstShotDelay = pressure->firstShotDelay;
       s->difficulty.accuracy *= pressure->accuracyScale;
+      if (!contact) continue;
+      s->difficulty.reactionTime *= contact->reactionScale;
+      s->difficulty.openingAccuracy = contact->openingAccuracy;
+      s->difficulty.accuracyRampSeconds = contact->accuracyRampSeconds;
     }
   }
 };
@@ -280,28 +288,50 @@ void BuildFailPanel(GameManager* gm, GameObject* canvas) {
          "MAIN MENU", colors::kButtonGrey, "_MainMenuButton", [gm] { gm->_MainMenuButton(); });
 }
 
-// Shown by every reload until the player closes it.
 // The reload notice: a small control under the bars, clear of the view and of the touch
-// controls; a tap or a click on it, or Tab, hides it (_ResumeButton2).
-void BuildChangeView(GameManager* gm, GameObject* canvas) {
-  auto* view = ui::MakePanel(canvas, "changeView", ui::TopLeft({20, 96}, {320, ui::kTouch}),
+// controls, on the HUD layer so a panel hides it. It reads "RELOADING" over the reload's
+// progress and goes once the reload is over; a tap or a click on it, or Tab, hides it sooner
+// (_ResumeButton2).
+void BuildChangeView(GameManager* gm, GameObject* hud, mission::AmmoNotice* notice) {
+  auto* view = ui::MakePanel(hud, "changeView", ui::TopLeft({20, 96}, {320, ui::kTouch}),
                              {0.f, 0.f, 0.f, 0.f});
   view->GetComponent<engine::Image>()->raycastTarget = false;
   auto* b = Button(
       view, "_ResumeButton2", ui::Fill(), "", colors::kPanel, "_ResumeButton2",
       [gm] { gm->_ResumeButton2(); }, 20.f);
-  ui::MakeText(b->gameObject(), "Caption", ui::TopLeft({14, 0}, {140, ui::kTouch}), "RELOAD",
-               ui::kLabel, engine::TextAlign::Left, colors::kGold);
+  notice->caption =
+      ui::MakeText(b->gameObject(), "Caption", ui::TopLeft({14, 0}, {160, ui::kTouch}), "RELOAD",
+                   ui::kLabel, engine::TextAlign::Left, colors::kGold);
+  notice->progress = ui::MakeImage(b->gameObject(), "ReloadProgress",
+                                   ui::Fill(14, ui::kTouch - 8, 14, 4), colors::kGold);
+  notice->progress->raycastTarget = false;
+  notice->progress->filled = true;
+  notice->progress->SetFillAmount(0.f);
   auto* hint = b->gameObject()->AddComponent<core::DeviceHint>();
   hint->label =
-      ui::MakeText(b->gameObject(), "Hint", ui::Corner({1.f, 0.5f}, {-12, 0}, {160, ui::kTouch}),
+      ui::MakeText(b->gameObject(), "Hint", ui::Corner({1.f, 0.5f}, {-12, 0}, {150, ui::kTouch}),
                    "tap  x", ui::kLabel, engine::TextAlign::Right, colors::kTextDim);
   hint->key = "Tab";
   hint->padButton = "back";
-  hint->pointer = "tap";
   hint->suffix = "  x";
+  hint->touch = "tap  x";
+  hint->mouse = "click  x";
   view->SetActive(false);
   gm->changeView = view;
+}
+
+// Over the ammo counter while the magazine runs low: the reload control of the input in use.
+void BuildLowAmmoHint(GameObject* hud, mission::AmmoNotice* notice) {
+  auto* text = ui::MakeText(hud, "lowAmmoHint", ui::Corner({1.f, 1.f}, {-40, -58}, {320, 30}), "",
+                            22.f, engine::TextAlign::Right, notice->lowColor);
+  auto* hint = text->gameObject()->AddComponent<core::DeviceHint>();
+  hint->label = text;
+  hint->key = "R";
+  hint->padButton = "x";
+  hint->prefix = "LOW AMMO  ·  RELOAD  ";
+  hint->touch = "LOW AMMO  ·  tap RELOAD";
+  text->gameObject()->SetActive(false);
+  notice->lowAmmoHint = text->gameObject();
 }
 
 void BuildLoadingPanel(GameManager* gm, GameObject* canvas) {
@@ -323,9 +353,12 @@ TouchLayoutEditor* BuildInterface(GameManager* gm) {
   auto* controls = touch->AddComponent<kit::TouchControls>();
   controls->visibility = TouchVisibility(menus::CurrentSettings().touchControls);
   BuildHud(gm, gm->uiCanvas);
+  auto* notice = gm->gameObject()->AddComponent<mission::AmmoNotice>();
+  notice->gm = gm;
+  BuildChangeView(gm, gm->uiCanvas, notice);
+  BuildLowAmmoHint(gm->uiCanvas, notice);
 
   auto* panels = ui::MakeCanvas("PanelCanvas", 2);
-  BuildChangeView(gm, panels);
   TouchLayoutEditor* editor = BuildTouchLayoutEditor(gm->gameObject(), controls, panels);
   // While editing, the HUD steps aside (the controls stay) and the pause panel waits.
   auto hidden = std::make_shared<std::vector<GameObject*>>();

@@ -26,6 +26,13 @@ float WeaponScore(const Weapon& w) {
   return float(w.damage) * float(std::max(w.pellets, 1)) * std::min(w.fireRate, 10.f);
 }
 
+// A point in the disc of `radius` degrees, flattened a little: hands shake more sideways.
+glm::vec2 RandomAimOff(float radius) {
+  float a = engine::Random::RangeFloat(0.f, 2.f * kPi);
+  float r = radius * std::sqrt(engine::Random::Value());
+  return glm::vec2(std::cos(a), 0.6f * std::sin(a)) * r;
+}
+
 BodyPart* Part(const Enemy& e, const char* name) {
   for (BodyPart* p : e.parts)
     if (p->gameObject()->name() == name) return p;
@@ -38,6 +45,7 @@ void Bot::Awake() {
   player_ = GetComponent<PlayerCharacter>();
   if (!player_) player_ = PlayerCharacter::Current();
   if (player_) lastPos_ = player_->transform().position();
+  if (player_) lastHitPoints_ = player_->hitPoints;
 }
 
 Enemy* Bot::target() const {
@@ -77,14 +85,22 @@ Enemy* Bot::FindTarget(BodyPart*& aimPart) {
   float range = w && w->weaponClass != WeaponClass::Hands ? w->range * 0.95f : 30.f;
   Enemy* best = nullptr;
   float bestScore = 1e9f;
+  // Just hurt: it looks all round for the shooter.
+  const bool lookingRound = skill.noticeAngle >= 180.f || hurtFor_ < 2.f;
   for (Enemy* e : Enemy::All()) {
     if (!e || e->dead() || !e->gameObject()->activeInHierarchy()) continue;
     float dist = glm::length(e->position() - eye);
     if (dist > range) continue;
+    if (!lookingRound && e != target()) {
+      glm::vec3 d = e->position() - eye;
+      float bearing = Deg(std::atan2(-d.x, -d.z));
+      if (std::abs(AngleDelta(player_->yaw(), bearing)) > skill.noticeAngle) continue;
+    }
     // Up close the head, else the chest: whichever the line of fire reaches first.
     BodyPart* head = Part(*e, "Head");
     BodyPart* body = Part(*e, "Body");
-    BodyPart* order[2] = {dist < 10.f ? head : body, dist < 10.f ? body : head};
+    const bool forHead = skill.aimsForHead && dist < 10.f;
+    BodyPart* order[2] = {forHead ? head : body, forHead ? body : head};
     for (BodyPart* part : order) {
       if (!part) continue;
       glm::vec3 p = part->transform().position();
@@ -106,15 +122,15 @@ Enemy* Bot::FindTarget(BodyPart*& aimPart) {
   return best;
 }
 
-bool Bot::TurnToward(glm::vec3 point, float dt) {
+bool Bot::TurnToward(glm::vec3 point, float dt, glm::vec2 offset) {
   glm::vec3 d = point - player_->eyePosition();
   float flat = std::sqrt(d.x * d.x + d.z * d.z);
   if (flat < 1e-4f) return true;
-  float yaw = Deg(std::atan2(-d.x, -d.z));
-  float pitch = Deg(std::atan2(d.y, flat));
+  float yaw = Deg(std::atan2(-d.x, -d.z)) + offset.x;
+  float pitch = Deg(std::atan2(d.y, flat)) + offset.y;
   float dy = AngleDelta(player_->yaw(), yaw);
   float dp = pitch - player_->pitch();
-  float maxStep = turnSpeed * dt;
+  float maxStep = skill.turnSpeed * dt;
   float err = std::sqrt(dy * dy + dp * dp);
   if (err > maxStep) {
     dy *= maxStep / err;
@@ -124,6 +140,11 @@ bool Bot::TurnToward(glm::vec3 point, float dt) {
   // Aimed once the rest of the turn is within a good part of the target's size.
   float tolerance = std::max(0.6f, Deg(std::atan2(0.12f, glm::length(d))));
   return err - std::min(err, maxStep) <= tolerance;
+}
+
+glm::vec2 Bot::AimOffset() const {
+  float left = skill.aimSettle > 0.f ? std::max(0.f, 1.f - noticedFor_ / skill.aimSettle) : 0.f;
+  return aimError_ * left + jitter_;
 }
 
 bool Bot::WalkToward(glm::vec3 goal, float dt) {
@@ -238,6 +259,9 @@ void Bot::Update() {
   }
   Weapon* w = list ? list->current() : nullptr;
 
+  hurtFor_ = player_->hitPoints < lastHitPoints_ ? 0.f : hurtFor_ + dt;
+  lastHitPoints_ = player_->hitPoints;
+
   shieldTimer_ -= dt;
   if (useShield && player_->hitPoints < shieldBelow && shieldTimer_ <= 0.f) {
     shieldTimer_ = shieldEvery;
@@ -275,7 +299,27 @@ void Bot::Update() {
   }
   const bool low = rounds < (hands ? 1 : std::max(2 * w->magazineSize, 16));
 
-  if (t && aimPart_ && !(rounds == 0 && pickup)) {
+  // An enemy in sight after a quiet moment: it takes a moment to react. Any new one, even in
+  // the middle of a fight, draws a first aim that lands off.
+  if (t != noticed_.get()) {
+    noticed_ = engine::Weak<Enemy>(t);
+    noticedFor_ = 0.f;
+    if (t && quietFor_ > 1.f) reactLeft_ = skill.reactionTime;
+    aimError_ = glm::vec2(0.f);
+    if (t && skill.aimError > 0.f) {
+      aimError_ = RandomAimOff(skill.aimError);
+      if (glm::length(aimError_) < 0.5f * skill.aimError)
+        aimError_ *= 0.5f * skill.aimError / std::max(glm::length(aimError_), 1e-3f);
+    }
+  } else {
+    noticedFor_ += dt;
+  }
+  quietFor_ = t ? 0.f : quietFor_ + dt;
+  reactLeft_ = std::max(0.f, reactLeft_ - dt);
+
+  if (t && reactLeft_ > 0.f) {
+    player_->SetScriptedMove({0.f, 0.f}, 0.05);  // caught by surprise: it stops, then aims
+  } else if (t && aimPart_ && !(rounds == 0 && pickup)) {
     if (hands && FlatDistance(t->position(), me) > 1.3f) {
       WalkToward(t->position(), dt);  // bare hands: close in first
     } else {
@@ -288,12 +332,15 @@ void Bot::Update() {
       float y = player_->yaw() * kPi / 180.f;
       glm::vec3 right(std::cos(y), 0.f, -std::sin(y));
       if (walk && walk->Area(walk->CellAt(me + right * strafe_ * 1.2f)) != 1) strafe_ = -strafe_;
-      player_->SetScriptedMove({strafing ? strafe_ : 0.f, 0.f}, 0.05);
-      if (TurnToward(aimPart_->transform().position(), dt) && w && w->Fire()) ++shots_;
+      player_->SetScriptedMove({skill.strafing ? strafe_ : 0.f, 0.f}, 0.05);
+      if (TurnToward(aimPart_->transform().position(), dt, AimOffset()) && w && w->Fire()) {
+        ++shots_;
+        if (skill.aimJitter > 0.f) jitter_ = RandomAimOff(skill.aimJitter);
+      }
     }
   } else {
-    if (!hands && !w->reloading() && w->roundsLoaded < std::max(1, w->magazineSize / 2) &&
-        w->reserveAmmo > 0)
+    if (!hands && skill.reloadsEarly && !w->reloading() &&
+        w->roundsLoaded < std::max(1, w->magazineSize / 2) && w->reserveAmmo > 0)
       w->Reload();
     // Hunt the nearest enemy still standing, picking up ammunition on the way or when low.
     Enemy* goal = nullptr;

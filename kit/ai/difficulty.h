@@ -15,6 +15,10 @@ struct Difficulty {
   float hearingRange = 28.f;   // world units at which a player's shot is heard
   float moveSpeed = 2.4f;      // walking speed, units per second
   float firstShotDelay = 0.f;  // seconds of aiming at the player before its very first shot
+  // Share of `accuracy` its shots have when the fight opens, rising evenly to all of it over
+  // accuracyRampSeconds of play (1 and 0: full aim from the start).
+  float openingAccuracy = 1.f;
+  float accuracyRampSeconds = 0.f;
 };
 
 }  // namespace kit::ai

@@ -93,6 +93,7 @@ const char* StateName(AiState s) {
 
 void EnemyAI::Awake() {
   enemy_ = GetComponent<Enemy>();
+  if (openedAt < 0.0) openedAt = engine::Time::time;
   home_ = transform().position();
   if (enemy_) lastHitPoints_ = enemy_->hitPoints;
   if (grid) {
@@ -262,7 +263,8 @@ void EnemyAI::Shoot(float dt, float distance) {
   PlayerCharacter* p = PlayerCharacter::Current();
   glm::vec3 v = p ? p->velocity() : glm::vec3(0.f);
   float chance =
-      HitChance(difficulty, distance, glm::length(glm::vec2(v.x, v.z)), p && p->sprinting());
+      HitChance(difficulty, distance, glm::length(glm::vec2(v.x, v.z)), p && p->sprinting()) *
+      OpeningAccuracyShare(difficulty, float(engine::Time::time - openedAt));
   enemy_->FireAt(target, difficulty.damage, chance);
   ++shots_;
   --burstLeft_;
@@ -414,6 +416,13 @@ float HitChance(const Difficulty& d, float distance, float playerSpeed, bool spr
   float rangeFactor = std::clamp(1.1f - distance / std::max(d.sightRange, 1.f), 0.3f, 1.f);
   float moveFactor = playerSpeed < 0.5f ? 1.f : (sprinting ? 0.45f : 0.7f);
   return std::clamp(d.accuracy * rangeFactor * moveFactor, 0.02f, 0.95f);
+}
+
+float OpeningAccuracyShare(const Difficulty& d, float secondsIntoFight) {
+  if (!(d.accuracyRampSeconds > 0.f)) return 1.f;
+  float start = std::clamp(d.openingAccuracy, 0.f, 1.f);
+  float t = secondsIntoFight >= 0.f ? std::min(secondsIntoFight / d.accuracyRampSeconds, 1.f) : 0.f;
+  return start + (1.f - start) * t;
 }
 
 Enemy* SpawnAiEnemy(engine::GameObject* parent, glm::vec3 feet, float yawDegrees,

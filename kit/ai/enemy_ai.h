@@ -42,6 +42,8 @@ class EnemyAI : public engine::Component {
   float preferredMin = 5.f;              // closer than this it backs off while engaging
   float preferredMax = 17.f;             // farther than this it closes in
   bool dropsAmmo = true;                 // leaves an AmmoPickup where it falls
+  // Scaled time the fight opened, from which the accuracy ramp runs; negative: its own spawn.
+  double openedAt = -1.0;
 
   AiState state() const { return state_; }
   // It knows where the player is or was lately (saw, heard or was shot).
@@ -104,6 +106,9 @@ class EnemyAI : public engine::Component {
 // Chance 0..1 that one shot strikes: the difficulty's accuracy, less with distance (world
 // units) and less against a player moving at `playerSpeed` (units per second), least sprinting.
 float HitChance(const Difficulty& difficulty, float distance, float playerSpeed, bool sprinting);
+
+// Share of the difficulty's accuracy a shot has `secondsIntoFight` after the fight opened.
+float OpeningAccuracyShare(const Difficulty& difficulty, float secondsIntoFight);
 
 // Builds a kit enemy (kit::CreateEnemy, which runs the enemy creation hook when it wakes) with
 // `difficulty`'s hit points and speed, facing `yawDegrees`, and gives it an EnemyAI.

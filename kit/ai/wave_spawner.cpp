@@ -42,11 +42,14 @@ std::vector<Enemy*> WaveSpawner::enemies() const {
 
 void WaveSpawner::Spawn(const SpawnSpot& s) {
   Enemy* e = SpawnAiEnemy(gameObject(), s.position, s.yawDegrees, difficulty, grid, s.holdPosition);
+  // Every wave's aim ramps from the mission's opening, not from its own arrival.
+  if (auto* ai = e->GetComponent<EnemyAI>()) ai->openedAt = openedAt_;
   made_.push_back({engine::Weak<Enemy>(e), -1});
   ++spawned_;
 }
 
 void WaveSpawner::BeginWave(int wave) {
+  if (openedAt_ < 0) openedAt_ = engine::Time::time;
   wave_ = wave;
   ++wavesStarted_;
   waveTime_ = engine::Time::time;
@@ -60,6 +63,7 @@ void WaveSpawner::BeginWave(int wave) {
 }
 
 void WaveSpawner::SpawnAll() {
+  if (openedAt_ < 0) openedAt_ = engine::Time::time;
   for (const SpawnSpot& s : spots) Spawn(s);
   waiting_.clear();
   wave_ = LastWave();

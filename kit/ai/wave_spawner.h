@@ -61,7 +61,8 @@ class WaveSpawner : public engine::Component {
   int wave_ = 0;                    // the wave last begun within this round
   int wavesStarted_ = 0;
   int spawned_ = 0;
-  double waveTime_ = 0;  // scaled time the last wave began
+  double waveTime_ = 0;   // scaled time the last wave began
+  double openedAt_ = -1;  // scaled time the first wave began: the fight's opening
   float retry_ = 0.f;
 };
 

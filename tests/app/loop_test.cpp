@@ -264,6 +264,16 @@ TEST_F(FramePacingTest, FrameRateFigureOnlyWhenAskedFor) {
   const engine::UIDrawItem& text = view.ui.back();
   EXPECT_EQ(text.text, "60 fps");
   EXPECT_GE(text.fontSize, 14.f) << "readable on a short window";
+  // In the bottom-left corner: the HUD's bars and labels fill the top-left.
+  for (int height : {400, 720, 1170}) {
+    engine::FrameView v;
+    app::AddFrameRate(v, 59.6, 1280 * height / 720, height);
+    ASSERT_FALSE(v.ui.empty());
+    const engine::UIDrawItem& back = v.ui.front();
+    EXPECT_LT(back.rect.x, 20.f * float(height) / 720.f) << height;
+    EXPECT_LE(back.rect.y + back.rect.h, float(height)) << height;
+    EXPECT_GT(back.rect.y, 0.85f * float(height)) << "clear of the top: " << height;
+  }
 }
 
 using FrameRateSettingsTest = test_support::FreshProcessTest;

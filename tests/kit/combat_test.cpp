@@ -164,22 +164,34 @@ TEST_F(CombatTest, FiringEmptiesTheMagazineAndReloadRefillsItInTime) {
   EXPECT_TRUE(w->Fire());
   Seconds(0.3);
   EXPECT_TRUE(w->Fire());
-  Seconds(0.3);
   EXPECT_EQ(w->roundsLoaded, 0);
+  EXPECT_FALSE(w->reloading()) << "not while the last shot's recoil is on";
   int reserve = w->reserveAmmo;
-  // An empty magazine clicks and starts the reload by itself.
-  EXPECT_FALSE(w->Fire());
+  // The emptied magazine starts its reload by itself, without another pull of the trigger.
+  Seconds(0.3);
   EXPECT_TRUE(w->reloading());
   EXPECT_EQ(hooks.count("reload"), 1);
-  Seconds(w->reloadTime - 0.1);
+  Seconds(w->reloadTime - 0.2);  // it began a shot's cooldown (0.25 s) after the last round
   EXPECT_EQ(w->roundsLoaded, 0);
   Seconds(0.2);
   EXPECT_EQ(w->roundsLoaded, w->magazineSize);
   EXPECT_EQ(w->reserveAmmo, reserve - w->magazineSize);
   auto log = engine::Audio::Mixer().TakePlayLog();
   EXPECT_EQ(Played(log, "sfx/shot_pistol"), 2);
+  EXPECT_EQ(Played(log, "sfx/reload"), 1);
+  // Without it, an empty magazine clicks at a pull and starts the reload then.
+  w->autoReload = false;
+  w->roundsLoaded = 0;
+  Seconds(1.0);
+  EXPECT_FALSE(w->reloading());
+  EXPECT_FALSE(w->Fire());
+  EXPECT_TRUE(w->reloading());
+  Seconds(2.0);
+  log = engine::Audio::Mixer().TakePlayLog();
   EXPECT_EQ(Played(log, "sfx/empty"), 1);
   EXPECT_EQ(Played(log, "sfx/reload"), 1);
+  EXPECT_EQ(hooks.count("reload"), 2);
+  w->autoReload = true;
   // A full magazine, a melee swing or a weapon put away: no reload, no hook.
   EXPECT_FALSE(w->Reload());
   w->roundsLoaded = 3;
@@ -193,7 +205,7 @@ TEST_F(CombatTest, FiringEmptiesTheMagazineAndReloadRefillsItInTime) {
   list->Draw(0);
   Frames(2);
   EXPECT_FALSE(w->Reload());
-  EXPECT_EQ(hooks.count("reload"), 2);
+  EXPECT_EQ(hooks.count("reload"), 3);
 }
 
 TEST_F(CombatTest, BurstModeFiresThreeRoundsPerPullOnlyWhenAvailable) {

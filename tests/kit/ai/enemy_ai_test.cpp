@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/random.h"
@@ -232,6 +233,24 @@ TEST(HitChance, FallsWithDistanceAndThePlayersMovement) {
   EXPECT_GT(kit::ai::HitChance(d, 100.f, 9.f, true), 0.f) << "never hopeless";
 }
 
+TEST(OpeningAccuracy, RisesEvenlyFromTheOpeningShareToFullAim) {
+  Difficulty d;
+  d.openingAccuracy = 0.2f;
+  d.accuracyRampSeconds = 10.f;
+  struct Case {
+    float seconds, share;
+  };
+  const Case cases[] = {{-1.f, 0.2f}, {0.f, 0.2f}, {5.f, 0.6f}, {10.f, 1.f}, {300.f, 1.f}};
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(kit::ai::OpeningAccuracyShare(d, c.seconds), c.share) << c.seconds << " s";
+  EXPECT_FLOAT_EQ(kit::ai::OpeningAccuracyShare(d, std::nanf("")), 0.2f);
+  d.accuracyRampSeconds = 0.f;
+  EXPECT_FLOAT_EQ(kit::ai::OpeningAccuracyShare(d, 0.f), 1.f) << "no ramp: full aim at once";
+  d.accuracyRampSeconds = 10.f;
+  d.openingAccuracy = -3.f;
+  EXPECT_FLOAT_EQ(kit::ai::OpeningAccuracyShare(d, 5.f), 0.5f) << "the share is held to 0..1";
+}
+
 TEST_F(EnemyAiTest, AFallenEnemyLeavesAmmunitionForThePlayer) {
   Player({0.f, 0.f, 10.f}, /*armed=*/true);
   EnemyAI* ai = Enemy({0.f, 0.f, 0.f}, 0.f);
@@ -321,6 +340,19 @@ TEST_F(WaveTest, NoEnemyAppearsNextToThePlayer) {
   player->controller()->Teleport({0.f, 0.f, 0.f});
   Seconds(0.6);
   EXPECT_EQ(s->spawnedCount(), 2);
+}
+
+TEST_F(WaveTest, LaterWavesAimFromTheFightsOpeningNotTheirOwnArrival) {
+  Player({0.f, 0.f, 0.f});
+  auto* s = Spawner(0, 1000.f);
+  Seconds(2.0);
+  KillAll(s);
+  Frames(1);
+  ASSERT_EQ(s->wavesStarted(), 2);
+  std::vector<double> opened;
+  for (kit::Enemy* e : s->enemies()) opened.push_back(e->GetComponent<EnemyAI>()->openedAt);
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_DOUBLE_EQ(opened[2], opened[0]) << "the second wave's enemy ramps from the first's";
 }
 
 TEST_F(WaveTest, BodiesGoLongAfterTheirFall) {
