@@ -365,18 +365,18 @@ bool Frame(App& a) {
     a.scene = std::move(scene);
   }
   const bool ending = engine::Application::isQuitting() || a.backend->quitRequested();
-  // A script is over only when the driver says so; the game ending under it is its own outcome.
-  if (a.scripted && ending) a.driver.GameEnded();
+  const bool shot = a.screenshotFrame > 0 && a.frames >= a.screenshotFrame;
+  const bool limit = shot || (o.frames >= 0 && a.screenshotFrame < 0 && a.frames >= o.frames);
   if (a.scripted && a.driver.finished()) {
     a.status = a.driver.exitStatus();
     return false;
   }
-  if (a.screenshotFrame > 0 && a.frames >= a.screenshotFrame) {
-    if (!a.backend->renderer().Screenshot(o.screenshot)) a.status = 1;
-    return false;
-  }
-  if (o.frames >= 0 && a.screenshotFrame < 0 && a.frames >= o.frames) return false;
-  if (ending) return false;
+  // A script is over only when the driver says so; the run ending under it is its own outcome.
+  if (a.scripted && ending) a.driver.EndedEarly("the game ended");
+  if (a.scripted && limit) a.driver.EndedEarly("the run reached its --frames limit");
+  if (a.scripted) a.status = a.driver.exitStatus();
+  if (shot && !a.backend->renderer().Screenshot(o.screenshot)) a.status = 1;
+  if (limit || ending) return false;
   // Automation runs as fast as it can; a player's frames wait for the display.
   if (!a.scripted) a.pacer.EndFrame(a.backend->pacing(), a.backend->refreshRate());
   return true;

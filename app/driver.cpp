@@ -211,7 +211,7 @@ void Driver::Finish() {
   std::printf("%s:%d: quit, script passed\n", path_.c_str(), currentLine());
 }
 
-void Driver::GameEnded() {
+void Driver::EndedEarly(const std::string& how) {
   if (finished_) return;
   // The line running now (a wait, a key press) is the one the game ended in; what comes after
   // it never ran.
@@ -219,12 +219,12 @@ void Driver::GameEnded() {
   const size_t left = lines_.size() - after;
   if (left == 0 || (left == 1 && lines_.back().name == "quit")) {
     finished_ = true;
-    std::printf("%s:%d: the game ended; nothing but the closing quit was left, script passed\n",
-                path_.c_str(), currentLine());
+    std::printf("%s:%d: %s; nothing but the closing quit was left, script passed\n", path_.c_str(),
+                currentLine(), how.c_str());
     return;
   }
   const Command& skipped = lines_[after];
-  Fail("the game ended here with " + std::to_string(left) + " command" + (left == 1 ? "" : "s") +
+  Fail(how + " here with " + std::to_string(left) + " command" + (left == 1 ? "" : "s") +
        " not run, from line " + std::to_string(skipped.line) + " (" + skipped.name +
        "); a script that ends the game ends with quit");
 }

@@ -47,9 +47,10 @@ class Driver {
   void Fail(const std::string& message);
   // Ends the run early, passing.
   void Finish();
-  // The game ended under the script (the quit dialog's YES, an exit advert, a closed window):
-  // passes when nothing but a last `quit` was left to run, else fails naming what was skipped.
-  void GameEnded();
+  // The run ended under the script (`how`: the game quit through the quit dialog's YES, an exit
+  // advert or a closed window; or a --frames limit): passes when nothing but a last `quit` was
+  // left to run, else fails naming what was skipped.
+  void EndedEarly(const std::string& how);
   // Prints a line to stdout.
   void Say(const std::string& message);
 

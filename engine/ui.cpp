@@ -121,9 +121,8 @@ void InputField::AppendText(const std::string& utf8) {
 
 void InputField::Backspace() {
   if (text_.empty()) return;
-  size_t i = text_.size() - 1;
-  while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
-  text_.erase(i);
+  // One character as DecodeUtf8 counts them, so a backspace never lets the limit be passed.
+  text_.erase(LastCharacterStart(text_));
   Sync();
 }
 
@@ -592,18 +591,63 @@ void ScrollView::Apply() {
 
 // ---- UTF-8 ----
 
+// Bytes that are not UTF-8 read as U+FFFD, one for each lead byte and the continuation bytes
+// that fit it, so a broken sequence never swallows the character after it.
+size_t DecodeUtf8At(const std::string& s, size_t i, char32_t& cp) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  // The length a lead byte promises and the range its second byte must be in, which rules
+  // out overlong forms, surrogates and anything past U+10FFFF.
+  size_t len = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  }
+  if (len == 0) {
+    cp = kReplacement;
+    return 1;
+  }
+  char32_t v = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+  size_t k = 1;
+  for (; k < len && i + k < s.size(); ++k) {
+    const unsigned char n = static_cast<unsigned char>(s[i + k]);
+    if (n < (k == 1 ? low : 0x80) || n > (k == 1 ? high : 0xBF)) break;
+    v = (v << 6) | (n & 0x3F);
+  }
+  cp = k == len ? v : kReplacement;
+  return k;
+}
+
 std::vector<char32_t> DecodeUtf8(const std::string& s) {
   std::vector<char32_t> out;
   for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (i + len > s.size()) len = 1;
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    char32_t cp = 0;
+    i += DecodeUtf8At(s, i, cp);
     out.push_back(cp);
-    i += len;
   }
   return out;
+}
+
+size_t LastCharacterStart(const std::string& s) {
+  size_t last = 0;
+  for (size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    last = i;
+    i += DecodeUtf8At(s, i, cp);
+  }
+  return last;
 }
 
 std::string EncodeUtf8(char32_t cp) {

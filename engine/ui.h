@@ -249,8 +249,15 @@ void VisitUIClipped(int screenWidth, int screenHeight,
                     const std::function<void(Graphic*, const ScreenRect&, const ScreenRect& clip,
                                              float rotation)>& fn);
 
-// UTF-8 helpers: code points of a string, and the byte length of the first n of them.
+// The code points of UTF-8 text; bytes that are not UTF-8 read as U+FFFD, never taking the
+// character after them along.
 std::vector<char32_t> DecodeUtf8(const std::string& s);
+// The character starting at byte `i` (< s.size()) of `s` as DecodeUtf8 reads it: sets `cp` and
+// returns its length in bytes (at least 1).
+size_t DecodeUtf8At(const std::string& s, size_t i, char32_t& cp);
+// The byte offset of the last character DecodeUtf8 finds in `s` (0 when it is empty).
+size_t LastCharacterStart(const std::string& s);
+// The UTF-8 bytes of one code point.
 std::string EncodeUtf8(char32_t cp);
 
 }  // namespace engine

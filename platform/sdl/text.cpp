@@ -46,11 +46,11 @@ constexpr float kSmallestFit = 0.6f;
 
 std::vector<CodePoint> Split(const std::string& s, size_t begin, size_t end) {
   std::vector<CodePoint> out;
+  // Read as a field counts its characters, so broken bytes never hide the letter after them.
+  const std::string part = s.substr(0, end);
   for (size_t i = begin; i < end;) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (i + len > end) len = 1;
-    char32_t cp = engine::DecodeUtf8(s.substr(i, len)).front();
+    char32_t cp = 0;
+    const size_t len = engine::DecodeUtf8At(part, i, cp);
     out.push_back({cp, i});
     i += len;
   }

@@ -229,6 +229,13 @@ TEST_F(Cli, AScriptThatEndsTheGameMustEndWithQuit) {
     EXPECT_EQ(o.status, c.status) << c.after << "\n" << o.output;
     EXPECT_NE(o.output.find(c.says), std::string::npos) << c.after << "\n" << o.output;
   }
+  // A frame limit that cuts a script short is no pass either.
+  Outcome cut = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--frames", "30",
+                         "--script", Script("long.txt", "wait 5\nexpect-int CASH 42\n")});
+  EXPECT_EQ(cut.status, 1) << cut.output;
+  EXPECT_NE(cut.output.find(":1: the run reached its --frames limit here with 1 command not run"),
+            std::string::npos)
+      << cut.output;
 }
 
 TEST_F(Cli, ScriptNumbersOutOfRangeFailTheirLine) {
