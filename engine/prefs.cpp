@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace engine {
 namespace {
 std::unique_ptr<PrefStore>& Installed() {
   static std::unique_ptr<PrefStore> store;
   return store;
+}
+WriteHealth& Backing() {
+  static WriteHealth health;
+  return health;
 }
 }  // namespace
 
@@ -30,6 +35,15 @@ std::unique_ptr<PrefStore> Prefs::Install(std::unique_ptr<PrefStore> store) {
 PrefStore& Prefs::Store() {
   if (!Installed()) Installed() = std::make_unique<MemoryPrefs>();
   return *Installed();
+}
+
+WriteHealth Prefs::Health() {
+  WriteHealth own = Store().writeHealth();
+  return own.saving ? Backing() : own;
+}
+
+void Prefs::SetBackingHealth(WriteHealth health) {
+  Backing() = std::move(health);
 }
 
 int32_t PrefStore::AddInt(std::string_view key, int64_t delta) {

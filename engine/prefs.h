@@ -138,8 +138,11 @@ struct Prefs {
     Store().SetString(key, value);
   }
   static bool HasKey(std::string_view key) { return Store().HasKey(key); }
-  // Whether the installed store's writes reach the disk, for the save notice.
-  static WriteHealth Health() { return Store().writeHealth(); }
+  // Whether writes are kept, for the save notice: the store's own failure first, else that of
+  // the copy the platform keeps of the store's files (the browser's storage).
+  static WriteHealth Health();
+  // Set by the platform that copies the store's files elsewhere; saving until it says not.
+  static void SetBackingHealth(WriteHealth health);
   // Adds in one step of the store: the sum saturates at the 32-bit limits. Returns the value
   // written.
   static int32_t AddInt(std::string_view key, int64_t delta) { return Store().AddInt(key, delta); }

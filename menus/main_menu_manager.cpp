@@ -1,5 +1,6 @@
 #include "menus/main_menu_manager.h"
 
+#include <algorithm>
 #include <array>
 
 #include "ads/ads.h"
@@ -68,7 +69,22 @@ void MainMenuManager::Awake() {
   if (auto* music = engine::GameObject::Find("BackgroundMusic"))
     backgroundMusic = music->GetComponent<engine::AudioSource>();
   if (saveText && !saveTexts.empty())
-    saveText->text = saveTexts[engine::Random::Range(0, int(saveTexts.size()) - 1)];
+    saveTextIndex_ = engine::Random::Range(0, int(saveTexts.size()) - 1);
+  ShowSaveText();
+}
+
+void MainMenuManager::ShowSaveText() {
+  if (!saveText || saveTexts.empty()) return;
+  bool saving = Prefs::Health().saving;
+  std::string line;
+  for (size_t i = 0; i < saveTexts.size(); ++i) {
+    const std::string& text = saveTexts[(size_t(saveTextIndex_) + i) % saveTexts.size()];
+    if (saving || std::find(savingTexts.begin(), savingTexts.end(), text) == savingTexts.end()) {
+      line = text;
+      break;
+    }
+  }
+  if (saveText->text != line) core::SetLabel(saveText, line);
 }
 
 void MainMenuManager::Start() {
@@ -100,6 +116,8 @@ void MainMenuManager::Update() {
   // The back key (Escape on desktop) on the main menu hands over to the exit flow.
   if (engine::Input::GetButtonDown("Pause") && mainMenuPanel && mainMenuPanel->activeInHierarchy())
     ExitGame();
+  // Saving can fail at any moment (full storage): the hint must not say it works.
+  ShowSaveText();
 }
 
 void MainMenuManager::OnDestroy() {

@@ -36,6 +36,8 @@ class MainMenuManager : public engine::Component {
   engine::Text* energyText = nullptr;
   engine::Text* saveText = nullptr;
   std::vector<std::string> saveTexts;
+  // Lines of saveTexts that say progress is saved: while it is not, the next other line shows.
+  std::vector<std::string> savingTexts;
   engine::Toggle* low = nullptr;
   engine::Toggle* medium = nullptr;
   engine::Toggle* high = nullptr;
@@ -95,13 +97,16 @@ class MainMenuManager : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
-  // Hands the back key (Escape) on the main menu to the exit flow.
+  // Hands the back key (Escape) on the main menu to the exit flow; keeps the hint true.
   void Update() override;
   void OnDestroy() override;
 
  private:
   // Enables or disables the weapon panel's controllers, if that panel is showing.
   void SetWeaponControllersEnabled(bool on);
+  // Shows the hint drawn at creation, or the next one that is true while saving fails.
+  void ShowSaveText();
+  int saveTextIndex_ = 0;
 };
 
 // The menu's panels, in the order ShowPanel hides them before showing the one asked for. The

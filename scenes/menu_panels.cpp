@@ -32,14 +32,19 @@ using menu::Hidden;
 using menu::PanelTitle;
 namespace colors = ui::colors;
 
-// Lines of the main menu's hint, one chosen at random on each load.
-const std::array<const char*, 5> kSaveTexts = {
-    "Your progress is saved automatically.",
-    "Headshots pay a bonus at the end of every mission.",
-    "Short of cash? Watch a video in the shop.",
-    "Come back every day: the daily reward grows.",
-    "A shield soaks up damage until its points run out.",
+// Lines of the main menu's hint, one chosen at random on each load. A line that says progress
+// is saved gives way to the next while it is not.
+struct SaveTextLine {
+  const char* text;
+  bool saysSaved;
 };
+const std::array<SaveTextLine, 5> kSaveTexts = {{
+    {"Your progress is saved automatically.", true},
+    {"Headshots pay a bonus at the end of every mission.", false},
+    {"Short of cash? Watch a video in the shop.", false},
+    {"Come back every day: the daily reward grows.", false},
+    {"A shield soaks up damage until its points run out.", false},
+}};
 
 // Mode cards: caption and place; the subtitle adds the mode's missions.
 struct ModeCard {
@@ -119,8 +124,11 @@ GameObject* BuildMainMenuPanel(MenuBuild& build) {
             mm, MoreButton);
   mm->saveText =
       ui::MakeText(mainMenu, "saveText", ui::Box{{0.5f, 1.f}, {0.5f, 1.f}, {0, -20}, {1100, 44}},
-                   kSaveTexts[0], 26.f, engine::TextAlign::Center, colors::kTextDim);
-  mm->saveTexts.assign(kSaveTexts.begin(), kSaveTexts.end());
+                   kSaveTexts[0].text, 26.f, engine::TextAlign::Center, colors::kTextDim);
+  for (const SaveTextLine& line : kSaveTexts) {
+    mm->saveTexts.push_back(line.text);
+    if (line.saysSaved) mm->savingTexts.push_back(line.text);
+  }
   return mainMenu;
 }
 

@@ -1,5 +1,6 @@
-// The save notice follows the store's write health on every frame, over every scene: shown
-// with what is wrong and where while writes fail, gone once they work, one copy only.
+// The save notice follows the store's write health, and that of the copy the platform keeps
+// (the browser's storage), on every frame, over every scene: shown with what is wrong and where
+// while writes fail, gone once they work, one copy only.
 #include "core/save_notice.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,32 @@ TEST_F(SaveNoticeTest, LetsTheStoreRetryOnceASecondOfRealTimeEvenWhilePaused) {
   Time::timeScale = 0;
   for (int i = 0; i < 150; ++i) Frame();  // two and a half seconds
   EXPECT_EQ(store->retries, 2);
+}
+
+TEST_F(SaveNoticeTest, TheBackingCopyFailingShowsItUnlessTheStoreSaysWorse) {
+  SceneManager::LoadImmediately("Boot");
+  Prefs::SetBackingHealth({false, "the game is open in another tab", ""});
+  Frame();
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(Text(), "Progress is not being saved: the game is open in another tab.");
+
+  // The store's own failure is what the player can act on first.
+  Prefs::Install(std::make_unique<MemoryPrefs>(std::vector<PrefEntry>{}, "the disk is full",
+                                               "/data/prefs.sqlite"));
+  Frame();
+  EXPECT_EQ(Text(), "Progress is not being saved: the disk is full.\n/data/prefs.sqlite");
+
+  Prefs::Install(std::make_unique<MemoryPrefs>());
+  Frame();
+  EXPECT_TRUE(Shown()) << "the backing copy still fails";
+  Prefs::SetBackingHealth({});
+  Frame();
+  EXPECT_FALSE(Shown());
+
+  // A test's reset puts the backing copy back to saving.
+  Prefs::SetBackingHealth({false, "the browser's storage is full", ""});
+  test_support::ResetForTests();
+  EXPECT_TRUE(Prefs::Health().saving);
 }
 
 }  // namespace

@@ -180,3 +180,34 @@ TEST_F(MainMenuSceneTest, TheUpgradeViewShowsWhatAStepDoesAndNoPriceWhenComplete
 }
 
 }  // namespace
+
+TEST_F(MainMenuSceneTest, TheHintNeverSaysProgressIsSavedWhileItIsNot) {
+  const std::string saved = "Your progress is saved automatically.";
+  // Loads of the menu until the hint drawn is the one about saving.
+  bool drawn = false;
+  for (unsigned seed = 1; seed < 200 && !drawn; ++seed) {
+    engine::Random::Seed(seed);
+    engine::SceneManager::LoadImmediately("MainMenu");
+    Frames(2);
+    drawn = Label("saveText") && Label("saveText")->text == saved;
+  }
+  ASSERT_TRUE(drawn);
+
+  // The browser's storage failing, then the store itself: another line shows at once.
+  engine::Prefs::SetBackingHealth({false, "the game is open in another tab", ""});
+  Frame();
+  std::string other = Label("saveText")->text;
+  EXPECT_NE(other, saved);
+  EXPECT_FALSE(other.empty());
+  engine::Prefs::SetBackingHealth({});
+  Frame();
+  EXPECT_EQ(Label("saveText")->text, saved);
+  engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>(
+      engine::Prefs::Store().All(), "the disk is full", "/data/prefs.sqlite"));
+  Frame();
+  EXPECT_EQ(Label("saveText")->text, other);
+  // A load while saving fails never shows it either.
+  engine::SceneManager::LoadImmediately("MainMenu");
+  Frames(2);
+  EXPECT_NE(Label("saveText")->text, saved);
+}

@@ -36,6 +36,7 @@ void ResetForTests() {
   engine::FocusNavigator::Reset();
   engine::Log::Clear();
   engine::Prefs::Install(std::make_unique<engine::MemoryPrefs>());
+  engine::Prefs::SetBackingHealth({});
   engine::InstallPlatformServices(std::make_unique<engine::NullPlatformServices>());
   static const int screenWidth = engine::Screen::width, screenHeight = engine::Screen::height;
   engine::Screen::width = screenWidth;
