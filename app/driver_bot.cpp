@@ -2,6 +2,7 @@
 // failure panel shows; `bot newcomer` does the same with a first-time player's reactions and
 // aim, and no shield; `bot die` stands still until the enemies have killed the player. All
 // drive the kit's player through kit::ai::Bot; the shield is pressed through its button.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -68,7 +69,8 @@ std::string Summary(const kit::PlayerCharacter* player, const Bot* bot) {
   if (bot)
     out += std::to_string(bot->shotsFired()) + " shots, " + std::to_string(Run().shields) +
            " shields, ";
-  if (player) out += std::to_string(int(std::ceil(player->hitPoints))) + " hit points";
+  // A killing blow takes the points below zero; the player has none left, not fewer.
+  if (player) out += std::to_string(std::max(0, int(std::ceil(player->hitPoints)))) + " hit points";
   return out + ")";
 }
 
