@@ -29,6 +29,7 @@
 #include "scenes/level_builder.h"
 #include "scenes/portrait_guard.h"
 #include "scenes/scenes.h"
+#include "scenes/surroundings.h"
 #include "scenes/touch_layout_editor.h"
 #include "scenes/ui_kit.h"
 
@@ -456,27 +457,35 @@ void BuildMode1Scene(engine::Scene&) {
   engine::RenderSettings::fogEnd = 320.f;
 
   auto* sun = GameObject::Create("Directional Light");
-  sun->AddComponent<engine::Light>()->intensity = 1.05f;
+  auto* light = sun->AddComponent<engine::Light>();
+  light->intensity = 1.05f;
   sun->transform().SetLocalEulerAngles({-50.f, 30.f, 0.f});
 
   auto* surroundings = GameObject::Create("Surroundings");
+  auto* parts = surroundings->AddComponent<Surroundings>();
+  parts->sun = light;
   // Sky dome: seen from inside, so it is drawn unlit in the fog colour band.
   auto* sky = GameObject::Create("Sky", surroundings);
   auto* skyModel = AddModel(sky, prim::Sphere(450.f, 24, 12), {0.55f, 0.68f, 0.85f, 1.f});
   skyModel->material().unlit = true;
   skyModel->castShadows = false;
   sky->transform().localScale = {-1.f, 1.f, 1.f};  // turned inside out
+  parts->sky = skyModel;
 
   auto* terrain = GameObject::Create("FarTerrain", surroundings);
-  AddModel(terrain, prim::Plane({900.f, 900.f}, {60.f, 60.f}), {0.36f, 0.42f, 0.3f, 1.f})
-      ->castShadows = false;
+  auto* ground =
+      AddModel(terrain, prim::Plane({900.f, 900.f}, {60.f, 60.f}), {0.36f, 0.42f, 0.3f, 1.f});
+  ground->castShadows = false;
+  parts->farGround = ground;
   terrain->transform().localPosition = {0.f, -0.3f, 0.f};
   // A ring of low hills closing the horizon.
   for (int i = 0; i < 14; ++i) {
     float a = glm::radians(360.f / 14.f * float(i));
     float radius = 200.f + 30.f * float(i % 3);
     auto* hill = GameObject::Create("Hill" + std::to_string(i), surroundings);
-    AddModel(hill, prim::Sphere(1.f, 16, 8), {0.33f, 0.38f, 0.3f, 1.f})->castShadows = false;
+    auto* model = AddModel(hill, prim::Sphere(1.f, 16, 8), {0.33f, 0.38f, 0.3f, 1.f});
+    model->castShadows = false;
+    parts->hills.push_back(model);
     hill->transform().localPosition = {radius * std::sin(a), -4.f, radius * std::cos(a)};
     hill->transform().localScale = {50.f + 10.f * float(i % 4), 22.f + 6.f * float(i % 5),
                                     40.f + 8.f * float(i % 3)};

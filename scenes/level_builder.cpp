@@ -18,6 +18,7 @@
 #include "mission/edge_climb_trigger_activate.h"
 #include "mission/mission_tables.h"
 #include "scenes/content/content.h"
+#include "scenes/surroundings.h"
 
 #ifndef OUTPOST_ASSETS_DIR
 #define OUTPOST_ASSETS_DIR "assets"
@@ -413,7 +414,6 @@ class LevelContent : public engine::Component {
  protected:
   void OnEnable() override {
     lookApplied_ = false;
-    lookTries_ = 0;
     ApplyLook();
     if (built_) return;
     built_ = true;
@@ -421,10 +421,7 @@ class LevelContent : public engine::Component {
   }
   // The sky and sun belong to the surroundings scene, which may load after this level shows.
   void Update() override {
-    if (!lookApplied_ && lookTries_ < 120) {
-      ++lookTries_;
-      ApplyLook();
-    }
+    if (!lookApplied_) ApplyLook();
   }
 
  private:
@@ -439,7 +436,6 @@ class LevelContent : public engine::Component {
   void BuildSpawner(std::shared_ptr<const kit::ai::WalkGrid> grid);
   bool built_ = false;
   bool lookApplied_ = false;
-  int lookTries_ = 0;
   std::shared_ptr<engine::Texture> skyTexture_;  // made on the first showing with a sky
 };
 
@@ -450,41 +446,39 @@ void LevelContent::ApplyLook() {
   engine::RenderSettings::fogStart = look.fogStart;
   engine::RenderSettings::fogEnd = look.fogEnd;
   engine::RenderSettings::ambient = look.ambient;
-  GameObject* sun = GameObject::Find("Directional Light");
-  if (!sun) return;
-  if (auto* light = sun->GetComponent<engine::Light>()) {
-    light->color = look.sunColor;
-    light->intensity = look.sunIntensity;
-  }
+  Surroundings* around = Surroundings::Instance.get();
+  engine::Light* light = around ? around->sun.get() : nullptr;
+  if (!light) return;
+  light->color = look.sunColor;
+  light->intensity = look.sunIntensity;
+  GameObject* sun = light->gameObject();
   sun->transform().SetLocalEulerAngles({look.sunPitch, look.sunYaw, 0.f});
-  if (GameObject* sky = GameObject::Find("Surroundings/Sky"))
-    if (auto* r = sky->GetComponent<engine::Renderer>()) {
-      if (!skyTexture_) {
-        // Where the sun stands on the dome, in the dome's own frame (it is drawn inside out).
-        glm::vec3 toSun = -sun->transform().forward();
-        glm::vec3 local =
-            glm::vec3(glm::inverse(sky->transform().LocalToWorld()) * glm::vec4(toSun, 0.f));
-        local = glm::length(local) > 1e-6f ? glm::normalize(local) : glm::vec3(0.f, 1.f, 0.f);
-        content::SkyLook sl;
-        sl.horizon = look.fogColor;
-        sl.zenith = look.skyColor;
-        sl.cloudCover = look.clouds;
-        float turn = std::atan2(local.z, local.x) / (2.f * glm::pi<float>());
-        sl.sunU = turn < 0.f ? turn + 1.f : turn;
-        sl.sunElevation = std::asin(std::clamp(local.y, -1.f, 1.f));
-        skyTexture_ = std::make_shared<engine::Texture>(content::MakeSkyDome(sl));
-      }
-      engine::Material& m = r->material();
-      m.color = glm::vec4(1.f);
-      m.mainTexture = skyTexture_;
-      m.fog = false;  // its horizon is the fog colour already
+  if (engine::Renderer* r = around->sky.get()) {
+    if (!skyTexture_) {
+      // Where the sun stands on the dome, in the dome's own frame (it is drawn inside out).
+      glm::vec3 toSun = -sun->transform().forward();
+      glm::vec3 local = glm::vec3(glm::inverse(r->gameObject()->transform().LocalToWorld()) *
+                                  glm::vec4(toSun, 0.f));
+      local = glm::length(local) > 1e-6f ? glm::normalize(local) : glm::vec3(0.f, 1.f, 0.f);
+      content::SkyLook sl;
+      sl.horizon = look.fogColor;
+      sl.zenith = look.skyColor;
+      sl.cloudCover = look.clouds;
+      float turn = std::atan2(local.z, local.x) / (2.f * glm::pi<float>());
+      sl.sunU = turn < 0.f ? turn + 1.f : turn;
+      sl.sunElevation = std::asin(std::clamp(local.y, -1.f, 1.f));
+      skyTexture_ = std::make_shared<engine::Texture>(content::MakeSkyDome(sl));
     }
-  if (GameObject* all = GameObject::Find("Surroundings"))
-    for (GameObject* part : all->children())
-      if (part->name() != "Sky")
-        if (auto* r = part->GetComponent<engine::Renderer>())
-          r->material().color = glm::vec4(
-              part->name() == "FarTerrain" ? look.groundColor : look.groundColor * 0.9f, 1.f);
+    engine::Material& m = r->material();
+    m.color = glm::vec4(1.f);
+    m.mainTexture = skyTexture_;
+    m.fog = false;  // its horizon is the fog colour already
+  }
+  if (engine::Renderer* ground = around->farGround.get())
+    ground->material().color = glm::vec4(look.groundColor, 1.f);
+  for (auto& hill : around->hills)
+    if (engine::Renderer* r = hill.get())
+      r->material().color = glm::vec4(look.groundColor * 0.9f, 1.f);
   lookApplied_ = true;
 }
 

@@ -17,6 +17,7 @@
 #include "menus/menu_settings.h"
 #include "mission/game_manager.h"
 #include "scenes/scenes.h"
+#include "scenes/surroundings.h"
 #include "tests/support/reset.h"
 
 namespace {
@@ -124,6 +125,13 @@ TEST_F(GameSceneTest, StartsPlayingWithTheChosenLevelAndTheHud) {
   EXPECT_TRUE(engine::SceneManager::IsLoaded("Mode-1"));
   // The player stands on the level's floor rather than falling through it.
   for (int i = 0; i < 60; ++i) Frame();
+  // The surroundings published their sun and sky, and the shown level dressed them.
+  scenes::Surroundings* around = scenes::Surroundings::Instance.get();
+  ASSERT_NE(around, nullptr);
+  ASSERT_TRUE(around->sun && around->sky && around->farGround);
+  EXPECT_EQ(around->hills.size(), 14u);
+  EXPECT_TRUE(around->sky->material().mainTexture) << "the level's own sky";
+  EXPECT_FALSE(around->sky->material().fog);
   EXPECT_NEAR(gm->fpsPlayer->transform().position().y, 0.f, 0.3f);
   EXPECT_EQ(engine::Log::Count("warning: no active StartingPoint: the player stays where the "
                                "scene put it"),

@@ -30,6 +30,7 @@
 #include "kit/physics.h"
 #include "kit/player.h"
 #include "kit/weapon_list.h"
+#include "scenes/surroundings.h"
 #include "tests/support/reset.h"
 
 namespace {
@@ -368,12 +369,19 @@ TEST_F(LevelBuilderTest, AShownLevelSetsItsLookOnSurroundingsMadeAfterIt) {
   Load(maps, 0);
   EXPECT_EQ(engine::RenderSettings::fogColor, look.fogColor);
   EXPECT_EQ(engine::RenderSettings::ambient, look.ambient);
-  // The sky and sun come with the surroundings, which may be built after the level shows.
-  auto* sun = GameObject::Create("Directional Light");
+  // The sky and sun come with the surroundings, which may be built after the level shows; they
+  // are known by what the surroundings publish, whatever their objects are called.
+  Frames(3);
+  auto* around = GameObject::Create("Around")->AddComponent<scenes::Surroundings>();
+  auto* sun = GameObject::Create("Evening Sun");
   auto* light = sun->AddComponent<engine::Light>();
-  auto* sky = GameObject::Create("Sky", GameObject::Create("Surroundings"));
-  auto* dome = sky->AddComponent<engine::Renderer>();
+  auto* dome = GameObject::Create("Dome", around->gameObject())->AddComponent<engine::Renderer>();
   dome->material().color = glm::vec4(1.f);
+  auto* ground =
+      GameObject::Create("Plain", around->gameObject())->AddComponent<engine::Renderer>();
+  around->sun = light;
+  around->sky = dome;
+  around->farGround = ground;
   engine::RenderSettings::fogColor = glm::vec3(1.f);  // as the surroundings' builder sets it
   Frames(2);
   EXPECT_EQ(engine::RenderSettings::fogColor, look.fogColor);
@@ -381,6 +389,7 @@ TEST_F(LevelBuilderTest, AShownLevelSetsItsLookOnSurroundingsMadeAfterIt) {
   EXPECT_FLOAT_EQ(light->intensity, look.sunIntensity);
   EXPECT_NEAR(sun->transform().localEulerAngles().y, look.sunYaw + (look.sunYaw < 0 ? 360.f : 0.f),
               0.01f);
+  EXPECT_EQ(glm::vec3(ground->material().color), look.groundColor);
   // The dome wears a sky of its own, unfogged, that meets the fog colour at the horizon.
   const engine::Material& drawn = dome->material();
   EXPECT_FALSE(drawn.fog);

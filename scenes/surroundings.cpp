@@ -1,0 +1,7 @@
+#include "scenes/surroundings.h"
+
+namespace scenes {
+
+engine::SingleInstance<Surroundings> Surroundings::Instance;
+
+}  // namespace scenes
