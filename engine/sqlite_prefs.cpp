@@ -433,6 +433,12 @@ bool MoveAside(const std::string& path, const std::string& aside, std::string* e
 // (EWOULDBLOCK: another copy of the game holds it). A lock file removed by its last holder
 // while this one waited is not trusted: the file the path names now is taken instead.
 int TakeLock(const std::string& lockPath, int* fd) {
+#ifdef __EMSCRIPTEN__
+  // The browser's C library has no flock; the page lets one tab at a time open a save.
+  (void)lockPath;
+  *fd = -1;
+  return 0;
+#else
   for (int attempt = 0; attempt < 8; ++attempt) {
     int f = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     int first = errno;
@@ -458,6 +464,7 @@ int TakeLock(const std::string& lockPath, int* fd) {
     close(f);
   }
   return EWOULDBLOCK;
+#endif
 }
 
 // True while `fd` is still the lock file at `lockPath`.

@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "menus/daily_reward_manager.h"
 #include "menus/spin_wheel_manager.h"
+#include "tests/support/failing_prefs.h"
 #include "tests/support/reset.h"
 
 namespace {
@@ -131,6 +132,32 @@ TEST_F(DailyReward, AnUnreadablePlayDateCountsAsMissing) {
   engine::WakeNewObjects();
   EXPECT_EQ(Prefs::GetString("PLAYDATE"), "3/1/2026 9:00:00 AM");
   EXPECT_EQ(Prefs::GetInt("DAY02"), 0);
+}
+
+// A process stopped between the writes of a daily claim (the day, its pay, the next day) or
+// of a free spin (its time and the flag) keeps none of them.
+TEST_F(DailyReward, AClaimAndAFreeSpinLandWholeOrNotAtAll) {
+  engine::Clock::Inject(DateTime::FromCivil(2026, 3, 1, 9, 0, 0));
+  engine::Culture::SetCurrent("en-US");
+  auto* daily = engine::GameObject::Create("daily")->AddComponent<menus::DailyRewardManager>();
+  auto* wheel = engine::GameObject::Create("wheel")->AddComponent<menus::SpinWheelManager>();
+  wheel->prize = {1, 3, 2, 5, 6, 7, 4, 8};
+  engine::WakeNewObjects();
+  // The controllers keep nothing of the store, so each run may swap it under them.
+  std::vector<engine::PrefEntry> start = {{"FIRSTTIMEREWARD", 1},
+                                          {"DAY01", 1},
+                                          {"PLAYDATE", std::string("3/1/2026 9:00:00 AM")},
+                                          {"FIRSTTIMESPIN", 1},
+                                          {"FREESPIN", 1}};
+  EXPECT_EQ(
+      test_support::ExpectAllOrNothing(start, nullptr, [&] { daily->_ReceiveDailyRewardButton(); }),
+      3);
+  // Hiding the wheel ends the spin of the run before.
+  auto stopSpin = [&] {
+    wheel->gameObject()->SetActive(false);
+    wheel->gameObject()->SetActive(true);
+  };
+  EXPECT_EQ(test_support::ExpectAllOrNothing(start, stopSpin, [&] { wheel->_FreeButton(); }), 2);
 }
 
 }  // namespace
