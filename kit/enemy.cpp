@@ -1089,6 +1089,7 @@ Enemy* CreateEnemy(engine::GameObject* parent, glm::vec3 pos, const EnemyOptions
   auto* gun = engine::GameObject::Create("Gun", rightArm);
   gun->transform().localPosition = line->transform().localPosition;
   gun->transform().SetLocalRotation(line->transform().localRotation());
+  enemy->gun = gun;
   auto* gr = gun->AddComponent<engine::Renderer>();
   gr->mesh = meshes.rifle;
   gr->materials = {Colored(look.rifleMetal), Colored(look.rifleFurniture)};

@@ -72,6 +72,8 @@ class Enemy : public engine::Component {
   engine::Renderer* toukui = nullptr;  // the helmet's renderer
   // The dark patch under the soldier where the sun casts no shadow; hidden once it falls.
   engine::GameObject* blobShadow = nullptr;
+  // The rifle drawn in its hands ("Gun"), which a kind may reshape.
+  engine::GameObject* gun = nullptr;
   std::vector<BodyPart*> parts;  // filled at set-up when empty
   float moveSpeed = 2.2f;        // default walking speed, units per second
   float turnSpeed = 300.f;       // degrees per second

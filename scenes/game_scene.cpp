@@ -22,6 +22,7 @@
 #include "kit/weapon_list.h"
 #include "menus/menu_settings.h"
 #include "mission/ammo_notice.h"
+#include "mission/enemy_mix.h"
 #include "mission/game_manager.h"
 #include "mission/kit_rules.h"
 #include "mission/level_loading_manager.h"
@@ -95,6 +96,7 @@ class OpeningPressure : public engine::Component {
     std::vector<kit::ai::WaveSpawner*> spawners;
     levels->GetComponentsInChildren(spawners);
     for (kit::ai::WaveSpawner* s : spawners) {
+      s->kinds = mission::EnemyMixFor(chosen);
       s->difficulty.firstShotDelay = pressure->firstShotDelay;
       s->difficulty.accuracy *= pressure->accuracyScale;
       if (!contact) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/primitives.h"
 #include "engine/random.h"
 #include "engine/time.h"
 #include "kit/ai/ammo_pickup.h"
@@ -63,6 +64,26 @@ static_assert(EnemyAI::kSightCheckFrames == SightCache::kFreshFrames,
 int64_t& EnemiesMade() {
   static int64_t made = 0;
   return made;
+}
+
+// The thin red line a marksman's sight throws ahead of its rifle, from the muzzle; the gun's
+// own scale is taken out so the line keeps its width and reach.
+engine::GameObject* AddLaser(engine::GameObject* gun, glm::vec3 gunScale) {
+  constexpr float kReach = 40.f, kWidth = 0.012f;
+  static const std::shared_ptr<engine::Mesh> beam = engine::primitives::Box({1.f, 1.f, 1.f});
+  auto* obj = engine::GameObject::Create("Laser", gun);
+  obj->transform().localPosition = {0.f, 0.02f, -0.66f - 0.5f * kReach / gunScale.z};
+  obj->transform().localScale = {kWidth / gunScale.x, kWidth / gunScale.y, kReach / gunScale.z};
+  auto* r = obj->AddComponent<engine::Renderer>();
+  r->mesh = beam;
+  engine::Material m;
+  m.unlit = true;
+  m.fog = false;  // a warning reads at any distance
+  m.color = {1.f, 0.12f, 0.08f, 0.7f};
+  r->materials = {m};
+  r->castShadows = false;
+  obj->SetActive(false);
+  return obj;
 }
 
 bool PlayerAlive(const PlayerCharacter* p) {
@@ -158,6 +179,8 @@ void EnemyAI::Perceive(float dt) {
     if (seeing_ && !was) reaction_ = difficulty.reactionTime * (aware_ ? 0.5f : 1.f);
   }
   if (seeing_) {
+    // The first to spot the player calls out; the others come looking.
+    if (!aware_) CallAllies(PlayerFeet());
     aware_ = true;
     lastKnown_ = PlayerFeet();
     lostFor_ = 0.f;
@@ -240,7 +263,27 @@ bool EnemyAI::WalkTo(glm::vec3 goal, float speed, float dt) {
   return false;
 }
 
+void EnemyAI::CallAllies(glm::vec3 where) const {
+  const glm::vec3 me = transform().position();
+  for (Enemy* e : Enemy::All()) {
+    if (e == enemy_ || !e->alive()) continue;
+    auto* ai = e->GetComponent<EnemyAI>();
+    if (!ai || ai->aware_) continue;
+    if (glm::length(e->transform().position() - me) <= kCallRange) ai->HearNoise(where);
+  }
+}
+
+void EnemyAI::ShowLaser(bool on) {
+  if (laser && laser->activeSelf() != on) laser->SetActive(on);
+}
+
 void EnemyAI::Shoot(float dt, float distance) {
+  const EnemyKindRow& habits = KindRow(kind);
+  if (reloadLeft_ > 0.f) {
+    reloadLeft_ -= dt;
+    if (reloadLeft_ <= 0.f) roundsLeft_ = habits.magazine;
+    return;
+  }
   if (reaction_ > 0.f) {
     reaction_ -= dt;
     return;
@@ -256,6 +299,12 @@ void EnemyAI::Shoot(float dt, float distance) {
   if (FacingError(transform(), target) > 25.f) return;
   if (burstLeft_ <= 0) {
     if (pauseTimer_ > 0.f) return;
+    // A marksman's laser rests on the player a moment before each shot: time to move.
+    if (habits.aimTelegraph > 0.f && telegraph_ < habits.aimTelegraph) {
+      telegraph_ += dt;
+      ShowLaser(true);
+      return;
+    }
     burstLeft_ = std::max(difficulty.burstRounds, 1);
     shotTimer_ = 0.f;
   }
@@ -269,8 +318,17 @@ void EnemyAI::Shoot(float dt, float distance) {
   ++shots_;
   --burstLeft_;
   shotTimer_ = 0.13f;
-  if (burstLeft_ <= 0)
+  if (roundsLeft_ < 0) roundsLeft_ = habits.magazine;
+  if (--roundsLeft_ <= 0) {
+    // Out of rounds: the burst ends and the magazine changes, a window for the player.
+    burstLeft_ = 0;
+    reloadLeft_ = habits.reloadSeconds;
+  }
+  if (burstLeft_ <= 0) {
     pauseTimer_ = difficulty.burstPause * engine::Random::RangeFloat(0.75f, 1.25f);
+    telegraph_ = 0.f;
+    ShowLaser(false);
+  }
 }
 
 void EnemyAI::Decide(float dt) {
@@ -341,6 +399,8 @@ void EnemyAI::Decide(float dt) {
   }
 
   burstLeft_ = 0;
+  telegraph_ = 0.f;
+  ShowLaser(false);
   if (aware_ && PlayerAlive(p)) {
     if (holdPosition) {
       state_ = AiState::Investigate;
@@ -401,7 +461,10 @@ void EnemyAI::Update() {
     state_ = AiState::Dead;
     if (!fell_) {
       fell_ = true;
+      ShowLaser(false);
       if (dropsAmmo) DropAmmo(gameObject()->parent(), transform().position());
+      // Those near enough to see a comrade fall come to where it happened.
+      CallAllies(transform().position());
     }
     return;
   }
@@ -426,18 +489,26 @@ float OpeningAccuracyShare(const Difficulty& d, float secondsIntoFight) {
 }
 
 Enemy* SpawnAiEnemy(engine::GameObject* parent, glm::vec3 feet, float yawDegrees,
-                    const Difficulty& difficulty, std::shared_ptr<const WalkGrid> grid,
-                    bool holdPosition, EnemyOptions look) {
+                    const Difficulty& level, std::shared_ptr<const WalkGrid> grid,
+                    bool holdPosition, EnemyOptions look, EnemyKind kind) {
+  const EnemyKindRow& habits = KindRow(kind);
+  const Difficulty difficulty = ForKind(level, kind);
   look.hitPoints = difficulty.hitPoints;
   look.yawDegrees = yawDegrees;
+  if (habits.gear) look.gear = habits.gear;
   Enemy* enemy = CreateEnemy(parent, feet, look);
   enemy->moveSpeed = difficulty.moveSpeed;
   enemy->shotClip = KitClip("sfx/enemy_shot");  // the player tells their fire from its own
   auto* ai = enemy->gameObject()->AddComponent<EnemyAI>();
   ai->difficulty = difficulty;
+  ai->kind = kind;
   ai->grid = std::move(grid);
   ai->holdPosition = holdPosition;
-  ai->preferredMax = std::min(ai->preferredMax, difficulty.sightRange * 0.7f);
+  ai->preferredMin = habits.preferredMin;
+  ai->preferredMax = std::min(habits.preferredMax, difficulty.sightRange * 0.7f);
+  // Told apart at a glance: a short gun, a machine gun or a long rifle in its hands.
+  if (enemy->gun) enemy->gun->transform().localScale = habits.gunScale;
+  if (habits.aimTelegraph > 0.f && enemy->gun) ai->laser = AddLaser(enemy->gun, habits.gunScale);
   return enemy;
 }
 

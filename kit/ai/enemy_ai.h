@@ -19,6 +19,7 @@
 
 #include "engine/object.h"
 #include "kit/ai/difficulty.h"
+#include "kit/ai/enemy_kind.h"
 #include "kit/ai/grid_path.h"
 #include "kit/enemy.h"
 
@@ -35,6 +36,8 @@ class EnemyAI : public engine::Component {
   static constexpr int kSightCheckFrames = 6;
 
   Difficulty difficulty;
+  EnemyKind kind = EnemyKind::Rifleman;  // its habits: magazine, reload, laser (KindRow)
+  engine::GameObject* laser = nullptr;   // a marksman's aim line, shown while it aims
   std::shared_ptr<const WalkGrid> grid;  // nullptr: it walks straight toward its goals
   bool holdPosition = false;             // a sentry (on a platform): turns and fires, never walks
   float fieldOfView = 140.f;             // degrees, the whole angle ahead
@@ -55,6 +58,13 @@ class EnemyAI : public engine::Component {
   int pathsComputed() const { return paths_; }
   // A noise at `where` (the player's shot) reaches this enemy.
   void HearNoise(glm::vec3 where);
+  // Out of rounds and changing its magazine: it fires nothing for the kind's reload time.
+  bool reloading() const { return reloadLeft_ > 0.f; }
+  // Its laser is on the player, the warning before a marksman's shot.
+  bool aiming() const { return telegraph_ > 0.f; }
+  // Allies within this many units hear it call out the player it has just seen, and come to
+  // the place where one of them fell.
+  static constexpr float kCallRange = 16.f;
 
  protected:
   void Awake() override;
@@ -65,6 +75,9 @@ class EnemyAI : public engine::Component {
   bool LookForPlayer();
   void Decide(float dt);
   void Shoot(float dt, float distance);
+  // Calls the allies within kCallRange toward `where`.
+  void CallAllies(glm::vec3 where) const;
+  void ShowLaser(bool on);
   // Walks toward a goal along the grid; true once there.
   bool WalkTo(glm::vec3 goal, float speed, float dt);
   void ChooseIdle();
@@ -99,6 +112,10 @@ class EnemyAI : public engine::Component {
   int burstLeft_ = 0;
   float shotTimer_ = 0.f, pauseTimer_ = 0.f;
   float aimedFor_ = 0.f;  // seconds spent ready to shoot, until its first shot
+  int roundsLeft_ = -1;   // in the magazine (-1: a full one, set at the first shot)
+  float reloadLeft_ = 0.f;
+  float telegraph_ = 0.f;  // seconds its laser has been on the player before this burst
+
   int shots_ = 0, paths_ = 0;
   bool fell_ = false;
 };
@@ -110,10 +127,12 @@ float HitChance(const Difficulty& difficulty, float distance, float playerSpeed,
 // Share of the difficulty's accuracy a shot has `secondsIntoFight` after the fight opened.
 float OpeningAccuracyShare(const Difficulty& difficulty, float secondsIntoFight);
 
-// Builds a kit enemy (kit::CreateEnemy, which runs the enemy creation hook when it wakes) with
-// `difficulty`'s hit points and speed, facing `yawDegrees`, and gives it an EnemyAI.
+// Builds a kit enemy (kit::CreateEnemy, which runs the enemy creation hook when it wakes) of
+// `kind`, with the level's `difficulty` as that kind fights it, facing `yawDegrees`, and gives it
+// an EnemyAI.
 Enemy* SpawnAiEnemy(engine::GameObject* parent, glm::vec3 feet, float yawDegrees,
                     const Difficulty& difficulty, std::shared_ptr<const WalkGrid> grid,
-                    bool holdPosition = false, EnemyOptions look = {});
+                    bool holdPosition = false, EnemyOptions look = {},
+                    EnemyKind kind = EnemyKind::Rifleman);
 
 }  // namespace kit::ai

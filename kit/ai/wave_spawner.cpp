@@ -41,7 +41,11 @@ std::vector<Enemy*> WaveSpawner::enemies() const {
 }
 
 void WaveSpawner::Spawn(const SpawnSpot& s) {
-  Enemy* e = SpawnAiEnemy(gameObject(), s.position, s.yawDegrees, difficulty, grid, s.holdPosition);
+  EnemyKind kind = kinds.empty() ? EnemyKind::Rifleman : kinds[size_t(spawned_) % kinds.size()];
+  // A sentry stands and shoots: a rifleman, unless it is a marksman.
+  if (s.holdPosition && kind != EnemyKind::Marksman) kind = EnemyKind::Rifleman;
+  Enemy* e = SpawnAiEnemy(gameObject(), s.position, s.yawDegrees, difficulty, grid, s.holdPosition,
+                          {}, kind);
   // Every wave's aim ramps from the mission's opening, not from its own arrival.
   if (auto* ai = e->GetComponent<EnemyAI>()) ai->openedAt = openedAt_;
   made_.push_back({engine::Weak<Enemy>(e), -1});

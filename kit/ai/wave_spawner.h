@@ -8,6 +8,7 @@
 
 #include "engine/object.h"
 #include "kit/ai/difficulty.h"
+#include "kit/ai/enemy_kind.h"
 #include "kit/ai/grid_path.h"
 
 namespace kit {
@@ -27,6 +28,8 @@ class WaveSpawner : public engine::Component {
  public:
   std::vector<SpawnSpot> spots;
   Difficulty difficulty;
+  // The kinds it spawns in turn, the first enemy the first kind (empty: riflemen only).
+  std::vector<EnemyKind> kinds;
   std::shared_ptr<const WalkGrid> grid;
   int nextWaveAt = 1;             // a wave comes once at most this many earlier enemies live...
   float waveDelay = 20.f;         // ... or this many seconds of scaled time after the last one
