@@ -36,8 +36,10 @@ struct Settings {
   std::string touchLayout;
   // Most frames a second: 30, 60, or 0 for the display's refresh (engine::FrameRate::cap).
   int frameRateCap = 0;
-  // Draws the frame rate in the screen's top-left corner.
+  // Draws the frame rate in the screen's bottom-left corner.
   bool showFrameRate = false;
+  // A mission was won: the first mission's controls card no longer shows.
+  bool missionWon = false;
 };
 
 // The settings in use; the defaults above until SetCurrentSettings is called.

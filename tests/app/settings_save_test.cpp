@@ -32,6 +32,7 @@ TEST(SettingsText, EveryFieldReadsBackAsWritten) {
   s.musicVolume = 0.3f;
   s.effectsVolume = 0.f;
   s.touchControls = menus::TouchControls::Off;
+  s.missionWon = true;
   std::string error;
   auto back = app::ParseSettings(app::SettingsText(s), "f", error);
   ASSERT_TRUE(back) << error;
@@ -44,6 +45,8 @@ TEST(SettingsText, EveryFieldReadsBackAsWritten) {
   EXPECT_FLOAT_EQ(back->musicVolume, 0.3f);
   EXPECT_FLOAT_EQ(back->effectsVolume, 0.f);
   EXPECT_EQ(back->touchControls, menus::TouchControls::Off);
+  EXPECT_TRUE(back->missionWon);
+  EXPECT_FALSE(app::ParseSettings(app::DefaultSettingsText(), "f", error)->missionWon);
 }
 
 TEST(SettingsText, BadValuesOfTheControlsNameTheirLine) {
