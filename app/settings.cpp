@@ -52,6 +52,7 @@ struct BoolField {
 const BoolField kBoolFields[] = {
     {"invert_look", &Settings::invertLook},
     {"show_frame_rate", &Settings::showFrameRate},
+    {"mission_won", &Settings::missionWon},
 };
 
 const BoolField* FindBoolField(const std::string& key) {
@@ -287,14 +288,19 @@ std::string SettingsText(const Settings& s) {
          "# Most frames a second: \"display\" (the screen's refresh), \"60\" or \"30\".\n" +
          kFrameRateCapKey + " = " + Quoted(FrameRateWordOf(s.frameRateCap)) +
          "\n"
-         "# Draws the frame rate in the top-left corner.\n"
+         "# Draws the frame rate in the bottom-left corner.\n"
          "show_frame_rate = " +
          (s.showFrameRate ? "true" : "false") +
          "\n"
          "# Share of the window the 3D view is drawn at (0.5 to 1), or 0 to let it follow the\n"
          "# frame time so the frame rate holds.\n"
          "render_scale = " +
-         Number(s.renderScale) + "\n";
+         Number(s.renderScale) +
+         "\n"
+         "[progress]\n"
+         "# A mission was won: the first mission's card of the controls no longer shows.\n"
+         "mission_won = " +
+         (s.missionWon ? "true" : "false") + "\n";
 }
 
 std::string DefaultSettingsText() {

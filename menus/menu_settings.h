@@ -36,10 +36,12 @@ struct Settings {
   std::string touchLayout;
   // Most frames a second: 30, 60, or 0 for the display's refresh (engine::FrameRate::cap).
   int frameRateCap = 0;
-  // Draws the frame rate in the screen's top-left corner.
+  // Draws the frame rate in the screen's bottom-left corner.
   bool showFrameRate = false;
   // The 3D view's share of the window, 0.5 to 1; 0 lets it follow the frame time.
   float renderScale = 0.f;
+  // A mission was won: the first mission's controls card no longer shows.
+  bool missionWon = false;
 };
 
 // The settings in use; the defaults above until SetCurrentSettings is called.

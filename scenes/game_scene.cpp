@@ -22,6 +22,7 @@
 #include "kit/weapon_list.h"
 #include "menus/menu_settings.h"
 #include "mission/ammo_notice.h"
+#include "mission/controls_card.h"
 #include "mission/enemy_mix.h"
 #include "mission/game_manager.h"
 #include "mission/kit_rules.h"
@@ -80,9 +81,8 @@ class MissionKeys : public engine::Component {
 };
 
 // The chosen mission's opening pressure (and, on the first mission, its gentler first contact)
-// on every wave of the level shown: mission setup has
-// shown it (and so built its spawner) before the first frame, whose Start steps run before
-// the spawner's first wave.
+// on every wave of the level shown: mission setup has shown it (and so built its spawner)
+// before the first frame, whose Start steps run before the spawner's first wave.
 class OpeningPressure : public engine::Component {
  public:
   GameObject* levels = nullptr;
@@ -337,6 +337,40 @@ void BuildLowAmmoHint(GameObject* hud, mission::AmmoNotice* notice) {
   notice->lowAmmoHint = text->gameObject();
 }
 
+// The first mission's card of the controls, over the view; it takes no taps, and the first
+// press, step, click or tap puts it away (mission::ControlsCard).
+void BuildControlsCard(GameManager* gm, GameObject* hud) {
+  auto* controls = gm->gameObject()->AddComponent<mission::ControlsCard>();
+  controls->gm = gm;
+  controls->wanted = mission::ControlsCardWanted(
+      engine::Prefs::GetInt(core::keys::kSelectedLevelIndex), menus::CurrentSettings().missionWon);
+  controls->remember = [] {
+    menus::Settings settings = menus::CurrentSettings();
+    if (settings.missionWon) return;
+    settings.missionWon = true;
+    menus::ApplySettings(settings);
+  };
+  auto* card = ui::MakeGroup(hud, "controlsCard", ui::Fill());
+  const float rowHeight = 38.f;
+  const float height = 120.f + rowHeight * float(mission::kControlRows.size());
+  auto* box = ui::MakePanel(card, "Box", ui::Centre({0, -30}, {600, height}), colors::kPanel);
+  box->GetComponent<engine::Image>()->raycastTarget = false;
+  ui::MakeText(box, "Title", ui::Box{{0.5f, 0.f}, {0.5f, 0.f}, {0, 14}, {560, 44}}, "CONTROLS",
+               32.f, engine::TextAlign::Center, colors::kGold);
+  for (size_t i = 0; i < mission::kControlRows.size(); ++i) {
+    const float y = 66.f + rowHeight * float(i);
+    ui::MakeText(box, std::string("Action") + std::to_string(i), ui::TopLeft({30, y}, {170, 34}),
+                 mission::kControlRows[i].action, 24.f, engine::TextAlign::Left, colors::kTextDim);
+    controls->controlTexts.push_back(ui::MakeText(box, "controlTexts" + std::to_string(i),
+                                                  ui::TopLeft({200, y}, {370, 34}), "", 24.f,
+                                                  engine::TextAlign::Left));
+  }
+  controls->footer =
+      ui::MakeText(box, "footer", ui::Box{{0.5f, 1.f}, {0.5f, 1.f}, {0, -14}, {560, 34}}, "", 20.f,
+                   engine::TextAlign::Center, colors::kGold);
+  controls->card = card;
+}
+
 void BuildLoadingPanel(GameManager* gm, GameObject* canvas) {
   auto* panel = ui::MakePanel(canvas, "loadingPanel", ui::Fill(), {0.04f, 0.05f, 0.07f, 1.f});
   ui::MakeText(panel, "Caption", ui::Centre({0, 0}, {800, 80}), "LOADING...", 48.f,
@@ -360,6 +394,7 @@ TouchLayoutEditor* BuildInterface(GameManager* gm) {
   notice->gm = gm;
   BuildChangeView(gm, gm->uiCanvas, notice);
   BuildLowAmmoHint(gm->uiCanvas, notice);
+  BuildControlsCard(gm, gm->uiCanvas);
 
   auto* panels = ui::MakeCanvas("PanelCanvas", 2);
   TouchLayoutEditor* editor = BuildTouchLayoutEditor(gm->gameObject(), controls, panels);

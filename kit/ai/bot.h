@@ -23,7 +23,7 @@ class AmmoPickup;
 
 // How well the bot plays: its reaction to an enemy coming into sight and its hand on the aim.
 struct BotSkill {
-  float reactionTime = 0.f;  // seconds from first seeing an enemy to starting to aim at it
+  float reactionTime = 0.f;  // seconds from seeing an enemy after a quiet moment to aiming
   float turnSpeed = 540.f;   // degrees per second the view turns
   float aimError = 0.f;      // degrees the first aim at a new enemy lands off it, at most
   float aimSettle = 0.f;     // seconds it takes to work that error away

@@ -33,6 +33,7 @@ TEST(SettingsText, EveryFieldReadsBackAsWritten) {
   s.effectsVolume = 0.f;
   s.touchControls = menus::TouchControls::Off;
   s.renderScale = 0.7f;
+  s.missionWon = true;
   std::string error;
   auto back = app::ParseSettings(app::SettingsText(s), "f", error);
   ASSERT_TRUE(back) << error;
@@ -46,6 +47,8 @@ TEST(SettingsText, EveryFieldReadsBackAsWritten) {
   EXPECT_FLOAT_EQ(back->effectsVolume, 0.f);
   EXPECT_EQ(back->touchControls, menus::TouchControls::Off);
   EXPECT_FLOAT_EQ(back->renderScale, 0.7f);
+  EXPECT_TRUE(back->missionWon);
+  EXPECT_FALSE(app::ParseSettings(app::DefaultSettingsText(), "f", error)->missionWon);
 }
 
 TEST(SettingsText, BadValuesOfTheControlsNameTheirLine) {

@@ -66,4 +66,46 @@ TEST_F(BotTest, GoesAllTheWayRoundAWallForABoxItSetOutFor) {
                           << player->transform().position().z;
 }
 
+// A practised bot takes in an enemy anywhere round it at once; a newcomer sees only what is
+// near the middle of its view, and shoots at that one only after a human's reaction time.
+TEST_F(BotTest, ANewcomerSeesOnlyAheadAndReactsLate) {
+  kit::PlayerOptions o;
+  o.withHud = false;
+  kit::ai::Difficulty d;
+  d.sightRange = 1.f;  // the enemies never notice the bot: only the bot's eyes are tested
+  d.hearingRange = 1.f;
+  d.hitPoints = 1e6f;  // it stays the bot's target however well it aims
+  struct Case {
+    const char* who;
+    kit::ai::BotSkill skill;
+    float enemyZ;  // the bot looks along -z
+    bool seen;
+  } cases[] = {{"newcomer, behind", kit::ai::kNewcomerSkill, 8.f, false},
+               {"newcomer, ahead", kit::ai::kNewcomerSkill, -8.f, true},
+               {"practised, behind", kit::ai::kPractisedSkill, 8.f, true},
+               {"practised, ahead", kit::ai::kPractisedSkill, -8.f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    auto* player = kit::CreatePlayer(nullptr, {0.f, 0.f, 0.f}, o);
+    player->weapons()->carried[1] = true;
+    player->weapons()->Draw(1);
+    kit::Enemy* enemy = kit::ai::SpawnAiEnemy(nullptr, {0.f, 0.f, c.enemyZ}, 0.f, d, grid, true);
+    auto* bot = player->gameObject()->AddComponent<kit::ai::Bot>();
+    bot->grid = grid;
+    bot->skill = c.skill;
+    Frames(30);
+    EXPECT_EQ(bot->target() == enemy, c.seen);
+    if (c.seen) {
+      if (c.skill.reactionTime > 0.f) {
+        EXPECT_EQ(bot->shotsFired(), 0) << "still reacting";
+      }
+      Frames(60 * 4);
+      EXPECT_GT(bot->shotsFired(), 0);
+    }
+    engine::GameObject::Destroy(player->gameObject());
+    engine::GameObject::Destroy(enemy->gameObject());
+    Frames(1);
+  }
+}
+
 }  // namespace
