@@ -14,6 +14,7 @@ import sys
 
 PAGE_FILES = ('index.html', 'page.js', 'manifest.webmanifest')
 GAME_FILES = ('outpost.js', 'outpost.wasm', 'outpost.data')
+COPY_SUFFIXES = ('.br', '.gz')
 
 
 def main():
@@ -32,7 +33,9 @@ def main():
     files = list(PAGE_FILES) + list(GAME_FILES)
     for folder in ('icons', 'fonts'):
         for name in sorted(os.listdir(os.path.join(out, folder))):
-            files.append(folder + '/' + name)
+            # The compressed copies are the server's, not files of their own.
+            if not name.endswith(COPY_SUFFIXES):
+                files.append(folder + '/' + name)
     digest = hashlib.sha256()
     digests = {}
     for name in files:

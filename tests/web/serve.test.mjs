@@ -119,6 +119,7 @@ describe('the build', () => {
     const { readFileSync, existsSync } = await import('node:fs');
     if (!existsSync(join(buildDir, 'sw.js'))) return t.skip('no web build (tools/web makes one)');
     const files = JSON.parse(/const FILES = (\[.*\]);/.exec(readFileSync(join(buildDir, 'sw.js'), 'utf8'))[1]);
+    assert.deepEqual(files.filter((f) => /\.(br|gz)$/.test(f)), [], 'the copies are not files of the build');
     for (const name of ['outpost.wasm', 'outpost.js', 'outpost.data', 'fonts/full.ttf', 'index.html']) {
       assert.ok(files.includes(name), name);
       const data = readFileSync(join(buildDir, name));

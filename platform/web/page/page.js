@@ -207,33 +207,36 @@
 
   // The offline copy: the worker is registered once the page has everything it fetches, so it
   // copies each file from the browser's cache instead of downloading it again. A worker that
-  // takes over from another while the page runs is a new build: said at the next menu.
-  const updates = { hadWorker: false, ready: false, dismissed: false };
-  function registerOfflineCopy() {
-    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
-    updates.hadWorker = !!navigator.serviceWorker.controller;
+  // takes over from another while the page runs is a new build (the browser may find it on
+  // its own as the page loads): said at the next menu.
+  const offline = 'serviceWorker' in navigator && window.isSecureContext;
+  const updates = { hadWorker: offline && !!navigator.serviceWorker.controller, ready: false, dismissed: false };
+  if (offline) {
     navigator.serviceWorker.addEventListener('controllerchange', () => {
       if (!updates.hadWorker) {
-        updates.hadWorker = true;  // this build's own first copy
+        updates.hadWorker = true; // this build's own first copy
         return;
       }
       updates.ready = true;
       window.outpostUpdateReady = true;
       followScene(currentScene);
     });
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('page: no offline copy:', e));
+  }
+  function registerOfflineCopy() {
+    if (offline) navigator.serviceWorker.register('sw.js').catch((e) => console.warn('page: no offline copy:', e));
   }
 
-  // What the page shows beside the game follows its scene: the fullscreen button and the new
-  // build's notice stay out of missions, where they would cover the HUD or break into a fight.
+  // What the page shows beside the game follows its scene: the fullscreen button stays out of
+  // missions, where its corner holds the health bars, and the new build's notice shows at the
+  // menu only, never breaking into a fight.
+  const missionScenes = new Set(['Game', 'Mode-1']);
   let currentScene = '';
   const updateNotice = document.getElementById('update');
   function followScene(sceneName) {
     if (sceneName === currentScene && !updates.ready) return;
     currentScene = sceneName;
-    const inMission = sceneName !== 'MainMenu';
-    fullscreenButton.hidden = inMission || !document.fullscreenEnabled;
-    updateNotice.hidden = inMission || !updates.ready || updates.dismissed;
+    fullscreenButton.hidden = missionScenes.has(sceneName) || !document.fullscreenEnabled;
+    updateNotice.hidden = sceneName !== 'MainMenu' || !updates.ready || updates.dismissed;
   }
 
   // Reloads once the save has reached IndexedDB (at most a few seconds' wait).
