@@ -20,11 +20,12 @@ const engine::FocusRules& MenuFocusRules() {
                       "_ReceiveDailyRewardButton", "_FreeButton", "_ResumeButton", "_NextButton",
                       "_RestartButton", "_StartButton", "_PlayButton", "_ModeButton(",
                       "_LevelButton(", "_BackToMainMenu"},
-      // An advert card's close, the panel's own way back, the pause panel's Resume; on the main
-      // menu itself, the quit dialog.
-      .backActions = {"_CloseAd", "_BackButton", "_BackFromShopButton", "_BackFromMegaBundleButton",
-                      "_BackToLevelSelectionButton", "_BackToModeSelectionButton",
-                      "_BackToMainMenu", "_ResumeButton", "_QuitButton"},
+      // An advert card's close, the touch layout editor's Done, the panel's own way back, the
+      // pause panel's Resume; on the main menu itself, the quit dialog.
+      .backActions = {"_CloseAd", "_TouchLayoutDone", "_BackButton", "_BackFromShopButton",
+                      "_BackFromMegaBundleButton", "_BackToLevelSelectionButton",
+                      "_BackToModeSelectionButton", "_BackToMainMenu", "_ResumeButton",
+                      "_QuitButton"},
       .tabRows = {{"_DamageButton", "_BurstButton", "_BulletButton", "_RangeButton"}},
   };
   return rules;
