@@ -13,18 +13,19 @@ engine::SingleInstance<MenuFocus> MenuFocus::Instance;
 
 const engine::FocusRules& MenuFocusRules() {
   static const engine::FocusRules rules = {
-      // Each screen's main action, then the first mode or mission; the quit dialog's "No"; an
-      // advert card's close (the exit card's NO).
-      // The wheel starts on its free spin, never on the one that costs gold.
+      // An advert card's close (the exit card's NO), each screen's main action, then the first
+      // mode or mission; the quit dialog's "No". Free before paid: the wheel starts on its
+      // free spin, never on the one that costs gold, and the currency shop on free cash.
       .mainActions = {"_CloseAd", "_CollectFirstTimeRewardButton", "_CollectButton",
                       "_ReceiveDailyRewardButton", "_FreeButton", "_ResumeButton", "_NextButton",
-                      "_RestartButton", "_StartButton", "_PlayButton", "_ModeButton(",
-                      "_LevelButton(", "_BackToMainMenu"},
-      // An advert card's close, the panel's own way back, the pause panel's Resume; on the main
-      // menu itself, the quit dialog.
-      .backActions = {"_CloseAd", "_BackButton", "_BackFromShopButton", "_BackFromMegaBundleButton",
-                      "_BackToLevelSelectionButton", "_BackToModeSelectionButton",
-                      "_BackToMainMenu", "_ResumeButton", "_QuitButton"},
+                      "_RestartButton", "_StartButton", "_FreeCashButton", "_PlayButton",
+                      "_ModeButton(", "_LevelButton(", "_BackToMainMenu"},
+      // An advert card's close, the touch layout editor's Done, the panel's own way back, the
+      // pause panel's Resume; on the main menu itself, the quit dialog.
+      .backActions = {"_CloseAd", "_TouchLayoutDone", "_BackButton", "_BackFromShopButton",
+                      "_BackFromMegaBundleButton", "_BackToLevelSelectionButton",
+                      "_BackToModeSelectionButton", "_BackToMainMenu", "_ResumeButton",
+                      "_QuitButton"},
       .tabRows = {{"_DamageButton", "_BurstButton", "_BulletButton", "_RangeButton"}},
   };
   return rules;
