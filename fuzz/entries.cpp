@@ -9,11 +9,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/driver.h"
+#include "app/options.h"
 #include "app/settings.h"
 #include "engine/clock.h"
 #include "engine/input.h"
@@ -23,10 +26,12 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "kit/hooks.h"
 #include "kit/physics.h"
 #include "kit/player.h"
+#include "kit/touch/touch_controls.h"
 #include "scenes/level_builder.h"
 #include "scenes/level_map.h"
 
@@ -315,6 +320,265 @@ int StoreValuesInput(const uint8_t* data, size_t size) {
                "the game reads what the listing shows: " + e.key);
     }
     if (dumped) Expect(SameEntries(*dumped, all), "the dump and the game read the same values");
+  }
+  store.reset();
+  engine::Log::Clear();
+  fs::remove_all(dir, ec);
+  return 0;
+}
+
+int CommandLineInput(const uint8_t* data, size_t size) {
+  // NUL bytes split the input into arguments, as the kernel hands them over.
+  std::vector<std::string> args{"outpost"};
+  std::string arg;
+  for (size_t i = 0; i < size && args.size() < 64; ++i) {
+    if (data[i] == 0) {
+      args.push_back(arg);
+      arg.clear();
+    } else {
+      arg += char(data[i]);
+    }
+  }
+  if (size > 0 && args.size() < 64) args.push_back(arg);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string error;
+  auto o = app::ParseOptions(int(args.size()), argv.data(), error);
+  if (!o) {
+    Expect(!error.empty(), "a refused command line says why");
+    return 0;
+  }
+  // The options that take a value, and where each lands: the last one given wins.
+  struct Valued {
+    const char* flag;
+    const std::string* field;  // null for those turned into numbers or choices
+  };
+  const Valued valued[] = {
+      {"--data-dir", &o->dataDir}, {"--assets", &o->assets},
+      {"--script", &o->script},    {"--screenshot", &o->screenshot},
+      {"--clock", &o->clock},      {"--culture", &o->culture},
+      {"--ads", nullptr},          {"--frames", nullptr},
+      {"--seed", nullptr},
+  };
+  std::vector<std::string> last(std::size(valued));
+  for (size_t i = 1; i < args.size(); ++i)
+    for (size_t k = 0; k < std::size(valued); ++k)
+      if (args[i] == valued[k].flag) {
+        Expect(i + 1 < args.size() && !args[i + 1].empty(), "a value is never missing or empty");
+        last[k] = args[++i];
+        break;
+      }
+  for (size_t k = 0; k < std::size(valued); ++k)
+    if (valued[k].field)
+      Expect(*valued[k].field == last[k], std::string(valued[k].flag) + " arrives as given");
+  Expect(o->frames >= -1 && o->frames <= 1000000000, "--frames is bounded");
+  Expect(!o->demo || o->headless, "the demo runs headless");
+  Expect(!app::ResolveDataDir(o->dataDir).empty(), "there is always a data folder");
+  return 0;
+}
+
+int TouchLayoutInput(const uint8_t* data, size_t size) {
+  auto layout = kit::ParseTouchLayout(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!layout) return 0;
+  for (const auto& [name, place] : layout->places) {
+    Expect(std::isfinite(place.centre.x) && std::isfinite(place.centre.y),
+           "a control's place is a number: " + name);
+    Expect(place.radius >= kit::TouchControls::kMinRadius &&
+               place.radius <= kit::TouchControls::kMaxRadius,
+           "a control's size is in range: " + name);
+  }
+  // What the settings file keeps reads back, and once written it stays as written.
+  const std::string written = kit::TouchLayoutText(*layout);
+  auto back = kit::ParseTouchLayout(written);
+  Expect(back.has_value(), "the written layout reads back: " + written);
+  Expect(back->leftHanded == layout->leftHanded && back->places.size() == layout->places.size(),
+         "the written layout has the same controls: " + written);
+  Expect(kit::TouchLayoutText(*back) == written, "a written layout stays as written: " + written);
+  return 0;
+}
+
+namespace {
+
+// Strict UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
+bool ValidUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80                 ? 1
+                 : c >= 0xC2 && c <= 0xDF ? 2
+                 : (c >> 4) == 0xE        ? 3
+                 : c >= 0xF0 && c <= 0xF4 ? 4
+                                          : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (size_t k = 1; k < len; ++k) {
+      const unsigned char n = static_cast<unsigned char>(s[i + k]);
+      if ((n & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (n & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+size_t CodePoints(const std::string& s) {
+  return engine::DecodeUtf8(s).size();
+}
+
+}  // namespace
+
+int TextTypingInput(const uint8_t* data, size_t size) {
+  const std::string text = Text(data, size);
+  const std::vector<char32_t> points = engine::DecodeUtf8(text);
+  Expect(points.size() <= text.size(), "never more code points than bytes");
+  std::string back;
+  for (char32_t cp : points) {
+    Expect(cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF), "every code point is a character");
+    back += engine::EncodeUtf8(cp);
+  }
+  Expect(ValidUtf8(back), "what is decoded encodes as valid UTF-8");
+  if (ValidUtf8(text)) Expect(back == text, "valid UTF-8 decodes and encodes back as it was");
+
+  // Typing into a focused field: the first byte is its limit in code points (0: none); then
+  // byte 0x01 is a backspace, 0x02 the end of editing, and the bytes between are typed pieces.
+  FreshWorld();
+  engine::GameObject* obj = engine::GameObject::Create("name");
+  auto* shown = engine::GameObject::Create("Text", obj)->AddComponent<engine::Text>();
+  engine::GameObject* hint = engine::GameObject::Create("Placeholder", obj);
+  auto* hintText = hint->AddComponent<engine::Text>();
+  auto* field = obj->AddComponent<engine::InputField>();
+  field->textComponent = shown;
+  field->placeholder = hintText;
+  field->characterLimit = size ? data[0] % 24 : 0;
+  std::string ended;
+  field->AddEndEditListener("_SetPlayerName(string)", [&](const std::string& t) { ended = t; });
+  field->Press();
+  Expect(engine::EventSystem::focused() == field, "a pressed field takes the typing");
+  bool allValid = true;
+  auto check = [&] {
+    const std::string& now = field->text();
+    Expect(shown->text == now, "the field shows what it holds");
+    Expect(hint->activeSelf() == now.empty(), "the hint shows exactly while it is empty");
+    if (field->characterLimit)
+      Expect(CodePoints(now) <= field->characterLimit, "the limit holds: " + now);
+    if (allValid) Expect(ValidUtf8(now), "typing valid text keeps it valid");
+  };
+  std::string piece;
+  for (size_t i = 1; i <= size; ++i) {
+    const uint8_t b = i < size ? data[i] : 0x02;
+    if (b != 0x01 && b != 0x02) {
+      piece += char(b);
+      continue;
+    }
+    if (!piece.empty()) {
+      allValid = allValid && ValidUtf8(piece);
+      engine::EventSystem::TextInput(piece);
+      piece.clear();
+      check();
+    }
+    if (b == 0x01) {
+      const std::string before = field->text();
+      engine::EventSystem::Backspace();
+      Expect(before.empty() || field->text().size() < before.size(), "a backspace takes away");
+      Expect(before.compare(0, field->text().size(), field->text()) == 0,
+             "a backspace takes from the end only");
+      if (!before.empty())
+        Expect(CodePoints(field->text()) + 1 == CodePoints(before),
+               "a backspace takes one character");
+      check();
+    } else if (i < size) {
+      engine::EventSystem::Submit();
+      Expect(ended == field->text(), "the end of editing hands over the text");
+      field->Press();
+    }
+  }
+  engine::ResetWorld();
+  return 0;
+}
+
+namespace {
+
+// SQLite's full integrity check (index against table too) on a copy of the bytes of its own.
+bool PassesIntegrityCheck(const fs::path& copy, const std::string& bytes) {
+  {
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  sqlite3* db = nullptr;
+  bool ok = false;
+  if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+      const unsigned char* first = sqlite3_column_text(st, 0);
+      ok = first && std::string(reinterpret_cast<const char*>(first)) == "ok" &&
+           sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  std::error_code ec;
+  fs::remove(copy, ec);
+  return ok;
+}
+
+std::string FileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int SaveFileInput(const uint8_t* data, size_t size) {
+  // The bytes are the save file itself: read as --dump-prefs and a read-only save do, then
+  // opened as the game opens it.
+  const fs::path dir = ScratchDir() / "save";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  const fs::path path = dir / "prefs.sqlite";
+  const std::string bytes = Text(data, size);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  const bool sound = PassesIntegrityCheck(dir / "copy.sqlite", bytes);
+  std::string why;
+  auto read = engine::SqlitePrefs::ReadWithoutWriting(path.string(), &why);
+  Expect(read || !why.empty(), "a save that cannot be read says why");
+  Expect(FileBytes(path) == bytes, "reading without writing leaves the file as it was");
+
+  why.clear();
+  auto store = engine::SqlitePrefs::Open(path.string(), &why);
+  if (!store) {
+    Expect(!why.empty(), "a save that cannot be used says why");
+    Expect(FileBytes(path) == bytes, "a save that cannot be used is left as it was");
+  } else {
+    if (!store->quarantinedPath().empty()) {
+      Expect(FileBytes(store->quarantinedPath()) == bytes, "a damaged save is moved aside whole");
+      Expect(store->All().empty(), "a fresh store starts in its place");
+    }
+    // Readers agree only on a file whose index matches its table. The store's damage check is
+    // SQLite's quick check, which does not compare the two, so a save whose key index alone
+    // is damaged is used as it is; such files are left out of this promise.
+    std::vector<engine::PrefEntry> all = store->All();
+    for (const engine::PrefEntry& e : all) {
+      if (!sound && store->quarantinedPath().empty()) break;
+      Expect(store->HasKey(e.key), "a listed key exists: " + e.key);
+      if (auto* i = std::get_if<int32_t>(&e.value))
+        Expect(store->GetInt(e.key) == *i, "the game reads what the listing shows: " + e.key);
+      else
+        Expect(store->GetString(e.key) == std::get<std::string>(e.value),
+               "the game reads what the listing shows: " + e.key);
+    }
+    if (read && sound && store->quarantinedPath().empty())
+      Expect(SameEntries(*read, all), "the dump and the game read the same values");
+    store->SetInt("FUZZ_WRITE", 7);
+    if (store->writeHealth().saving)
+      Expect(store->GetInt("FUZZ_WRITE") == 7, "a write that reached the disk reads back");
   }
   store.reset();
   engine::Log::Clear();

@@ -14,6 +14,10 @@ int SettingsInput(const uint8_t* data, size_t size);      // settings.toml text
 int ScriptInput(const uint8_t* data, size_t size);        // automation script, loaded and run
 int DateTimeInput(const uint8_t* data, size_t size);      // date-time texts and clock moves
 int StoreValuesInput(const uint8_t* data, size_t size);   // rows of a save, read back
+int CommandLineInput(const uint8_t* data, size_t size);   // argv, split on NUL bytes
+int TouchLayoutInput(const uint8_t* data, size_t size);   // the touch layout's settings text
+int TextTypingInput(const uint8_t* data, size_t size);    // UTF-8 decoding and typing a name
+int SaveFileInput(const uint8_t* data, size_t size);      // a save file's bytes, opened
 
 // One target: the folder name under fuzz/corpus and fuzz/regressions, and its entry.
 struct Target {
@@ -21,9 +25,11 @@ struct Target {
   int (*run)(const uint8_t* data, size_t size);
 };
 inline constexpr Target kTargets[] = {
-    {"level_map", LevelMapInput}, {"level_builder", LevelBuilderInput},
-    {"settings", SettingsInput},  {"script", ScriptInput},
-    {"date_time", DateTimeInput}, {"store_values", StoreValuesInput},
+    {"level_map", LevelMapInput},       {"level_builder", LevelBuilderInput},
+    {"settings", SettingsInput},        {"script", ScriptInput},
+    {"date_time", DateTimeInput},       {"store_values", StoreValuesInput},
+    {"command_line", CommandLineInput}, {"touch_layout", TouchLayoutInput},
+    {"text_typing", TextTypingInput},   {"save_file", SaveFileInput},
 };
 
 }  // namespace fuzz
