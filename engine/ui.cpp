@@ -560,6 +560,12 @@ void ScrollView::OnEnable() {
 }
 
 void ScrollView::Update() {
+  // A new screen size may leave less to scroll: keep the rows in place within it.
+  if (Screen::width != seenWidth_ || Screen::height != seenHeight_) {
+    seenWidth_ = Screen::width;
+    seenHeight_ = Screen::height;
+    if (!dragging_) ScrollTo(offset_);
+  }
   float dt = float(Time::unscaledDeltaTime);
   if (dt <= 0.f) return;
   if (dragging_) {

@@ -188,6 +188,7 @@ class ScrollView : public Component {
   void Apply();
   float offset_ = 0.f, velocity_ = 0.f, dragMoved_ = 0.f;
   bool dragging_ = false;
+  int seenWidth_ = 0, seenHeight_ = 0;  // the screen size the offset was last clamped for
 };
 
 // Receives the pointer presses that no UI widget took (touch controls, look pads), and the

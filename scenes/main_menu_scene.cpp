@@ -173,17 +173,17 @@ void BuildCurrencyBar(MenuBuild& build) {
   Manager* mm = build.menu;
   // As tall as the shop's "+" needs; it leaves the top left of the screen to panel titles.
   auto* bar = ui::MakePanel(build.canvas, "currencyBar",
-                            ui::Corner({1, 0}, {-16, 12}, {720, ui::kTouch + 8}),
+                            ui::Corner({1, 0}, {-16, 12}, {792, ui::kTouch + 8}),
                             vec4(0.f, 0.f, 0.f, 0.45f), "ui/panel");
   const std::array<const char*, 3> icons = {"ui/icon_cash", "ui/icon_gold", "ui/icon_energy"};
   const std::array<const char*, 3> labelNames = {"cashText", "goldText", "energyText"};
   std::array<engine::Text*, 3> balance{};
   for (int i = 0; i < 3; ++i) {
-    float x = 12.f + float(i) * 200.f;
+    float x = 12.f + float(i) * 232.f;
     ui::MakeImage(bar, std::string(labelNames[i]) + "Icon", ui::TopLeft({x, 24}, {48, 48}),
                   vec4(1.f), icons[i])
         ->raycastTarget = false;
-    balance[i] = ui::MakeText(bar, labelNames[i], ui::TopLeft({x + 56, 18}, {140, 60}), "0", 34.f,
+    balance[i] = ui::MakeText(bar, labelNames[i], ui::TopLeft({x + 56, 18}, {168, 60}), "0", 34.f,
                               engine::TextAlign::Left, colors::kText);
   }
   MENU_BIND(

@@ -36,7 +36,7 @@ void AddLock(GameObject* button, const ui::Box& iconBox) {
 }
 
 GameObject* PanelTitle(GameObject* panel, const std::string& title) {
-  return ui::MakeText(panel, "Title", ui::TopLeft({40, 20}, {470, 80}), title, 44.f,
+  return ui::MakeText(panel, "Title", ui::TopLeft({40, 20}, {420, 80}), title, 44.f,
                       engine::TextAlign::Left, ui::colors::kGold)
       ->gameObject();
 }

@@ -75,8 +75,9 @@ void HealthKitIcon(GameObject* parent, const ui::Box& box) {
 menu::LockedHint* AddLockedHint(GameObject* panel) {
   auto* hint = panel->AddComponent<menu::LockedHint>();
   hint->lockedClip = menu::LockedClip();
-  hint->hint = ui::MakeText(panel, "lockedHint", ui::Corner({1, 0}, {-40, 96}, {760, 44}), "", 28.f,
-                            engine::TextAlign::Right, colors::kGold);
+  hint->hint =
+      ui::MakeText(panel, "lockedHint", ui::Corner({1, 0}, {-40, menu::kBarHeight + 4}, {760, 44}),
+                   "", 28.f, engine::TextAlign::Right, colors::kGold);
   hint->hint->gameObject()->SetActive(false);
   return hint;
 }

@@ -37,7 +37,7 @@ constexpr float kRowHeight = ui::kTouch;
 constexpr float kRowGap = ui::kGap;
 constexpr float kListLeft = 20.f;
 constexpr float kListPadding = 10.f;
-constexpr float kEntryWidth = 170.f, kSlotWidth = 210.f, kUpgradeWidth = 160.f;
+constexpr float kEntryWidth = 160.f, kSlotWidth = 210.f, kUpgradeWidth = 150.f;
 constexpr float kRowWidth = kEntryWidth + kSlotWidth + kUpgradeWidth + 2 * ui::kGap;
 constexpr float kViewWidth = 660.f;  // the upgrade view, at the bottom right
 constexpr float kRightMargin = 10.f;
@@ -180,7 +180,8 @@ void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager*
   auto* entry = ui::MakeButton(row, "weaponEntry" + std::to_string(w.index),
                                ui::TopLeft({0.f, 0.f}, {kEntryWidth, kRowHeight}), "",
                                ui::colors::kButtonGrey);
-  ui::MakeText(entry->gameObject(), "Text", ui::Fill(14, 0, 8, 0), name, 30.f, TextAlign::Left);
+  ui::MakeText(entry->gameObject(), "Text", ui::Fill(14, 0, 8, 0), name, ui::kLabel,
+               TextAlign::Left);
   if (auto* marker = list->GetComponent<ShownWeaponRow>())
     marker->entries.push_back(entry->targetGraphic);
   const int index = w.index;

@@ -99,6 +99,17 @@ TEST_F(ScrollViewTest, RowsShowAndTakePressesOnlyInsideTheViewport) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"row2", "row5"}));
   view->ScrollTo(5000.f);
   EXPECT_FLOAT_EQ(view->offset(), 700.f) << "scrolling stops at the last row";
+
+  // A taller screen shows more of the list, so there is less to scroll: the offset follows.
+  Screen::width = 2560;
+  Screen::height = 1440;
+  Frame();
+  EXPECT_FLOAT_EQ(view->maxOffset(), 700.f) << "the same canvas, scaled";
+  view->contentHeight = 500.f;
+  Screen::width = 1280;
+  Screen::height = 720;
+  Frame();
+  EXPECT_FLOAT_EQ(view->offset(), 200.f);
 }
 
 TEST_F(ScrollViewTest, ADragScrollsWithoutAClickAndAFlickGlidesOnToAStop) {

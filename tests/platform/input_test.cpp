@@ -405,6 +405,27 @@ TEST_F(InputTest, MouseAndFingersArePointersOfTheEventSystem) {
   EXPECT_TRUE(pointers.log.empty());
 }
 
+TEST_F(InputTest, TheWheelOverAListScrollsItInsteadOfSwitchingWeapons) {
+  auto* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto* viewport = GameObject::Create("list", canvas);
+  viewport->AddComponent<RectTransform>()->SetBox({0, 0}, {0, 0}, {0, 0}, {640, 360});
+  viewport->AddComponent<Image>();
+  auto* content = GameObject::Create("rows", viewport);
+  content->AddComponent<RectTransform>();
+  auto* view = viewport->AddComponent<ScrollView>();
+  view->content = content;
+  view->contentHeight = 2000.f;
+  WakeNewObjects();
+
+  Frame({Motion(200, 200, 0, 0), Wheel(-1)});
+  EXPECT_FLOAT_EQ(view->offset(), view->wheelStep) << "a notch towards the player scrolls down";
+  EXPECT_FALSE(Input::GetButton("PrevWeapon"));
+  Frame({Motion(900, 600, 0, 0), Wheel(-1)});
+  EXPECT_TRUE(Input::GetButton("PrevWeapon")) << "away from the list the wheel switches";
+  EXPECT_FLOAT_EQ(view->offset(), view->wheelStep);
+}
+
 TEST_F(InputTest, PointerPositionsScaleToPixels) {
   in->SetScreen(640, 360, 1280, 720);  // a window with two pixels per unit
   Pointers& pointers = AddHandler();

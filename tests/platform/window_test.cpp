@@ -163,3 +163,42 @@ TEST_F(WindowTest, ShortWindowKeepsTextReadable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, APhonesSizeAndPixelRatioCanBeAskedForPictures) {
+  // From the display's DPI: one pixel per dp or more, never a wild figure.
+  EXPECT_GE(Screen::pixelRatio, 1.f);
+  EXPECT_LE(Screen::pixelRatio, 4.f);
+  sdl.Close();
+  setenv("OUTPOST_WINDOW", "844x390", 1);
+  setenv("OUTPOST_PIXEL_RATIO", "3", 1);
+  Options o;
+  o.width = 640;
+  o.height = 360;
+  o.vsync = false;
+  bool opened = sdl.Open(o);
+  unsetenv("OUTPOST_WINDOW");
+  unsetenv("OUTPOST_PIXEL_RATIO");
+  ASSERT_TRUE(opened);
+  window = SDL_GL_GetCurrentWindow();
+  FramesUntil([] { return Screen::width == 844 && Screen::height == 390; });
+  EXPECT_EQ(Screen::width, 844);
+  EXPECT_EQ(Screen::height, 390);
+  EXPECT_FLOAT_EQ(Screen::pixelRatio, 3.f);
+
+  // Figures that are not a size or a ratio leave the window as the game asks for it.
+  sdl.Close();
+  setenv("OUTPOST_WINDOW", "huge", 1);
+  setenv("OUTPOST_PIXEL_RATIO", "inf", 1);
+  opened = sdl.Open(o);
+  unsetenv("OUTPOST_WINDOW");
+  unsetenv("OUTPOST_PIXEL_RATIO");
+  ASSERT_TRUE(opened);
+  window = SDL_GL_GetCurrentWindow();
+  FramesUntil([] { return Screen::width == 640; });
+  EXPECT_EQ(Screen::width, 640);
+  EXPECT_LE(Screen::pixelRatio, 4.f);
+}
+
+}  // namespace
