@@ -246,59 +246,74 @@ void FollowFrameTime(App& a, double sinceLastFrame, std::chrono::steady_clock::t
 
 }  // namespace
 
-AppHandle Start(int argc, char** argv, int& status) {
-  Mark("main");
-  status = 0;
+namespace {
+
+// The steps of a start, in order. Each returns false to end the start there, with `status` set
+// (0 when nothing went wrong: --help, --dump-prefs).
+
+// The command line; --help prints the options and the script commands.
+bool ReadOptions(App& a, int argc, char** argv, int& status) {
   std::string error;
   auto parsed = ParseOptions(argc, argv, error);
   if (!parsed) {
     std::fprintf(stderr, "outpost: %s\n", error.c_str());
     status = 2;
-    return nullptr;
+    return false;
   }
-  AppHandle app(new App);
-  App& a = *app;
   a.options = *parsed;
-  Options& o = a.options;
-  if (o.help) {
+  if (a.options.help) {
     std::printf("%s", HelpText().c_str());
     // The script commands, each with the usage it was registered with.
     RegisterAllCommands(a.driver);
     std::printf("\nscript commands (--script FILE, one per line):\n");
     for (const auto& [name, usage] : a.driver.Usage()) std::printf("  %s\n", usage.c_str());
-    return nullptr;
+    return false;
   }
-  engine::Log::SetEcho(o.verbose);
+  engine::Log::SetEcho(a.options.verbose);
+  return true;
+}
 
-  // The demo tours a fresh store of its own unless told where to play.
+// The save: the demo's own fresh one unless told where to play; --dump-prefs prints it.
+bool OpenStore(App& a, std::string& dataDir, int& status) {
+  Options& o = a.options;
   if (o.demo && o.dataDir.empty()) {
     char tmpl[] = "/tmp/outpost-demo-XXXXXX";
     if (char* made = mkdtemp(tmpl)) a.demoDir = made;
     o.dataDir = a.demoDir;
   }
-  std::string dataDir = ResolveDataDir(o.dataDir);
+  dataDir = ResolveDataDir(o.dataDir);
   SaveStore save = OpenSaveStore(dataDir);
   Mark("save store");
   if (o.dumpPrefs) {
     status = DumpPrefs(save);
-    return nullptr;
+    return false;
   }
-  std::string assetsDir = FindAssetsDir(o.assets, ExecutableDir(argv[0]), error);
+  return true;
+}
+
+// The maps and other shipped files.
+bool FindContent(App& a, const char* argv0, int& status) {
+  std::string error;
+  std::string assetsDir = FindAssetsDir(a.options.assets, ExecutableDir(argv0), error);
   if (assetsDir.empty()) {
     std::fprintf(stderr, "outpost: %s\n", error.c_str());
     status = 1;
-    return nullptr;
+    return false;
   }
   scenes::SetAssetsDir(assetsDir);
+  return true;
+}
 
+// settings.toml, the seed, the culture and clock, and the script to run, if any.
+bool ReadSettingsAndScript(App& a, const std::string& dataDir, int& status) {
+  Options& o = a.options;
   LoadSettings(dataDir);
   if (o.seed) engine::Random::Seed(*o.seed);
   SetupCulture(o);
   if (!SetupClock(o)) {
     status = 2;
-    return nullptr;
+    return false;
   }
-
   RegisterAllCommands(a.driver);
   a.scripted = !o.script.empty() || o.demo;
   if (o.demo && o.script.empty()) {
@@ -308,10 +323,15 @@ AppHandle Start(int argc, char** argv, int& status) {
   }
   if (!o.script.empty() && !a.driver.Load(o.script)) {
     status = 2;
-    return nullptr;
+    return false;
   }
-
   Mark("settings and script");
+  return true;
+}
+
+// The window (or none), the platform's services and the adverts.
+bool OpenBackend(App& a, int& status) {
+  const Options& o = a.options;
   a.backend = MakeBackend(o);
   engine::BackendOptions bo;
   bo.fullscreen = o.fullscreen;
@@ -319,29 +339,46 @@ AppHandle Start(int argc, char** argv, int& status) {
   if (!a.backend->Open(bo)) {
     std::fprintf(stderr, "outpost: no window could be opened; run with --headless or --demo\n");
     status = 1;
-    return nullptr;
+    return false;
   }
   Mark("backend open");
   engine::InstallPlatformServices(a.backend->MakeServices());
   InstallAds(o, a.backend->drawsFrames());
-
   Environment().screenshot = [&a](const std::string& path) {
     return a.backend->renderer().Screenshot(path);
   };
+  return true;
+}
 
+// The scenes, the boot scene loaded, and what each frame calls.
+void BootWorld(App& a) {
+  const Options& o = a.options;
   scenes::RegisterScenes();
   engine::SceneManager::LoadImmediately(core::kBootScene);
   Mark("boot scene");
-
   a.callbacks.pollEvents = [&a] {
     a.backend->PollEvents();
     kit::TouchControls::FeedFrame();
   };
   if (a.scripted) a.callbacks.automation = [&a] { a.driver.Step(); };
   a.callbacks.render = [&a] { RenderFrame(a); };
-
   a.screenshotFrame = !o.screenshot.empty() ? (o.frames > 0 ? o.frames : 60) : -1;
   a.gateRedraws = !a.scripted && o.screenshot.empty();
+}
+
+}  // namespace
+
+AppHandle Start(int argc, char** argv, int& status) {
+  Mark("main");
+  status = 0;
+  AppHandle app(new App);
+  App& a = *app;
+  std::string dataDir;
+  if (!ReadOptions(a, argc, argv, status) || !OpenStore(a, dataDir, status) ||
+      !FindContent(a, argv[0], status) || !ReadSettingsAndScript(a, dataDir, status) ||
+      !OpenBackend(a, status))
+    return nullptr;
+  BootWorld(a);
   return app;
 }
 
