@@ -345,7 +345,9 @@ Checked CheckExisting(const std::string& path) {
 
   // An empty database is what an interrupted first creation leaves: nothing to lose.
   if (objects > 0) {
-    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    // The full check: the quick one does not hold the key index to the table, and a save whose
+    // index alone is damaged would list keys that reading then denies.
+    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
     if (rc != SQLITE_OK) return fail();
     std::string first;
     int rows = 0;

@@ -561,12 +561,12 @@ int SaveFileInput(const uint8_t* data, size_t size) {
       Expect(FileBytes(store->quarantinedPath()) == bytes, "a damaged save is moved aside whole");
       Expect(store->All().empty(), "a fresh store starts in its place");
     }
-    // Readers agree only on a file whose index matches its table. The store's damage check is
-    // SQLite's quick check, which does not compare the two, so a save whose key index alone
-    // is damaged is used as it is; such files are left out of this promise.
+    // The store's damage check is SQLite's full one, so a save it uses has an index that
+    // matches its table, and every reader agrees on it.
     std::vector<engine::PrefEntry> all = store->All();
+    Expect(sound || !store->quarantinedPath().empty(),
+           "a save failing the full check is put aside");
     for (const engine::PrefEntry& e : all) {
-      if (!sound && store->quarantinedPath().empty()) break;
       Expect(store->HasKey(e.key), "a listed key exists: " + e.key);
       if (auto* i = std::get_if<int32_t>(&e.value))
         Expect(store->GetInt(e.key) == *i, "the game reads what the listing shows: " + e.key);

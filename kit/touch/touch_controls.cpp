@@ -44,6 +44,9 @@ TouchLayout& LayoutRef() {
   return layout;
 }
 
+// Farthest a control's centre may sit from its corner, canvas units: twice the canvas across.
+constexpr float kMaxOffset = 2.f * engine::kCanvasWidth;
+
 bool KnownControl(std::string_view name) {
   if (name == "touchStick") return true;
   for (const auto& b : TouchControls::Buttons())
@@ -105,6 +108,8 @@ std::optional<TouchLayout> ParseTouchLayout(std::string_view text) {
       if (stop == p || !std::isfinite(v[i]) || *stop != (i < 2 ? ',' : '\0')) return std::nullopt;
       p = stop + 1;
     }
+    // A place off any screen is no layout, and would not survive being written back.
+    if (std::abs(v[0]) > kMaxOffset || std::abs(v[1]) > kMaxOffset) return std::nullopt;
     if (v[2] < TouchControls::kMinRadius || v[2] > TouchControls::kMaxRadius) return std::nullopt;
     out.places[part.substr(0, eq)] = {{v[0], v[1]}, v[2]};
   }

@@ -27,9 +27,11 @@ TEST(TouchLayoutText, ReadsBackWhatItWritesAndRefusesAnythingElse) {
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, l);
   EXPECT_EQ(kit::ParseTouchLayout("right"), TouchLayout{});
-  for (const char* bad :
-       {"", "up", "right;touchLaser=1,2,50", "right;touchFire=1,2", "right;touchFire=1,2,500",
-        "right;touchFire=a,2,50", "right;touchFire=1,2,50x", "left;;"})
+  EXPECT_TRUE(kit::ParseTouchLayout("right;touchFire=2560,-2560,100")) << "as far off as allowed";
+  for (const char* bad : {"", "up", "right;touchLaser=1,2,50", "right;touchFire=1,2",
+                          "right;touchFire=1,2,500", "right;touchFire=a,2,50",
+                          "right;touchFire=1,2,50x", "left;;", "right;touchFire=1e30,-1e30,100",
+                          "right;touchFire=2561,0,100", "right;touchFire=0,-2561,100"})
     EXPECT_FALSE(kit::ParseTouchLayout(bad)) << bad;
 }
 
