@@ -1,6 +1,8 @@
 // Serves a web build's folder on 127.0.0.1 only, with the types browsers need for wasm and
-// the service worker, and no caching so a rebuilt page is seen at once.
-// Usage: node serve.mjs DIR [PORT]   (also imported by the browser tests: startServer)
+// the service worker, and no caching so a rebuilt page is seen at once. The build's test-files/
+// (driver scripts that set saved keys) is served only through a mount that asks for it.
+// Usage: node serve.mjs DIR [PORT] [--test-scripts]   (--test-scripts serves them as scripts/;
+// the browser tests import startServer)
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -34,6 +36,8 @@ export function startServer(root, port = 0, mounts = {}) {
           path = path.slice(prefix.length);
         }
       }
+      if (base === resolve(root) && (path + '/').startsWith('/test-files/'))
+        throw Object.assign(new Error('test files'), { code: 'ENOENT' });
       const file = join(base, path);
       if (file !== base && !file.startsWith(base + sep)) throw Object.assign(new Error('outside'), { code: 'ENOENT' });
       if (!(await stat(file)).isFile()) throw Object.assign(new Error('not a file'), { code: 'ENOENT' });
@@ -55,11 +59,14 @@ export function startServer(root, port = 0, mounts = {}) {
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [root, port = '8080'] = process.argv.slice(2);
+  const args = process.argv.slice(2);
+  const testScripts = args.includes('--test-scripts');
+  const [root, port = '8080'] = args.filter((a) => a !== '--test-scripts');
   if (!root) {
-    console.error('usage: node serve.mjs DIR [PORT]');
+    console.error('usage: node serve.mjs DIR [PORT] [--test-scripts]');
     process.exit(2);
   }
-  const server = await startServer(root, Number(port));
+  const mounts = testScripts ? { 'scripts/': join(root, 'test-files', 'scripts') } : {};
+  const server = await startServer(root, Number(port), mounts);
   console.log(`web: serving ${resolve(root)} on http://127.0.0.1:${server.address().port}/`);
 }
