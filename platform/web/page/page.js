@@ -364,7 +364,7 @@
     if (saves.mode === 'writer') {
       console.warn('page: the browser closed the save storage; writing the whole save again');
       saves.retryAt = 0;
-      setTimeout(pushSaves, 0);
+      setTimeout(() => pushSaves(), 0);
     }
   }
 
@@ -432,16 +432,21 @@
     if (!saves.dirty.size && !saves.whole) return;
     if (!now && performance.now() < saves.retryAt) return;
     const FS = Module.FS;
-    const paths = new Set(saves.whole ? saveFolderPaths(FS) : []);
-    for (const path of saves.dirty) paths.add(path);
-    const whole = saves.whole;
-    saves.dirty = new Set();
-    saves.whole = false;
+    let paths = new Set();
+    let whole = false;
     saves.busy = true;
-    const records = [...paths].sort().map((path) => ({ path, value: recordOf(FS, path) }));
     Promise.resolve()
       .then(() => saves.db || openSaveDb().then((db) => (saves.db = db)))
-      .then((db) => writeSaveRecords(db, records))
+      .then((db) => {
+        // Every file changed so far, read in one go: the store's files land as one state.
+        whole = saves.whole;
+        paths = new Set(whole ? saveFolderPaths(FS) : []);
+        for (const path of saves.dirty) paths.add(path);
+        saves.dirty = new Set();
+        saves.whole = false;
+        const records = [...paths].sort().map((path) => ({ path, value: recordOf(FS, path) }));
+        return writeSaveRecords(db, records);
+      })
       .then(
         () => {
           saves.busy = false;
@@ -470,11 +475,13 @@
           const wait = kRetryMs[Math.min(saves.failures, kRetryMs.length - 1)];
           saves.failures++;
           if (reason !== saves.reason || saves.failures <= 2)
-            console.error('page: saving to IndexedDB failed (' + errorText(err) + '); trying again in ' + wait + ' ms');
+            console.error(
+              'page: saving to IndexedDB failed (' + errorText(err) + '); trying again in ' + wait + ' ms',
+            );
           saves.reason = reason;
           saves.retryAt = performance.now() + wait;
           clearTimeout(saves.retryTimer);
-          saves.retryTimer = setTimeout(pushSaves, wait);
+          saves.retryTimer = setTimeout(() => pushSaves(), wait);
         },
       );
   }
