@@ -442,6 +442,8 @@
         whole = saves.whole;
         paths = new Set(whole ? saveFolderPaths(FS) : []);
         for (const path of saves.dirty) paths.add(path);
+        // The folder's own record too: earlier builds make a file's folder from it.
+        paths.add(saveDir);
         saves.dirty = new Set();
         saves.whole = false;
         const records = [...paths].sort().map((path) => ({ path, value: recordOf(FS, path) }));
