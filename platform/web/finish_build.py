@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Completes a web build after the link: copies the page, writes the service worker with the
-build's file list, each file's SHA-256 and a build id made from their contents, then has NODE
-write the compressed copies the server sends.
+build's file list, each file's SHA-256 and a build id made from their contents, puts the driver
+scripts the browser tests run in OUTDIR/test-files/scripts/, apart from what players get, then
+has NODE write the compressed copies the server sends (of the players' files only).
 
 Usage: finish_build.py OUTDIR PAGEDIR SCRIPTSDIR NODE
 """
@@ -23,12 +24,16 @@ def main():
     out, page, scripts, node = sys.argv[1:]
     for name in PAGE_FILES:
         shutil.copyfile(os.path.join(page, name), os.path.join(out, name))
-    # The driver scripts, so a served build can run them with ?script=scripts/NAME.txt; they
-    # are not part of the offline copy.
-    os.makedirs(os.path.join(out, 'scripts'), exist_ok=True)
+    # Test scripts set and check saved keys: a player's build must not offer them to links.
+    # They live in a folder of their own, never in the offline copy's list, which the test
+    # server serves only when asked (platform/web/serve.mjs); earlier builds kept them here.
+    shutil.rmtree(os.path.join(out, 'scripts'), ignore_errors=True)
+    tests = os.path.join(out, 'test-files', 'scripts')
+    shutil.rmtree(tests, ignore_errors=True)
+    os.makedirs(tests)
     for name in os.listdir(scripts):
         if name.endswith('.txt'):
-            shutil.copyfile(os.path.join(scripts, name), os.path.join(out, 'scripts', name))
+            shutil.copyfile(os.path.join(scripts, name), os.path.join(tests, name))
 
     files = list(PAGE_FILES) + list(GAME_FILES)
     for folder in ('icons', 'fonts'):

@@ -41,6 +41,8 @@ EM_JS(void, outpost_page_frame_time, (double ms), {
 
 void OneFrame() {
   if (!gApp) return;
+  // The notice and the menu read it this frame: the page's storage may fail at any time.
+  engine::Prefs::SetBackingHealth(platform::web::page::SaveHealth());
   double start = emscripten_get_now();
   bool more = app::Frame(*gApp);
   outpost_page_frame_time(emscripten_get_now() - start);

@@ -26,6 +26,18 @@ EM_JS(char*, outpost_page_last_error, (const char* prefix), {
   return out;
 });
 
+// Null while the page keeps the save, else why not (malloc'd).
+EM_JS(char*, outpost_page_save_problem, (), {
+  var health =
+      window.outpostPage && window.outpostPage.saveHealth ? window.outpostPage.saveHealth() : null;
+  if (!health || health.saving) return 0;
+  var reason = String(health.reason || "the browser's storage refused the save");
+  var size = lengthBytesUTF8(reason) + 1;
+  var out = _malloc(size);
+  stringToUTF8(reason, out, size);
+  return out;
+});
+
 }  // namespace
 
 namespace platform::web::page {
@@ -51,6 +63,14 @@ std::string LastErrorLine(const std::string& prefix) {
   std::string out = line ? line : "";
   std::free(line);
   return out;
+}
+
+engine::WriteHealth SaveHealth() {
+  char* reason = outpost_page_save_problem();
+  if (!reason) return {};
+  engine::WriteHealth health{false, reason, ""};
+  std::free(reason);
+  return health;
 }
 
 }  // namespace platform::web::page

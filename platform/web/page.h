@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "engine/prefs.h"
+
 namespace platform::web::page {
 
 // The game has its window: hide the loading screen.
@@ -15,5 +17,7 @@ void Finished(const std::string& status);
 bool OpenLink(const std::string& url);
 // The last line the game wrote to stderr that starts with `prefix`, or "".
 std::string LastErrorLine(const std::string& prefix);
+// Whether the page keeps the save folder in the browser's storage, and why not (no path).
+engine::WriteHealth SaveHealth();
 
 }  // namespace platform::web::page

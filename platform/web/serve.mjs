@@ -1,8 +1,11 @@
 // Serves a web build's folder on 127.0.0.1 only: the files a player needs and nothing else of
 // the build folder, each in the pre-compressed form (Brotli or gzip) the browser accepts, with
 // the types browsers need for wasm and the service worker, revalidated on every load so a
-// rebuilt page is seen at once without downloading an unchanged file again.
-// Usage: node serve.mjs DIR [PORT]   (also imported by the browser tests: startServer)
+// rebuilt page is seen at once without downloading an unchanged file again. The build's
+// test-files/ (driver scripts that set saved keys) is served only through a mount that asks
+// for it.
+// Usage: node serve.mjs DIR [PORT] [--test-scripts]   (--test-scripts serves them as scripts/;
+// the browser tests import startServer)
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, resolve, sep } from 'node:path';
@@ -21,14 +24,13 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-// What a player's browser asks for: the page, the game, its icons and fonts, and the driver
-// scripts `?script=` runs. Build files (CMakeCache.txt, compile_commands.json, objects) are not
-// served.
+// What a player's browser asks for: the page, the game, its icons and fonts. Build files
+// (CMakeCache.txt, compile_commands.json, objects) and the test scripts in test-files/ are not
+// served; a mount (--test-scripts) offers those scripts to the tests as scripts/.
 export const PLAYER_FILES = [
   /^(index\.html|page\.js|manifest\.webmanifest|sw\.js|outpost\.js|outpost\.wasm|outpost\.data)$/,
   /^icons\/[A-Za-z0-9_.-]+\.png$/,
   /^fonts\/[A-Za-z0-9_.-]+\.ttf$/,
-  /^scripts\/[A-Za-z0-9_.-]+\.txt$/,
 ];
 
 // Pre-compressed copies the build writes beside a file, best first.
@@ -150,11 +152,14 @@ export function startServer(root, port = 0, mounts = {}) {
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [root, port = '8080'] = process.argv.slice(2);
+  const args = process.argv.slice(2);
+  const testScripts = args.includes('--test-scripts');
+  const [root, port = '8080'] = args.filter((a) => a !== '--test-scripts');
   if (!root) {
-    console.error('usage: node serve.mjs DIR [PORT]');
+    console.error('usage: node serve.mjs DIR [PORT] [--test-scripts]');
     process.exit(2);
   }
-  const server = await startServer(root, Number(port));
+  const mounts = testScripts ? { 'scripts/': join(root, 'test-files', 'scripts') } : {};
+  const server = await startServer(root, Number(port), mounts);
   console.log(`web: serving ${resolve(root)} on http://127.0.0.1:${server.address().port}/`);
 }

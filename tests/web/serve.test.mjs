@@ -32,6 +32,10 @@ describe('the development server', () => {
     dir = mkdtempSync(join(tmpdir(), 'outpost-serve-'));
     mkdirSync(join(dir, 'icons'));
     mkdirSync(join(dir, 'CMakeFiles'));
+    mkdirSync(join(dir, 'scripts'));
+    mkdirSync(join(dir, 'test-files/scripts'), { recursive: true });
+    writeFileSync(join(dir, 'scripts/menu.txt'), 'an earlier build left this');
+    writeFileSync(join(dir, 'test-files/scripts/menu.txt'), 'click _PlayButton');
     writeFileSync(join(dir, 'index.html'), '<!doctype html>');
     writeFileSync(join(dir, 'outpost.wasm'), wasm);
     writeFileSync(join(dir, 'outpost.wasm.gz'), 'gzip copy');
@@ -60,6 +64,8 @@ describe('the development server', () => {
       ['/build.ninja', 404],
       ['/CMakeFiles/x.o', 404],
       ['/outpost.wasm.gz', 404],
+      ['/scripts/menu.txt', 404],
+      ['/test-files/scripts/menu.txt', 404],
       ['/missing.js', 404],
       ['/%E0%A4%A', 400],
       ['/%', 400],
@@ -98,6 +104,27 @@ describe('the development server', () => {
     assert.equal(plain.headers['content-encoding'], undefined);
     assert.equal(plain.body.toString(), '<!doctype html>');
     assert.deepEqual(acceptedEncodings('gzip;q=0.5, br;q=0 ,deflate'), new Set(['gzip', 'deflate']));
+  });
+
+  test('serves the test scripts only through a mount, as --test-scripts does', async () => {
+    const mounted = await startServer(dir, 0, { 'scripts/': join(dir, 'test-files', 'scripts') });
+    try {
+      const at = mounted.address().port;
+      const cases = [
+        ['/scripts/menu.txt', 200, 'click _PlayButton'],
+        ['/scripts/', 404],
+        ['/scripts/%2e%2e/CMakeCache.txt', 400],
+        ['/test-files/scripts/menu.txt', 404],
+        ['/index.html', 200, '<!doctype html>'],
+      ];
+      for (const [path, status, body] of cases) {
+        const r = await get(at, path);
+        assert.equal(r.status, status, path);
+        if (body) assert.equal(r.body.toString(), body, path);
+      }
+    } finally {
+      await new Promise((ok) => mounted.close(ok));
+    }
   });
 
   test('refuses what is not a read', async () => {

@@ -44,10 +44,14 @@ export async function launchBrowser() {
   return browser;
 }
 
-// Serves the build folder, with this folder's fixtures under fixtures/; the tests read `url`
-// and call close().
+// Serves the build folder, with this folder's fixtures under fixtures/ and the build's test
+// scripts under scripts/ (a player's server offers neither); the tests read `url` and call
+// close().
 export async function serveBuild(root = buildDir, port = 0) {
-  const server = await startServer(root, port, { 'fixtures/': join(here, 'fixtures') });
+  const server = await startServer(root, port, {
+    'fixtures/': join(here, 'fixtures'),
+    'scripts/': join(root, 'test-files', 'scripts'),
+  });
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     close: () => new Promise((ok) => server.close(() => ok())),
@@ -144,4 +148,84 @@ export async function labelText(page, name) {
 // Reads a saved integer through the game's own store (0 when never written).
 export async function savedInt(page, key) {
   return page.evaluate((k) => Module.ccall('outpost_saved_int', 'number', ['string'], [k]), key);
+}
+
+// The save notice's text as the game shows it ("" while hidden).
+export async function saveNotice(page) {
+  return labelText(page, 'saveNoticeText');
+}
+
+// A page of the site that runs no game (fixtures/blank.html, which offers openSaves()), to
+// look into its storage with; opened before the game pages, so it stays behind them (a tab in
+// front is one whose frames run).
+export async function openInspector(browser, url) {
+  return openPage(browser, url + 'fixtures/blank.html');
+}
+
+// The stored records of one save in IndexedDB, read through the inspector page:
+// {path: {mode, size, sha, head}} (head: the first 16 bytes as text), or {} when none.
+export async function storedRecords(inspector, save) {
+  return inspector.evaluate(async (dir) => {
+    const db = await openSaves();
+    const found = await new Promise((ok, fail) => {
+      const out = [];
+      const tx = db.transaction('FILE_DATA', 'readonly');
+      const cursor = tx.objectStore('FILE_DATA').openCursor();
+      cursor.onsuccess = () => {
+        const c = cursor.result;
+        if (!c) return;
+        if (c.key === dir || c.key.startsWith(dir + '/')) out.push([c.key, c.value]);
+        c.continue();
+      };
+      tx.oncomplete = () => ok(out);
+      tx.onabort = () => fail(tx.error);
+    });
+    db.close();
+    const result = {};
+    for (const [path, value] of found) {
+      const bytes = value.contents instanceof Uint8Array ? value.contents : new Uint8Array(0);
+      const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+      result[path] = {
+        mode: value.mode,
+        size: bytes.length,
+        sha: [...digest].map((b) => b.toString(16).padStart(2, '0')).join(''),
+        head: String.fromCharCode(...bytes.slice(0, 16)),
+      };
+    }
+    return result;
+  }, '/saves/' + save);
+}
+
+// Every stored path of every save.
+export async function storedPaths(inspector) {
+  return inspector.evaluate(async () => {
+    const db = await openSaves();
+    const keys = await new Promise((ok, fail) => {
+      const request = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+      request.onsuccess = () => ok(request.result);
+      request.onerror = () => fail(request.error);
+    });
+    db.close();
+    return keys;
+  });
+}
+
+// Stores records through the inspector page as an earlier build would have:
+// [[path, {mode, contents}]], contents a byte array (stored as bytes) or a text (as it is).
+export async function storeRecords(inspector, records) {
+  await inspector.evaluate(async (list) => {
+    const db = await openSaves();
+    await new Promise((ok, fail) => {
+      const tx = db.transaction('FILE_DATA', 'readwrite');
+      for (const [path, value] of list) {
+        const record = { timestamp: new Date(), mode: value.mode };
+        if (Array.isArray(value.contents)) record.contents = new Uint8Array(value.contents);
+        else if (value.contents !== undefined) record.contents = value.contents;
+        tx.objectStore('FILE_DATA').put(record, path);
+      }
+      tx.oncomplete = ok;
+      tx.onabort = () => fail(tx.error);
+    });
+    db.close();
+  }, records);
 }

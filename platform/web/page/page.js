@@ -1,7 +1,7 @@
 // The page around the game: checks WebGL 2, shows the loading bar, reads ?script= and ?save=,
-// mounts the save folder from IndexedDB before the game starts, keeps it synced, offers
-// fullscreen outside missions, keeps the offline copy and says when a new build is there.
-// The game calls back through window.outpostPage (see platform/web/).
+// reads the save folder from IndexedDB before the game starts and keeps it there (one tab per
+// save), offers fullscreen outside missions, keeps the offline copy and says when a new build
+// is there. The game calls back through window.outpostPage (see platform/web/).
 'use strict';
 (function () {
   const canvas = document.getElementById('canvas');
@@ -23,8 +23,11 @@
   }
 
   const params = new URLSearchParams(location.search);
-  const saveName = params.get('save') || 'default';
   const scriptParam = params.get('script');
+  // A script run plays on a save of its own, kept in memory only, unless save= names one: a
+  // link can never run a script on the player's save.
+  const scratchSave = scriptParam !== null && !params.get('save');
+  const saveName = scratchSave ? scratchSaveName() : params.get('save') || 'default';
   // "running" until a script passes or fails (then "passed" or its failure line).
   window.outpostStatus = 'running';
 
@@ -32,6 +35,10 @@
     window.outpostStatus = text;
     console.error(text);
     showMessage(text);
+  }
+
+  function scratchSaveName() {
+    return 'script-' + Date.now().toString(36) + '-' + Math.random().toString(36).slice(2, 8);
   }
 
   // A save name becomes a folder name: letters, digits, '-' and '_' only, so it cannot
@@ -87,37 +94,411 @@
   if (scriptUrl) args.push('--script', scriptPath);
   if (window.matchMedia && matchMedia('(pointer: coarse)').matches) args.push('--touch');
 
-  // Save folder sync: the file system marks writes under /saves; the game asks once per
-  // frame to push them, and one push runs at a time so they reach IndexedDB in order.
-  const saves = { dirty: false, busy: false, again: false, retryAt: 0, failures: 0 };
-  function pushSaves() {
-    if (!saves.dirty || performance.now() < saves.retryAt) return;
-    if (saves.busy) {
-      saves.again = true;
-      return;
-    }
-    saves.dirty = false;
-    saves.busy = true;
-    Module.FS.syncfs(false, (err) => {
-      saves.busy = false;
-      if (err) {
-        // Kept for the next try (full storage, private mode); said once, tried every 2 s.
-        if (saves.failures++ === 0) console.error('page: saving to IndexedDB failed:', err);
-        saves.dirty = true;
-        saves.retryAt = performance.now() + 2000;
-      } else {
-        saves.failures = 0;
+  // ---- The save folder in IndexedDB ----
+  // The records keep the layout earlier builds wrote, so their saves load: database "/saves"
+  // (version 21), store "FILE_DATA", one record per file or folder keyed by its path, holding
+  // {timestamp, mode, contents}. Only this save's folder is read or written, by one tab at a
+  // time, and nothing is written before the stored save was read.
+  const kSaveDb = { name: '/saves', version: 21, store: 'FILE_DATA' };
+  // Why progress is not kept, in the words the game's save notice shows.
+  const kSaveReasons = {
+    otherTab: 'the game is open in another tab',
+    unread: "the saved game could not be read from the browser's storage",
+    full: "the browser's storage is full",
+    refused: "the browser's storage refused the save",
+    silent: "the browser's storage does not answer",
+    none: 'this browser keeps no storage for the game',
+  };
+  const kLockWaits = [150, 400]; // ms before asking again for a save another page holds
+  const kReadAttempts = [0, 300, 1000]; // ms to wait before each read of the stored save
+  const kRetryMs = [500, 1000, 2000, 4000, 8000]; // waits between tries of a failed write
+  const kAnswerMs = 15000; // a request IndexedDB never answers counts as failed after this
+
+  // mode: "starting" until the read; then "writer" (this tab keeps the save), "reader" (plays
+  // without writing: another tab keeps it, or it could not be read) or "memory" (a script's
+  // own save). `dirty` holds the paths written since their last push; `whole` asks for every
+  // file of the folder (a cleared or closed database is written again in full).
+  const saves = {
+    mode: 'starting',
+    reason: '',
+    db: null,
+    dirty: new Set(),
+    whole: false,
+    busy: false,
+    failures: 0,
+    retryAt: 0,
+    retryTimer: 0,
+  };
+
+  function inSaveDir(path) {
+    return typeof path === 'string' && (path === saveDir || path.startsWith(saveDir + '/'));
+  }
+  function errorText(err) {
+    if (!err) return 'unknown error';
+    return err.name ? err.name + (err.message ? ': ' + err.message : '') : String(err);
+  }
+
+  // One tab writes each save. Web Locks where the browser has them (held until released or the
+  // page goes); else a word with the other tabs over a BroadcastChannel; else nothing can be
+  // asked and this tab writes. Resolves to {held, release}.
+  function claimSave(name) {
+    const lockName = 'outpost-save/' + name;
+    if (!navigator.locks || typeof navigator.locks.request !== 'function') return claimByChannel(lockName);
+    const once = () =>
+      new Promise((done, fail) => {
+        navigator.locks
+          .request(lockName, { ifAvailable: true }, (lock) => {
+            if (!lock) {
+              done({ held: false, release() {} });
+              return undefined;
+            }
+            return new Promise((release) => done({ held: true, release }));
+          })
+          .catch(fail);
+      });
+    // A reload's new page may ask before the old one has let go: it asks again a moment later.
+    const ask = (waits) =>
+      once().then((claim) =>
+        claim.held || !waits.length ? claim : sleep(waits[0]).then(() => ask(waits.slice(1))),
+      );
+    return ask(kLockWaits).catch((e) => {
+      console.warn('page: no lock on the save (' + errorText(e) + '); asking the other tabs');
+      return claimByChannel(lockName);
+    });
+  }
+  function sleep(ms) {
+    return new Promise((ok) => setTimeout(ok, ms));
+  }
+
+  // Without locks: a tab claiming a save waits a moment for a tab that holds it to answer; of
+  // two tabs claiming at once, the lower id wins. The holder answers until it lets go.
+  function claimByChannel(name) {
+    if (typeof BroadcastChannel !== 'function') return Promise.resolve({ held: true, release() {} });
+    return new Promise((done) => {
+      const channel = new BroadcastChannel('outpost-saves');
+      const id = Date.now().toString(36) + Math.random().toString(36).slice(2);
+      let state = 'asking';
+      const release = () => {
+        state = 'released';
+        channel.close();
+      };
+      const refuse = () => {
+        if (state !== 'asking') return;
+        release();
+        done({ held: false, release() {} });
+      };
+      channel.onmessage = (e) => {
+        const m = e.data || {};
+        if (m.save !== name) return;
+        if (m.type === 'held') refuse();
+        else if (m.type === 'claim' && (state === 'held' || (state === 'asking' && id < m.id)))
+          channel.postMessage({ type: 'held', save: name });
+        else if (m.type === 'claim' && state === 'asking') refuse();
+      };
+      channel.postMessage({ type: 'claim', save: name, id });
+      setTimeout(() => {
+        if (state !== 'asking') return;
+        state = 'held';
+        done({ held: true, release });
+      }, 250);
+    });
+  }
+
+  // Settles a request with its answer, or fails it when IndexedDB stays silent.
+  function answered(start) {
+    return new Promise((ok, fail) => {
+      let settled = false;
+      const silent = Object.assign(new Error('no answer'), { name: 'Timeout' });
+      const timer = setTimeout(() => finish(fail, silent), kAnswerMs);
+      function finish(how, value) {
+        if (settled) return false;
+        settled = true;
+        clearTimeout(timer);
+        how(value);
+        return true;
       }
-      if (saves.again) {
-        saves.again = false;
-        pushSaves();
+      try {
+        start((v) => finish(ok, v), (e) => finish(fail, e));
+      } catch (e) {
+        finish(fail, e);
       }
     });
   }
+
+  function openSaveDb() {
+    return answered((ok, fail) => {
+      if (!window.indexedDB) throw Object.assign(new Error('no IndexedDB'), { name: 'NoStorage' });
+      const request = indexedDB.open(kSaveDb.name, kSaveDb.version);
+      request.onupgradeneeded = () => {
+        const db = request.result;
+        const store = db.objectStoreNames.contains(kSaveDb.store)
+          ? request.transaction.objectStore(kSaveDb.store)
+          : db.createObjectStore(kSaveDb.store);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      request.onsuccess = () => {
+        const db = request.result;
+        // A connection the browser closes (storage cleared) or another version asks for.
+        db.onclose = () => saveDbLost(db);
+        db.onversionchange = () => {
+          db.close();
+          saveDbLost(db);
+        };
+        // Too late: the caller has given up on this one.
+        if (!ok(db)) db.close();
+      };
+      request.onerror = (e) => {
+        e.preventDefault();
+        fail(request.error);
+      };
+    });
+  }
+
+  // The records of this save's folder: [{path, value}], folders before their files.
+  function readSaveRecords(db) {
+    return answered((ok, fail) => {
+      const tx = db.transaction(kSaveDb.store, 'readonly');
+      const found = [];
+      const range = IDBKeyRange.bound(saveDir, saveDir + '/\uffff');
+      const cursor = tx.objectStore(kSaveDb.store).openCursor(range);
+      cursor.onsuccess = () => {
+        const c = cursor.result;
+        if (!c) return;
+        if (inSaveDir(c.key)) found.push({ path: c.key, value: c.value });
+        c.continue();
+      };
+      tx.oncomplete = () => ok(found.sort((a, b) => (a.path < b.path ? -1 : 1)));
+      tx.onabort = () => fail(tx.error || new Error('the read was aborted'));
+    });
+  }
+
+  // A record's contents as bytes. Contents of another kind than earlier builds wrote are
+  // turned into bytes all the same, so the store sees a damaged file and moves it aside
+  // rather than a missing one that a new game would overwrite.
+  function bytesOf(contents) {
+    if (contents instanceof Uint8Array) return contents;
+    if (contents instanceof ArrayBuffer) return new Uint8Array(contents);
+    if (ArrayBuffer.isView(contents)) return new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength);
+    if (Array.isArray(contents)) return Uint8Array.from(contents, (b) => Number(b) & 255);
+    if (contents === undefined || contents === null) return null;
+    const text = typeof contents === 'string' ? contents : JSON.stringify(contents) || String(contents);
+    return new TextEncoder().encode(text);
+  }
+
+  // Lays the stored records into the file system; a record with neither contents nor a
+  // folder's mode holds nothing and is skipped.
+  function restoreSaveRecords(FS, records) {
+    FS.mkdirTree(saveDir);
+    for (const { path, value } of records) {
+      try {
+        restoreSaveRecord(FS, path, value || {});
+      } catch (e) {
+        console.warn('page: a stored record of the save could not be laid out; skipped:', path, errorText(e));
+      }
+    }
+  }
+  function restoreSaveRecord(FS, path, v) {
+    const isDir = typeof v.mode === 'number' && FS.isDir(v.mode);
+    const bytes = isDir ? null : bytesOf(v.contents);
+    if (!isDir && !bytes) {
+      console.warn('page: a stored record of the save holds nothing; skipped:', path);
+      return;
+    }
+    const time = v.timestamp instanceof Date ? v.timestamp.getTime() : Date.now();
+    if (isDir) {
+      FS.mkdirTree(path);
+    } else {
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, bytes);
+      if (typeof v.mode === 'number' && FS.isFile(v.mode)) FS.chmod(path, v.mode);
+    }
+    FS.utime(path, time, time);
+  }
+
+  // Before the game starts: who writes this save, then what is stored (tried a few times, so a
+  // passing fault does not start a new game). A save that cannot be read is left untouched and
+  // the game plays without saving.
+  async function prepareSave(FS) {
+    FS.mkdir('/saves');
+    if (scratchSave) {
+      FS.mkdirTree(saveDir);
+      saves.mode = 'memory';
+      console.log('page: this script plays on a save of its own, kept in memory only (save=NAME keeps one)');
+      return;
+    }
+    const claim = await claimSave(saveName);
+    let lastError = null;
+    for (const wait of kReadAttempts) {
+      if (wait) await sleep(wait);
+      try {
+        const db = saves.db || (saves.db = await openSaveDb());
+        restoreSaveRecords(FS, await readSaveRecords(db));
+        lastError = null;
+        break;
+      } catch (e) {
+        lastError = e;
+        if (saves.db) saves.db.close();
+        saves.db = null;
+      }
+    }
+    if (lastError) {
+      claim.release();
+      saves.mode = 'reader';
+      saves.reason = lastError.name === 'NoStorage' ? kSaveReasons.none : kSaveReasons.unread;
+      console.error(
+        'page: reading the save from IndexedDB failed (' + errorText(lastError) + '); ' +
+          'playing without saving, the stored save is left as it is',
+      );
+      FS.mkdirTree(saveDir);
+      return;
+    }
+    if (!claim.held) {
+      if (saves.db) saves.db.close();
+      saves.db = null;
+      saves.mode = 'reader';
+      saves.reason = kSaveReasons.otherTab;
+      console.warn('page: ' + kSaveReasons.otherTab + ' (save "' + saveName + '"); this tab plays without saving');
+      return;
+    }
+    saves.mode = 'writer';
+  }
+
+  function saveDbLost(db) {
+    if (saves.db !== db) return;
+    saves.db = null;
+    // The database may be gone with everything in it: the whole folder goes again.
+    saves.whole = true;
+    if (saves.mode === 'writer') {
+      console.warn('page: the browser closed the save storage; writing the whole save again');
+      saves.retryAt = 0;
+      setTimeout(() => pushSaves(), 0);
+    }
+  }
+
+  // Every path of the save folder, folders first.
+  function saveFolderPaths(FS) {
+    const out = [];
+    const walk = (dir) => {
+      out.push(dir);
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const path = dir + '/' + name;
+        if (FS.isDir(FS.stat(path).mode)) walk(path);
+        else out.push(path);
+      }
+    };
+    try {
+      walk(saveDir);
+    } catch (e) {
+      // a folder removed while walked: what was found goes
+    }
+    return out;
+  }
+
+  // The record a path has now: its file, its folder, or null where it is gone.
+  function recordOf(FS, path) {
+    let stat;
+    try {
+      stat = FS.stat(path);
+    } catch (e) {
+      return null;
+    }
+    if (FS.isDir(stat.mode)) return { timestamp: stat.mtime, mode: stat.mode };
+    return { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) };
+  }
+
+  // One transaction with every change since the last push: all of them land or none.
+  function writeSaveRecords(db, records) {
+    return answered((ok, fail) => {
+      const tx = db.transaction(kSaveDb.store, 'readwrite', { durability: 'strict' });
+      tx.oncomplete = () => ok();
+      tx.onabort = () => fail(tx.error || new Error('the write was aborted'));
+      tx.onerror = (e) => e.preventDefault(); // the abort that follows says it
+      const store = tx.objectStore(kSaveDb.store);
+      try {
+        for (const { path, value } of records) {
+          if (value) store.put(value, path);
+          else store.delete(path);
+        }
+      } catch (e) {
+        try {
+          tx.abort();
+        } catch (already) {
+          // aborted by the browser already
+        }
+        throw e;
+      }
+    });
+  }
+
+  // Pushes the save's changes, one push at a time so they arrive in order. A failed push keeps
+  // its changes for the next, tried again after a growing wait and said on the console and in
+  // the game's save notice until a push lands.
+  function pushSaves(now) {
+    if (saves.mode !== 'writer' || saves.busy) return;
+    if (!saves.dirty.size && !saves.whole) return;
+    if (!now && performance.now() < saves.retryAt) return;
+    const FS = Module.FS;
+    let paths = new Set();
+    let whole = false;
+    saves.busy = true;
+    Promise.resolve()
+      .then(() => saves.db || openSaveDb().then((db) => (saves.db = db)))
+      .then((db) => {
+        // Every file changed so far, read in one go: the store's files land as one state.
+        whole = saves.whole;
+        paths = new Set(whole ? saveFolderPaths(FS) : []);
+        for (const path of saves.dirty) paths.add(path);
+        // The folder's own record too: earlier builds make a file's folder from it.
+        paths.add(saveDir);
+        saves.dirty = new Set();
+        saves.whole = false;
+        const records = [...paths].sort().map((path) => ({ path, value: recordOf(FS, path) }));
+        return writeSaveRecords(db, records);
+      })
+      .then(
+        () => {
+          saves.busy = false;
+          if (saves.failures) console.log('page: saving to IndexedDB works again');
+          saves.failures = 0;
+          saves.reason = '';
+          saves.retryAt = 0;
+          if (saves.dirty.size || saves.whole) pushSaves();
+        },
+        (err) => {
+          saves.busy = false;
+          for (const path of paths) saves.dirty.add(path);
+          saves.whole = saves.whole || whole;
+          // A closed connection is opened again, and the whole folder written to it.
+          if (err && err.name === 'InvalidStateError') {
+            if (saves.db) saves.db.close();
+            saves.db = null;
+            saves.whole = true;
+          }
+          const reason =
+            err && err.name === 'QuotaExceededError'
+              ? kSaveReasons.full
+              : err && err.name === 'Timeout'
+                ? kSaveReasons.silent
+                : kSaveReasons.refused;
+          const wait = kRetryMs[Math.min(saves.failures, kRetryMs.length - 1)];
+          saves.failures++;
+          if (reason !== saves.reason || saves.failures <= 2)
+            console.error(
+              'page: saving to IndexedDB failed (' + errorText(err) + '); trying again in ' + wait + ' ms',
+            );
+          saves.reason = reason;
+          saves.retryAt = performance.now() + wait;
+          clearTimeout(saves.retryTimer);
+          saves.retryTimer = setTimeout(() => pushSaves(), wait);
+        },
+      );
+  }
+
+  // Marks the paths of this save that the game writes; pushSaves sends them.
   function watchSaveWrites(FS) {
-    const under = (path) => typeof path === 'string' && path.startsWith('/saves/');
     const mark = (path) => {
-      if (under(path)) saves.dirty = true;
+      if (inSaveDir(path)) saves.dirty.add(path);
     };
     for (const name of ['write', 'truncate', 'ftruncate', 'unlink', 'rename', 'rmdir', 'mkdir']) {
       const original = FS[name];
@@ -169,9 +550,14 @@
       times.push(ms);
       if (times.length > 1200) times.shift();
     },
-    // True while save writes wait for or are on their way to IndexedDB.
+    // True while save writes wait for or are on their way to IndexedDB (never in a tab that
+    // plays without saving).
     savesPending() {
-      return saves.dirty || saves.busy || saves.again;
+      return saves.mode === 'writer' && (saves.busy || saves.whole || saves.dirty.size > 0);
+    },
+    // Whether the save reaches IndexedDB, and why not in the save notice's words.
+    saveHealth() {
+      return { saving: !saves.reason, reason: saves.reason };
     },
     // The last stderr line starting with `prefix`, or ''.
     lastErrorLine(prefix) {
@@ -275,8 +661,9 @@
     }
   }
 
+  // The last chance to save: pushed now, whatever the wait after a failed push.
   function flush() {
-    if (Module.FS && saves.dirty) pushSaves();
+    if (Module.FS) pushSaves(true);
   }
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') flush();
@@ -338,20 +725,19 @@
         const FS = Module.FS;
         FS.mkdirTree('/run');
         FS.chdir('/run');
-        FS.mkdir('/saves');
-        FS.mount(FS.filesystems.IDBFS, {}, '/saves');
         Module.addRunDependency('saves');
         // Read what earlier visits saved before the store is opened.
-        FS.syncfs(true, (err) => {
-          if (err) console.error('page: reading saves from IndexedDB failed:', err);
-          try {
-            FS.mkdir(saveDir);
-          } catch (e) {
-            // already there
-          }
-          watchSaveWrites(FS);
-          Module.removeRunDependency('saves');
-        });
+        prepareSave(FS)
+          .catch((e) => {
+            saves.mode = 'reader';
+            saves.reason = kSaveReasons.unread;
+            console.error('page: preparing the save failed (' + errorText(e) + '); playing without saving');
+            FS.mkdirTree(saveDir);
+          })
+          .then(() => {
+            watchSaveWrites(FS);
+            Module.removeRunDependency('saves');
+          });
         if (scriptUrl) {
           Module.addRunDependency('script');
           fetch(scriptUrl.href, { cache: 'no-store' })
