@@ -15,6 +15,7 @@ import {
   savedInt,
   serveBuild,
   tap,
+  tapInList,
   waitForStatus,
   waitForWidget,
 } from './support.mjs';
@@ -229,7 +230,9 @@ describe('links and the offline copy', { timeout: 240000 }, () => {
         };
       });
       await page.goto(server.url + 'index.html?save=links');
-      for (const name of ['_CollectFirstTimeRewardButton', '_SettingButton', '_PrivacyButton']) await tap(page, name);
+      for (const name of ['_CollectFirstTimeRewardButton', '_SettingButton']) await tap(page, name);
+      // The settings scroll where the screen is short: the link is brought into view first.
+      await tapInList(page, '_PrivacyButton', 'settingList');
       await page.waitForFunction(() => window.openedLinks.length > 0, { timeout: 10000 });
       const [url, target, features] = (await page.evaluate(() => window.openedLinks))[0];
       assert.match(url, /^https:\/\/.+privacy/);

@@ -40,6 +40,8 @@ const SCREENS = [
   { width: 390, height: 844, deviceScaleFactor: 3 },
 ];
 const label = (s) => `${s.width}x${s.height} @${s.deviceScaleFactor}`;
+// The screen a phone held upright becomes when turned to play.
+const turned = (s) => (s.height > s.width ? { ...s, width: s.height, height: s.width } : s);
 const viewport = (s) => ({ ...s, isMobile: true, hasTouch: true, isLandscape: s.width > s.height });
 
 // The buttons from the welcome reward to a paused mission, each with what shows once it took.
@@ -100,11 +102,18 @@ async function assertDrawnAt(page, r, what) {
 
 // Opens the game on `screen` and walks the road by taps, calling `check(step, rect)` on each
 // button before tapping its centre, then waiting for what shows once it took.
+// A phone held upright first shows the screen that asks to turn it, over everything; the road
+// is then walked with the phone turned.
 async function walkRoad(browser, server, screen, save, check, prepare = async () => {}) {
   const page = await openPage(browser);
   await page.setViewport(viewport(screen));
   await prepare(page);
   await page.goto(`${server.url}index.html?save=${save}`);
+  if (screen.height > screen.width) {
+    const r = await waitForWidget(page, 'turnPhoneScreen', 60000);
+    assert.deepEqual([r.x, r.y, Math.round(r.width), Math.round(r.height)], [0, 0, screen.width, screen.height]);
+    await page.setViewport(viewport(turned(screen)));
+  }
   for (const step of ROAD) {
     const r = await waitForWidget(page, step.name, 60000);
     await check(step, r, page);
@@ -128,10 +137,11 @@ after(async () => {
 describe('one screen size at every pixel ratio', { timeout: 600000 }, () => {
   for (const screen of SCREENS) {
     test(`${label(screen)}: the road to a paused mission is on screen and taken by taps`, async () => {
+      const played = turned(screen);
       const page = await walkRoad(browser, server, screen, `road${screen.width}x${screen.height}`, async (step, r, p) => {
         const where = `${label(screen)} ${step.name} ${JSON.stringify(r)}`;
         assert.ok(r.x >= 0 && r.y >= 0, where);
-        assert.ok(r.x + r.width <= screen.width + 0.5 && r.y + r.height <= screen.height + 0.5, where);
+        assert.ok(r.x + r.width <= played.width + 0.5 && r.y + r.height <= played.height + 0.5, where);
         if (step.name === '_CollectFirstTimeRewardButton' || step.name === '_PlayButton') {
           await frames(p, 3);
           await assertDrawnAt(p, r, where);
@@ -145,7 +155,7 @@ describe('one screen size at every pixel ratio', { timeout: 600000 }, () => {
           c.getBoundingClientRect().width,
           c.getBoundingClientRect().height,
         ]);
-        assert.deepEqual([cssW, cssH], [screen.width, screen.height]);
+        assert.deepEqual([cssW, cssH], [played.width, played.height]);
         const ratio = w / cssW;
         assert.ok(ratio <= Math.min(2, screen.deviceScaleFactor) + 0.01, `ratio ${ratio}`);
         assert.ok(w * h <= 1920 * 1080 + 4000, `${w}x${h}`);
@@ -186,11 +196,8 @@ describe('one screen size at every pixel ratio', { timeout: 600000 }, () => {
     }
   });
 
-  // Buttons a thumb can hit: 44 CSS px each way at least. The layout that gets there is built
-  // apart from this page; until it lands this check is off unless OUTPOST_TOUCH_SIZE_CHECK=1.
-  test('every button on the road is at least 44 CSS px each way', {
-    skip: process.env.OUTPOST_TOUCH_SIZE_CHECK === '1' ? false : 'set OUTPOST_TOUCH_SIZE_CHECK=1 once the layout is physically sized',
-  }, async () => {
+  // Buttons a thumb can hit: 44 CSS px each way at least.
+  test('every button on the road is at least 44 CSS px each way', async () => {
     for (const screen of SCREENS) {
       const page = await walkRoad(browser, server, screen, `size${screen.width}x${screen.height}`, async (step, r) => {
         assert.ok(r.width >= 44 && r.height >= 44, `${label(screen)} ${step.name} ${JSON.stringify(r)}`);

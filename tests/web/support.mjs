@@ -96,6 +96,42 @@ export async function tap(page, name, timeout) {
   return r;
 }
 
+// A finger drawn from one point to another and held still before it lifts (no glide after).
+export async function dragTouch(page, from, to, steps = 8) {
+  const cdp = await page.createCDPSession();
+  const at = (x, y) => [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(from.x, from.y) });
+  for (let i = 1; i <= steps; ++i) {
+    const t = i / steps;
+    await cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchMove',
+      touchPoints: at(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t),
+    });
+    await new Promise((ok) => setTimeout(ok, 30));
+  }
+  await new Promise((ok) => setTimeout(ok, 250));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+// Taps a widget inside a scrolling list, scrolling the list by drags first until the widget's
+// centre lies inside it, as a player would.
+export async function tapInList(page, name, list, timeout) {
+  const box = await waitForWidget(page, list, timeout);
+  for (let i = 0; i < 12; ++i) {
+    const r = await waitForWidget(page, name, timeout);
+    const cy = r.y + r.height / 2;
+    if (cy > box.y + 4 && cy < box.y + box.height - 4) {
+      await tapAt(page, r.x + r.width / 2, cy);
+      return r;
+    }
+    const x = box.x + box.width / 2;
+    const span = box.height * 0.4 * (cy > box.y + box.height ? -1 : 1);
+    await dragTouch(page, { x, y: box.y + box.height / 2 }, { x, y: box.y + box.height / 2 + span });
+  }
+  throw new Error(`${name} never came into view in ${list}`);
+}
+
 export async function tapAt(page, x, y, holdMs = 80) {
   const cdp = await page.createCDPSession();
   const point = [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
