@@ -21,32 +21,6 @@ void SetToDefault(Settings& settings, const SettingRow& row) {
 }
 
 namespace {
-template <typename Kind, typename Member>
-const SettingRow* FindRow(Member member) {
-  for (const SettingRow& row : kSettingRows)
-    if (const auto* v = std::get_if<Kind>(&row.value))
-      if (v->member == member) return &row;
-  return nullptr;
-}
-}  // namespace
-
-const SettingRow& RowOf(float Settings::*member) {
-  return *FindRow<NumberSetting>(member);
-}
-const NumberSetting& NumberRow(float Settings::*member) {
-  return std::get<NumberSetting>(RowOf(member).value);
-}
-const SettingRow& RowOf(bool Settings::*member) {
-  return *FindRow<SwitchSetting>(member);
-}
-const SettingRow& RowOf(std::span<const SettingChoice> choices) {
-  for (const SettingRow& row : kSettingRows)
-    if (const auto* v = std::get_if<ChoiceSetting>(&row.value))
-      if (v->choices.data() == choices.data()) return row;
-  return kSettingRows[0];
-}
-
-namespace {
 Settings& Current() {
   static Settings s;
   return s;

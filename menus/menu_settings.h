@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace menus {
@@ -19,35 +20,36 @@ enum class TouchControls {
 };
 
 // The settings in use. Every field is one row of kSettingRows below, which gives its key in the
-// file, its default and its bounds; a Settings made fresh holds the rows' defaults.
+// file, its default and its bounds; a Settings made fresh holds the rows' defaults (a field left
+// without a row would read zero and never be saved).
 struct Settings {
   Settings();
   std::string privacyPolicyUrl;
   std::string storePageUrl;
   // Degrees the camera turns per unit of the look axes, sideways.
-  float lookSensitivity;
+  float lookSensitivity{};
   // The same up and down.
-  float lookSensitivityVertical;
+  float lookSensitivityVertical{};
   // Share of the look sensitivity kept while aiming down sights.
-  float aimSensitivity;
+  float aimSensitivity{};
   // Up on the look axes looks down.
-  bool invertLook;
+  bool invertLook{};
   // Volume of the menu music and of the sound effects (the on/off switches are saved keys of
   // their own).
-  float musicVolume;
-  float effectsVolume;
-  TouchControls touchControls;
+  float musicVolume{};
+  float effectsVolume{};
+  TouchControls touchControls{};
   // Where the player put the touch controls, in kit::TouchLayoutText's form; "" is the stock
   // layout, and so is text that does not read as a layout.
   std::string touchLayout;
   // Most frames a second: 30, 60, or 0 for the display's refresh (engine::FrameRate::cap).
-  int frameRateCap;
+  int frameRateCap{};
   // Draws the frame rate in the screen's bottom-left corner.
-  bool showFrameRate;
+  bool showFrameRate{};
   // The 3D view's share of the window, 0.5 to 1; 0 lets it follow the frame time.
-  float renderScale;
+  float renderScale{};
   // A mission was won: the first mission's controls card no longer shows.
-  bool missionWon;
+  bool missionWon{};
 };
 
 // A text setting, written as a quoted string.
@@ -150,13 +152,35 @@ inline constexpr SettingRow kSettingRows[] = {
 
 // Puts the setting of `row` in `settings` back to the row's default.
 void SetToDefault(Settings& settings, const SettingRow& row);
-// The row of a number field (every float field has one).
-const NumberSetting& NumberRow(float Settings::*member);
-// The row holding `member`, for the panel's captions.
-const SettingRow& RowOf(float Settings::*member);
-const SettingRow& RowOf(bool Settings::*member);
-// The row of a choice setting by its values' words (kTouchControlsChoices, ...).
-const SettingRow& RowOf(std::span<const SettingChoice> choices);
+// The row of the field `Member` (&Settings::musicVolume); a field without a row fails the build.
+template <auto Member>
+consteval const SettingRow& RowFor() {
+  using Field = std::remove_cvref_t<decltype(std::declval<Settings&>().*Member)>;
+  for (const SettingRow& row : kSettingRows) {
+    const bool found = std::visit(
+        [](const auto& v) {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, ChoiceSetting>) {
+            if constexpr (std::is_enum_v<Field> || std::is_integral_v<Field>)
+              return v.get == &ChoiceOf<Member>;
+            else
+              return false;
+          } else if constexpr (std::is_same_v<decltype(v.member), decltype(Member)>) {
+            return v.member == Member;
+          } else {
+            return false;
+          }
+        },
+        row.value);
+    if (found) return row;
+  }
+  throw "this field has no row in kSettingRows";
+}
+// The number row of the field `Member`.
+template <auto Member>
+consteval const NumberSetting& NumberRowFor() {
+  return std::get<NumberSetting>(RowFor<Member>().value);
+}
 
 // The settings in use; the defaults above until SetCurrentSettings is called.
 const Settings& CurrentSettings();

@@ -17,12 +17,13 @@ std::function<void()> SettingsPanelManager::openTouchLayoutEditor;
 namespace {
 
 // One notch of a stepper up or down, within the setting's range.
-void StepBy(Settings& s, float Settings::*member, int step) {
-  const NumberSetting& row = NumberRow(member);
-  float v = s.*member + row.notch * float(std::clamp(step, -1, 1));
+template <auto Member>
+void StepBy(Settings& s, int step) {
+  constexpr const NumberSetting& row = NumberRowFor<Member>();
+  float v = s.*Member + row.notch * float(std::clamp(step, -1, 1));
   // Kept on hundredths, so notches of 0.1 add up to round numbers.
   v = std::round(v * 100.f) / 100.f;
-  s.*member = std::clamp(v, row.min, row.max);
+  s.*Member = std::clamp(v, row.min, row.max);
 }
 
 }  // namespace
@@ -71,19 +72,19 @@ void SettingsPanelManager::Change(const std::function<void(Settings&)>& edit) {
 }
 
 void SettingsPanelManager::_LookHorizontalButton(int step) {
-  Change([step](Settings& s) { StepBy(s, &Settings::lookSensitivity, step); });
+  Change([step](Settings& s) { StepBy<&Settings::lookSensitivity>(s, step); });
 }
 void SettingsPanelManager::_LookVerticalButton(int step) {
-  Change([step](Settings& s) { StepBy(s, &Settings::lookSensitivityVertical, step); });
+  Change([step](Settings& s) { StepBy<&Settings::lookSensitivityVertical>(s, step); });
 }
 void SettingsPanelManager::_AimSensitivityButton(int step) {
-  Change([step](Settings& s) { StepBy(s, &Settings::aimSensitivity, step); });
+  Change([step](Settings& s) { StepBy<&Settings::aimSensitivity>(s, step); });
 }
 void SettingsPanelManager::_MusicVolumeButton(int step) {
-  Change([step](Settings& s) { StepBy(s, &Settings::musicVolume, step); });
+  Change([step](Settings& s) { StepBy<&Settings::musicVolume>(s, step); });
 }
 void SettingsPanelManager::_EffectsVolumeButton(int step) {
-  Change([step](Settings& s) { StepBy(s, &Settings::effectsVolume, step); });
+  Change([step](Settings& s) { StepBy<&Settings::effectsVolume>(s, step); });
 }
 
 void SettingsPanelManager::_InvertLookButton() {

@@ -340,15 +340,15 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
   };
   float y = 16.f + kRow;
   panel->musicVolumeText =
-      stepper("musicVolumeText", {left, y}, menus::RowOf(&menus::Settings::musicVolume).label,
+      stepper("musicVolumeText", {left, y}, menus::RowFor<&menus::Settings::musicVolume>().label,
               [&](auto* minus, auto* plus) {
                 MENU_BIND_ARG(minus, panel, _MusicVolumeButton, -1);
                 MENU_BIND_ARG(plus, panel, _MusicVolumeButton, 1);
               });
   y += kRow;
   panel->effectsVolumeText =
-      stepper("effectsVolumeText", {left, y}, menus::RowOf(&menus::Settings::effectsVolume).label,
-              [&](auto* minus, auto* plus) {
+      stepper("effectsVolumeText", {left, y},
+              menus::RowFor<&menus::Settings::effectsVolume>().label, [&](auto* minus, auto* plus) {
                 MENU_BIND_ARG(minus, panel, _EffectsVolumeButton, -1);
                 MENU_BIND_ARG(plus, panel, _EffectsVolumeButton, 1);
               });
@@ -370,7 +370,7 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
   mm->medium = quality[1];
   mm->high = quality[2];
   y += kRow;
-  label("FrameRateLabel", {left, y}, menus::RowOf(menus::kFrameRateCapChoices).label, 400.f,
+  label("FrameRateLabel", {left, y}, menus::RowFor<&menus::Settings::frameRateCap>().label, 400.f,
         kCaption);
   y += kCaption;
   std::array<engine::Toggle*, 3> caps =
@@ -389,29 +389,30 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
   // Right column: looking around and the touch controls.
   const float right = 630.f;
   y = 16.f;
-  panel->lookHorizontalText =
-      stepper("lookHorizontalText", {right, y},
-              menus::RowOf(&menus::Settings::lookSensitivity).label, [&](auto* minus, auto* plus) {
-                MENU_BIND_ARG(minus, panel, _LookHorizontalButton, -1);
-                MENU_BIND_ARG(plus, panel, _LookHorizontalButton, 1);
+  panel->lookHorizontalText = stepper("lookHorizontalText", {right, y},
+                                      menus::RowFor<&menus::Settings::lookSensitivity>().label,
+                                      [&](auto* minus, auto* plus) {
+                                        MENU_BIND_ARG(minus, panel, _LookHorizontalButton, -1);
+                                        MENU_BIND_ARG(plus, panel, _LookHorizontalButton, 1);
+                                      });
+  y += kRow;
+  panel->lookVerticalText =
+      stepper("lookVerticalText", {right, y},
+              menus::RowFor<&menus::Settings::lookSensitivityVertical>().label,
+              [&](auto* minus, auto* plus) {
+                MENU_BIND_ARG(minus, panel, _LookVerticalButton, -1);
+                MENU_BIND_ARG(plus, panel, _LookVerticalButton, 1);
               });
   y += kRow;
-  panel->lookVerticalText = stepper("lookVerticalText", {right, y},
-                                    menus::RowOf(&menus::Settings::lookSensitivityVertical).label,
-                                    [&](auto* minus, auto* plus) {
-                                      MENU_BIND_ARG(minus, panel, _LookVerticalButton, -1);
-                                      MENU_BIND_ARG(plus, panel, _LookVerticalButton, 1);
-                                    });
+  panel->aimSensitivityText = stepper("aimSensitivityText", {right, y},
+                                      menus::RowFor<&menus::Settings::aimSensitivity>().label,
+                                      [&](auto* minus, auto* plus) {
+                                        MENU_BIND_ARG(minus, panel, _AimSensitivityButton, -1);
+                                        MENU_BIND_ARG(plus, panel, _AimSensitivityButton, 1);
+                                      });
   y += kRow;
-  panel->aimSensitivityText =
-      stepper("aimSensitivityText", {right, y},
-              menus::RowOf(&menus::Settings::aimSensitivity).label, [&](auto* minus, auto* plus) {
-                MENU_BIND_ARG(minus, panel, _AimSensitivityButton, -1);
-                MENU_BIND_ARG(plus, panel, _AimSensitivityButton, 1);
-              });
-  y += kRow;
-  label("TouchControlsLabel", {right, y}, menus::RowOf(menus::kTouchControlsChoices).label, 400.f,
-        kCaption);
+  label("TouchControlsLabel", {right, y}, menus::RowFor<&menus::Settings::touchControls>().label,
+        400.f, kCaption);
   y += kCaption;
   std::array<engine::Toggle*, 3> touch =
       choiceRow({"touchAuto", "touchOn", "touchOff"}, {"AUTO", "ON", "OFF"}, {right, y}, false);
@@ -423,12 +424,12 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
   y += kRow;
   panel->invertLookToggle =
       ui::MakeToggle(list, "invertLookToggle", ui::TopLeft({right, y}, {250, ui::kTouch}),
-                     menus::RowOf(&menus::Settings::invertLook).label);
+                     menus::RowFor<&menus::Settings::invertLook>().label);
   MENU_BIND_TOGGLE(panel->invertLookToggle, panel, _InvertLookButton);
   menu::ToggleLook::On(panel->invertLookToggle);
   panel->showFrameRateToggle = ui::MakeToggle(
       list, "showFrameRateToggle", ui::TopLeft({right + 250 + ui::kGap, y}, {300, ui::kTouch}),
-      menus::RowOf(&menus::Settings::showFrameRate).label);
+      menus::RowFor<&menus::Settings::showFrameRate>().label);
   MENU_BIND_TOGGLE(panel->showFrameRateToggle, panel, _ShowFrameRateButton);
   menu::ToggleLook::On(panel->showFrameRateToggle);
   y += kRow;
