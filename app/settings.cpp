@@ -9,6 +9,8 @@
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <string_view>
+#include <variant>
 
 #include "engine/log.h"
 #include "engine/number_text.h"
@@ -18,72 +20,26 @@ namespace app {
 
 namespace {
 
-struct Field {
-  const char* key;
-  std::string Settings::*member;
-};
-// Keys of the file and where each goes; any section may hold them.
-const Field kFields[] = {
-    {"privacy_policy_url", &Settings::privacyPolicyUrl},
-    {"store_page_url", &Settings::storePageUrl},
-    {"touch_layout", &Settings::touchLayout},
-};
+using menus::ChoiceSetting;
+using menus::NumberSetting;
+using menus::SettingChoice;
+using menus::SettingRow;
+using menus::SwitchSetting;
+using menus::TextSetting;
 
-// Number keys, with the range a value must lie in.
-struct NumberField {
-  const char* key;
-  float Settings::*member;
-  float min, max;
-};
-const NumberField kNumberFields[] = {
-    {"look_sensitivity", &Settings::lookSensitivity, 0.1f, 20.f},
-    {"look_sensitivity_vertical", &Settings::lookSensitivityVertical, 0.1f, 20.f},
-    {"aim_sensitivity", &Settings::aimSensitivity, 0.1f, 2.f},
-    {"music_volume", &Settings::musicVolume, 0.f, 1.f},
-    {"effects_volume", &Settings::effectsVolume, 0.f, 1.f},
-    {"render_scale", &Settings::renderScale, 0.f, 1.f},
-};
-
-// Switches, written true or false.
-struct BoolField {
-  const char* key;
-  bool Settings::*member;
-};
-const BoolField kBoolFields[] = {
-    {"invert_look", &Settings::invertLook},
-    {"show_frame_rate", &Settings::showFrameRate},
-    {"mission_won", &Settings::missionWon},
-};
-
-const BoolField* FindBoolField(const std::string& key) {
-  for (const BoolField& f : kBoolFields)
-    if (key == f.key) return &f;
+// Any section may hold any key; the row says how its value reads.
+const SettingRow* FindRow(const std::string& key) {
+  for (const SettingRow& row : menus::kSettingRows)
+    if (key == row.key) return &row;
   return nullptr;
 }
 
-// The words of touch_controls, in the order of menus::TouchControls.
-const char* const kTouchControlsWords[] = {"auto", "on", "off"};
-constexpr const char* kTouchControlsKey = "touch_controls";
-
-// The words of frame_rate_cap and the cap each stands for.
-struct FrameRateWord {
-  const char* word;
-  int cap;
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
 };
-const FrameRateWord kFrameRateWords[] = {{"display", 0}, {"60", 60}, {"30", 30}};
-constexpr const char* kFrameRateCapKey = "frame_rate_cap";
-
-const char* FrameRateWordOf(int cap) {
-  for (const FrameRateWord& w : kFrameRateWords)
-    if (w.cap == cap) return w.word;
-  return kFrameRateWords[0].word;
-}
-
-const NumberField* FindNumberField(const std::string& key) {
-  for (const NumberField& f : kNumberFields)
-    if (key == f.key) return &f;
-  return nullptr;
-}
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 std::string Trim(const std::string& s) {
   size_t a = s.find_first_not_of(" \t\r");
@@ -139,6 +95,30 @@ std::string Number(float v) {
   return out.str();
 }
 
+// "\"auto\", \"on\" or \"off\"": the words a choice may take.
+std::string WordsText(std::span<const SettingChoice> choices) {
+  std::string out;
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) out += i + 1 == choices.size() ? " or " : ", ";
+    out += std::string("\"") + choices[i].word + "\"";
+  }
+  return out;
+}
+
+// The value of a string line, after `key =`: a quoted string, then nothing or a comment.
+std::optional<std::string> QuotedValue(const std::string& value, std::string& why) {
+  if (value.empty() || value[0] != '"') return std::nullopt;
+  std::string str;
+  size_t end = ParseQuoted(value, 1, str, why);
+  if (end == std::string::npos) return std::nullopt;
+  std::string after = Trim(value.substr(end));
+  if (!after.empty() && after[0] != '#') {
+    why = "unexpected text after the value";
+    return std::nullopt;
+  }
+  return str;
+}
+
 }  // namespace
 
 std::optional<Settings> ParseSettings(const std::string& text, const std::string& fileName,
@@ -170,55 +150,57 @@ std::optional<Settings> ParseSettings(const std::string& text, const std::string
     std::string key = Trim(line.substr(0, eq));
     if (!IsBareKey(key)) return fail("\"" + key + "\" is not a valid key");
     std::string value = Trim(line.substr(eq + 1));
-    if (const NumberField* nf = FindNumberField(key)) {
-      std::string number = Trim(value.substr(0, value.find('#')));
-      double v = 0;
-      if (!engine::ParseDecimalNumber(number, v) || !(v >= nf->min && v <= nf->max))
-        return fail("the value of " + key + " must be a number from " + Number(nf->min) + " to " +
-                    Number(nf->max));
-      out.*nf->member = float(v);
-      continue;
-    }
-    if (const BoolField* bf = FindBoolField(key)) {
-      std::string word = Trim(value.substr(0, value.find('#')));
-      if (word != "true" && word != "false")
-        return fail("the value of " + key + " must be true or false");
-      out.*bf->member = word == "true";
-      continue;
-    }
-    if (value.empty() || value[0] != '"')
-      return fail("the value of " + key + " must be a quoted string");
-    std::string str, why;
-    size_t end = ParseQuoted(value, 1, str, why);
-    if (end == std::string::npos) return fail(why);
-    std::string after = Trim(value.substr(end));
-    if (!after.empty() && after[0] != '#') return fail("unexpected text after the value");
-    bool known = false;
-    if (key == kTouchControlsKey) {
-      int found = -1;
-      for (int i = 0; i < int(std::size(kTouchControlsWords)); ++i)
-        if (str == kTouchControlsWords[i]) found = i;
-      if (found < 0) return fail("the value of " + key + " must be \"auto\", \"on\" or \"off\"");
-      out.touchControls = static_cast<menus::TouchControls>(found);
-      known = true;
-    }
-    if (key == kFrameRateCapKey) {
-      const FrameRateWord* found = nullptr;
-      for (const FrameRateWord& w : kFrameRateWords)
-        if (str == w.word) found = &w;
-      if (!found) return fail("the value of " + key + " must be \"display\", \"60\" or \"30\"");
-      out.frameRateCap = found->cap;
-      known = true;
-    }
-    for (const Field& f : kFields)
-      if (key == f.key) {
-        out.*f.member = str;
-        known = true;
-      }
-    // An unknown key may come from a newer version: say so, keep going.
-    if (!known)
+    // A bare value (number or word) ends at a comment.
+    const std::string bare = Trim(value.substr(0, value.find('#')));
+    const SettingRow* row = FindRow(key);
+    if (!row) {
+      // An unknown key may come from a newer version: say so, keep going, whatever its kind.
+      std::string why;
+      if (value.empty() || (value[0] == '"' && !QuotedValue(value, why)))
+        return fail(why.empty() ? "the value of " + key + " is missing" : why);
       engine::Log::Warning(fileName + ":" + std::to_string(lineNo) + ": unknown setting " + key +
                            " ignored");
+      continue;
+    }
+    std::string why;
+    const std::optional<std::string> problem = std::visit(
+        Overloaded{
+            [&](const TextSetting& v) -> std::optional<std::string> {
+              std::optional<std::string> str = QuotedValue(value, why);
+              if (!str)
+                return why.empty() ? "the value of " + key + " must be a quoted string" : why;
+              out.*v.member = *str;
+              return std::nullopt;
+            },
+            [&](const NumberSetting& v) -> std::optional<std::string> {
+              double number = 0;
+              if (!engine::ParseDecimalNumber(bare, number) ||
+                  !(number >= v.min && number <= v.max))
+                return "the value of " + key + " must be a number from " + Number(v.min) + " to " +
+                       Number(v.max);
+              out.*v.member = float(number);
+              return std::nullopt;
+            },
+            [&](const SwitchSetting& v) -> std::optional<std::string> {
+              if (bare != "true" && bare != "false")
+                return "the value of " + key + " must be true or false";
+              out.*v.member = bare == "true";
+              return std::nullopt;
+            },
+            [&](const ChoiceSetting& v) -> std::optional<std::string> {
+              const std::string words = "the value of " + key + " must be " + WordsText(v.choices);
+              std::optional<std::string> str = QuotedValue(value, why);
+              if (!str) return value.empty() || value[0] != '"' || why.empty() ? words : why;
+              for (const SettingChoice& c : v.choices)
+                if (*str == c.word) {
+                  v.set(out, c.value);
+                  return std::nullopt;
+                }
+              return words;
+            },
+        },
+        row->value);
+    if (problem) return fail(*problem);
   }
   return out;
 }
@@ -246,61 +228,42 @@ std::string Quoted(const std::string& v) {
 }  // namespace
 
 std::string SettingsText(const Settings& s) {
-  return "# outpost settings: addresses the menus open in the system browser, and controls.\n"
-         "# Lines are key = \"text\" or key = number; lines starting with # are comments.\n"
-         "# The settings panel rewrites this file when a setting changes.\n"
-         "\n"
-         "[links]\n"
-         "privacy_policy_url = " +
-         Quoted(s.privacyPolicyUrl) + "\nstore_page_url = " + Quoted(s.storePageUrl) +
-         "\n"
-         "\n"
-         "[controls]\n"
-         "# How fast the mission camera turns with the mouse, a stick or the look pad (0.1 to "
-         "20),\n"
-         "# sideways and up and down.\n"
-         "look_sensitivity = " +
-         Number(s.lookSensitivity) +
-         "\nlook_sensitivity_vertical = " + Number(s.lookSensitivityVertical) +
-         "\n"
-         "# Share of that kept while aiming down sights (0.1 to 2).\n"
-         "aim_sensitivity = " +
-         Number(s.aimSensitivity) + "\ninvert_look = " + (s.invertLook ? "true" : "false") +
-         "\n"
-         "# On-screen touch controls in a mission: \"auto\" (on a touch screen), \"on\" or "
-         "\"off\".\n" +
-         kTouchControlsKey + " = " +
-         Quoted(kTouchControlsWords[static_cast<int>(s.touchControls)]) +
-         "\n"
-         "# Where the touch controls sit, as the layout editor (pause panel) saves it; \"\" for "
-         "the\n# stock layout.\n"
-         "touch_layout = " +
-         Quoted(s.touchLayout) +
-         "\n"
-         "\n"
-         "[sound]\n"
-         "# Volume of the menu music and of the sound effects (0 to 1).\n"
-         "music_volume = " +
-         Number(s.musicVolume) + "\neffects_volume = " + Number(s.effectsVolume) +
-         "\n"
-         "\n"
-         "[display]\n"
-         "# Most frames a second: \"display\" (the screen's refresh), \"60\" or \"30\".\n" +
-         kFrameRateCapKey + " = " + Quoted(FrameRateWordOf(s.frameRateCap)) +
-         "\n"
-         "# Draws the frame rate in the bottom-left corner.\n"
-         "show_frame_rate = " +
-         (s.showFrameRate ? "true" : "false") +
-         "\n"
-         "# Share of the window the 3D view is drawn at (0.5 to 1), or 0 to let it follow the\n"
-         "# frame time so the frame rate holds.\n"
-         "render_scale = " +
-         Number(s.renderScale) +
-         "\n"
-         "[progress]\n"
-         "# A mission was won: the first mission's card of the controls no longer shows.\n"
-         "mission_won = " +
-         (s.missionWon ? "true" : "false") + "\n";
+  std::string out =
+      "# outpost settings: addresses the menus open in the system browser, and controls.\n"
+      "# Lines are key = \"text\" or key = number; lines starting with # are comments.\n"
+      "# The settings panel rewrites this file when a setting changes.\n";
+  const char* section = nullptr;
+  for (const SettingRow& row : menus::kSettingRows) {
+    if (!section || std::string_view(section) != row.section) {
+      section = row.section;
+      out += std::string("\n[") + section + "]\n";
+    }
+    for (std::string_view comment = row.comment; !comment.empty();) {
+      const size_t end = comment.find('\n');
+      out += "# " + std::string(comment.substr(0, end)) + "\n";
+      comment = end == std::string_view::npos ? "" : comment.substr(end + 1);
+    }
+    out +=
+        std::string(row.key) + " = " +
+        std::visit(
+            Overloaded{
+                [&](const TextSetting& v) { return Quoted(s.*v.member); },
+                [&](const NumberSetting& v) { return Number(s.*v.member); },
+                [&](const SwitchSetting& v) { return std::string(s.*v.member ? "true" : "false"); },
+                [&](const ChoiceSetting& v) {
+                  const int now = v.get(s);
+                  for (const SettingChoice& c : v.choices)
+                    if (c.value == now) return Quoted(c.word);
+                  // A value no word stands for is written as the default.
+                  for (const SettingChoice& c : v.choices)
+                    if (c.value == v.fallback) return Quoted(c.word);
+                  return Quoted(v.choices.front().word);
+                },
+            },
+            row.value) +
+        "\n";
+  }
+  return out;
 }
 
 std::string DefaultSettingsText() {

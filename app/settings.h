@@ -21,12 +21,14 @@ inline constexpr const char* kSettingsFileName = "settings.toml";
 Settings LoadSettings(const std::string& dataDir);
 
 // Parses settings text (key = "string", key = number and key = true/false lines, # comments,
-// [sections]). On a malformed line returns nullopt and sets `error` to "FILE:LINE: what is
+// [sections]), each key as its row of menus::kSettingRows says; a key no row has is skipped
+// with a warning. On a malformed line returns nullopt and sets `error` to "FILE:LINE: what is
 // wrong".
 std::optional<Settings> ParseSettings(const std::string& text, const std::string& fileName,
                                       std::string& error);
 
-// The file's text for `settings`, with comments.
+// The file's text for `settings`: every row of menus::kSettingRows under its section, with its
+// comment.
 std::string SettingsText(const Settings& settings);
 // The file written when none exists: the defaults, with comments.
 std::string DefaultSettingsText();

@@ -70,11 +70,6 @@ void AudioMixer::Play(SourceId id, std::shared_ptr<const AudioClip> clip, float 
   voices_.push_back({id, std::move(clip), 0, volume, loop});
 }
 
-void AudioMixer::StopLoop(SourceId id) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  std::erase_if(voices_, [&](const Voice& v) { return v.source == id && v.loop; });
-}
-
 void AudioMixer::StopAll(SourceId id) {
   std::lock_guard<std::mutex> lock(mutex_);
   std::erase_if(voices_, [&](const Voice& v) { return v.source == id; });

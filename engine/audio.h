@@ -73,8 +73,6 @@ class AudioMixer {
   float busVolume(AudioBus bus);
   // Starts a voice on a source; looping voices replace the source's previous looping voice.
   void Play(SourceId id, std::shared_ptr<const AudioClip> clip, float volume, bool loop);
-  // Stops the source's looping voice.
-  void StopLoop(SourceId id);
   // Stops every voice of the source, looping and one-shot.
   void StopAll(SourceId id);
   // Whether the source has a looping voice.

@@ -9,10 +9,6 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(key
             [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
-AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
-  return AnimationCurve({{t0, v0, 0, 0}, {t1, v1, 0, 0}});
-}
-
 AnimationCurve AnimationCurve::EaseOut(float t0, float v0, float t1, float v1, float startSlope) {
   return AnimationCurve({{t0, v0, startSlope, startSlope}, {t1, v1, 0, 0}});
 }

@@ -14,8 +14,6 @@ class AnimationCurve {
  public:
   AnimationCurve() = default;
   explicit AnimationCurve(std::vector<Keyframe> keys);
-  // Smooth start and end, flat tangents.
-  static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
   // Fast start, slowing to a stop (spinning wheels).
   static AnimationCurve EaseOut(float t0, float v0, float t1, float v1, float startSlope);
   // Value at `t`; before the first key or after the last, the end values hold.

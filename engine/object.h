@@ -36,7 +36,6 @@ class Transform {
   glm::quat rotation() const;
   void SetRotation(glm::quat world);
   glm::vec3 eulerAngles() const;
-  void SetEulerAngles(glm::vec3 degrees);
   glm::vec3 forward() const;  // -Z of the object in world space
   glm::vec3 right() const;    // +X
   glm::vec3 up() const;       // +Y
@@ -97,7 +96,6 @@ class Component {
   SequenceId StartSequence(Sequence seq);
   // Ends a sequence of this component; nothing after its current wait runs.
   void StopSequence(SequenceId id);
-  void StopAllSequences();
   // True while the sequence is under way.
   bool IsSequenceRunning(SequenceId id) const;
 

@@ -456,13 +456,6 @@ glm::vec3 Transform::eulerAngles() const {
   return EulerOf(rotation());
 }
 
-void Transform::SetEulerAngles(glm::vec3 degrees) {
-  if (!owner_->parent())
-    SetLocalEulerAngles(degrees);
-  else
-    SetRotation(QuatOf(degrees));
-}
-
 glm::vec3 Transform::forward() const {
   return rotation() * glm::vec3(0, 0, -1);
 }
@@ -514,10 +507,6 @@ SequenceId Component::StartSequence(Sequence seq) {
 void Component::StopSequence(SequenceId id) {
   for (auto& r : World::Get().seqs)
     if (r->id == id && r->owner == this && !r->dead) World::Kill(*r);
-}
-
-void Component::StopAllSequences() {
-  World::Get().StopSequencesOf(this);
 }
 
 bool Component::IsSequenceRunning(SequenceId id) const {

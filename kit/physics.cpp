@@ -946,21 +946,6 @@ bool PhysicsWorld::SweepCapsule(float radius, float height, glm::vec3 from, glm:
   return hit.collider != nullptr;
 }
 
-void PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, int mask,
-                                 std::vector<Collider*>& out) {
-  SyncTransforms(mask);
-  btSphereShape sphere(radius);
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  OverlapCallback cb(&probe, mask & ~layer::kTrigger);
-  impl_->world.contactTest(&probe, cb);
-  if (mask & layer::kCharacter) impl_->characters.contactTest(&probe, cb);
-  if (mask & layer::kHitbox) impl_->hitboxes.contactTest(&probe, cb);
-  for (Collider* c : cb.found)
-    if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
-}
-
 bool PhysicsWorld::AddJoint(Collider& a, Collider& b, glm::vec3 worldPivot) {
   if (!a.isDynamic() || !b.isDynamic() || a.body_->world != this || b.body_->world != this)
     return false;

@@ -124,8 +124,6 @@ class PhysicsWorld : public engine::Component {
   // `from` to `to`, over `mask`, skipping `ignore`. False when the path is free.
   bool SweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to, RayHit& hit, int mask,
                     const Collider* ignore = nullptr);
-  // Colliders on `mask` whose shapes overlap a sphere (each once).
-  void OverlapSphere(glm::vec3 center, float radius, int mask, std::vector<Collider*>& out);
   // Joins two dynamic colliders at a world point (a ball joint); bodies joined this way do
   // not collide with each other. Both must be dynamic.
   bool AddJoint(Collider& a, Collider& b, glm::vec3 worldPivot);

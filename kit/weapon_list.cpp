@@ -20,10 +20,6 @@ bool WeaponList::Draw(int slot) {
   return true;
 }
 
-void WeaponList::PutAway() {
-  Draw(0);
-}
-
 int WeaponList::Step(int from, int dir) const {
   for (int i = 1; i <= kSlotCount; ++i) {
     int s = ((from + dir * i) % kSlotCount + kSlotCount) % kSlotCount;

@@ -20,8 +20,6 @@ class WeaponList : public engine::Component {
   // Draws a carried slot: the weapon in hand is put away first. Before the list's set-up it
   // only chooses the slot. False (nothing changes) for a slot not carried or without weapon.
   bool Draw(int slot);
-  // Puts the weapon in hand away, leaving slot 0 (bare hands) to come up.
-  void PutAway();
   // Next/previous carried slot with a weapon, wrapping round.
   void SelectNext();
   void SelectPrevious();

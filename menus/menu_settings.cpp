@@ -4,6 +4,22 @@
 #include "engine/frame_rate.h"
 
 namespace menus {
+
+Settings::Settings() {
+  for (const SettingRow& row : kSettingRows) SetToDefault(*this, row);
+}
+
+void SetToDefault(Settings& settings, const SettingRow& row) {
+  std::visit(
+      [&settings](const auto& v) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, ChoiceSetting>)
+          v.set(settings, v.fallback);
+        else
+          settings.*v.member = v.fallback;
+      },
+      row.value);
+}
+
 namespace {
 Settings& Current() {
   static Settings s;

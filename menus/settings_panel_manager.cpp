@@ -16,22 +16,14 @@ std::function<void()> SettingsPanelManager::openTouchLayoutEditor;
 
 namespace {
 
-// One notch of each stepper and the range it moves in (the settings file's ranges).
-struct Stepper {
-  float Settings::*member;
-  float notch, min, max;
-};
-constexpr Stepper kLookHorizontal{&Settings::lookSensitivity, 0.25f, 0.1f, 20.f};
-constexpr Stepper kLookVertical{&Settings::lookSensitivityVertical, 0.25f, 0.1f, 20.f};
-constexpr Stepper kAim{&Settings::aimSensitivity, 0.05f, 0.1f, 2.f};
-constexpr Stepper kMusicVolume{&Settings::musicVolume, 0.1f, 0.f, 1.f};
-constexpr Stepper kEffectsVolume{&Settings::effectsVolume, 0.1f, 0.f, 1.f};
-
-void StepBy(Settings& s, const Stepper& st, int step) {
-  float v = s.*st.member + st.notch * float(std::clamp(step, -1, 1));
+// One notch of a stepper up or down, within the setting's range.
+template <auto Member>
+void StepBy(Settings& s, int step) {
+  constexpr const NumberSetting& row = NumberRowFor<Member>();
+  float v = s.*Member + row.notch * float(std::clamp(step, -1, 1));
   // Kept on hundredths, so notches of 0.1 add up to round numbers.
   v = std::round(v * 100.f) / 100.f;
-  s.*st.member = std::clamp(v, st.min, st.max);
+  s.*Member = std::clamp(v, row.min, row.max);
 }
 
 }  // namespace
@@ -66,9 +58,9 @@ void SettingsPanelManager::Refresh() {
       touchControlsToggles[i]->SetIsOnWithoutNotify(int(i) == static_cast<int>(s.touchControls));
   if (touchLayoutButton) touchLayoutButton->interactable = bool(openTouchLayoutEditor);
   if (showFrameRateToggle) showFrameRateToggle->SetIsOnWithoutNotify(s.showFrameRate);
-  for (size_t i = 0; i < frameRateCapToggles.size() && i < std::size(kFrameRateCaps); ++i)
+  for (size_t i = 0; i < frameRateCapToggles.size() && i < std::size(kFrameRateCapChoices); ++i)
     if (frameRateCapToggles[i])
-      frameRateCapToggles[i]->SetIsOnWithoutNotify(kFrameRateCaps[i] == s.frameRateCap);
+      frameRateCapToggles[i]->SetIsOnWithoutNotify(kFrameRateCapChoices[i].value == s.frameRateCap);
 }
 
 void SettingsPanelManager::Change(const std::function<void(Settings&)>& edit) {
@@ -80,19 +72,19 @@ void SettingsPanelManager::Change(const std::function<void(Settings&)>& edit) {
 }
 
 void SettingsPanelManager::_LookHorizontalButton(int step) {
-  Change([step](Settings& s) { StepBy(s, kLookHorizontal, step); });
+  Change([step](Settings& s) { StepBy<&Settings::lookSensitivity>(s, step); });
 }
 void SettingsPanelManager::_LookVerticalButton(int step) {
-  Change([step](Settings& s) { StepBy(s, kLookVertical, step); });
+  Change([step](Settings& s) { StepBy<&Settings::lookSensitivityVertical>(s, step); });
 }
 void SettingsPanelManager::_AimSensitivityButton(int step) {
-  Change([step](Settings& s) { StepBy(s, kAim, step); });
+  Change([step](Settings& s) { StepBy<&Settings::aimSensitivity>(s, step); });
 }
 void SettingsPanelManager::_MusicVolumeButton(int step) {
-  Change([step](Settings& s) { StepBy(s, kMusicVolume, step); });
+  Change([step](Settings& s) { StepBy<&Settings::musicVolume>(s, step); });
 }
 void SettingsPanelManager::_EffectsVolumeButton(int step) {
-  Change([step](Settings& s) { StepBy(s, kEffectsVolume, step); });
+  Change([step](Settings& s) { StepBy<&Settings::effectsVolume>(s, step); });
 }
 
 void SettingsPanelManager::_InvertLookButton() {
@@ -111,8 +103,8 @@ void SettingsPanelManager::_ShowFrameRateButton() {
 }
 
 void SettingsPanelManager::_FrameRateCapButton(int cap) {
-  if (std::find(std::begin(kFrameRateCaps), std::end(kFrameRateCaps), cap) ==
-      std::end(kFrameRateCaps))
+  if (std::none_of(std::begin(kFrameRateCapChoices), std::end(kFrameRateCapChoices),
+                   [cap](const SettingChoice& c) { return c.value == cap; }))
     return;
   Change([cap](Settings& s) { s.frameRateCap = cap; });
 }
@@ -123,11 +115,11 @@ void SettingsPanelManager::_TouchLayoutButton() {
 }
 
 void SettingsPanelManager::_ResetSettingsButton() {
+  // Only what the panel shows: the links, the touch layout (its editor has a reset of its own),
+  // the render scale and the progress flag are kept.
   Change([](Settings& s) {
-    Settings defaults;
-    defaults.privacyPolicyUrl = s.privacyPolicyUrl;
-    defaults.storePageUrl = s.storePageUrl;
-    s = defaults;
+    for (const SettingRow& row : kSettingRows)
+      if (*row.label) SetToDefault(s, row);
   });
 }
 

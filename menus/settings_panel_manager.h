@@ -23,11 +23,8 @@ class SettingsPanelManager : public engine::Component {
   std::vector<engine::Toggle*> touchControlsToggles;
   engine::Button* touchLayoutButton = nullptr;
   engine::Toggle* showFrameRateToggle = nullptr;
-  // One toggle per cap of kFrameRateCaps, in its order.
+  // One toggle per cap of kFrameRateCapChoices, in its order.
   std::vector<engine::Toggle*> frameRateCapToggles;
-
-  // The frame-rate caps offered: the display's refresh (0), 60 and 30 a second.
-  static constexpr int kFrameRateCaps[] = {0, 60, 30};
 
   // Opens the touch layout editor; the button stays greyed out while none is installed.
   static std::function<void()> openTouchLayoutEditor;
@@ -44,11 +41,11 @@ class SettingsPanelManager : public engine::Component {
   void _TouchControlsButton(int mode);
   // Follows the show-frame-rate toggle's new state.
   void _ShowFrameRateButton();
-  // Chooses the frame-rate cap: one of kFrameRateCaps; any other number changes nothing.
+  // Chooses the frame-rate cap: one of kFrameRateCapChoices; any other number changes nothing.
   void _FrameRateCapButton(int cap);
   // Opens the touch layout editor, when one is installed.
   void _TouchLayoutButton();
-  // Puts every setting of this panel back to its default (the links are kept).
+  // Puts every setting this panel shows back to its default; the rest of the file is kept.
   void _ResetSettingsButton();
 
   // Shows the settings in use on the labels and toggles, without running their handlers.

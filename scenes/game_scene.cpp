@@ -29,6 +29,7 @@
 #include "mission/level_loading_manager.h"
 #include "mission/mission_tables.h"
 #include "scenes/level_builder.h"
+#include "scenes/menu_kit.h"
 #include "scenes/portrait_guard.h"
 #include "scenes/scenes.h"
 #include "scenes/surroundings.h"
@@ -144,13 +145,23 @@ const std::vector<LevelMap>& ShippedLevels() {
   return maps;
 }
 
-engine::Button* Button(GameObject* parent, const std::string& name, const ui::Box& box,
-                       const std::string& caption, glm::vec4 color, const std::string& binding,
-                       std::function<void()> fn, float fontSize = 28.f) {
-  auto* b = ui::MakeButton(parent, name, box, caption, color, fontSize);
-  ui::Bind(b, binding, std::move(fn));
-  return b;
-}
+// A mission button named after the handler it is bound to: the object's name, its recorded
+// binding and the call are made from the one name, so renaming a handler fails the build.
+#define MISSION_BUTTON(parent, target, handler, ...)                                 \
+  [&] {                                                                              \
+    engine::Button* missionButton = ui::MakeButton((parent), #handler, __VA_ARGS__); \
+    MENU_BIND(missionButton, (target), handler);                                     \
+    return missionButton;                                                            \
+  }()
+
+// The pause panel's TOUCH LAYOUT button opens the editor through this handler, on the button.
+class EditTouchLayoutButton : public engine::Component {
+ public:
+  TouchLayoutEditor* editor = nullptr;
+  void _EditTouchLayout() {
+    if (editor) editor->Open();
+  }
+};
 
 // A bar: a dark back and a filled image on top of it.
 engine::Image* MakeBar(GameObject* parent, const std::string& name, const ui::Box& box,
@@ -200,24 +211,23 @@ void BuildHud(GameManager* gm, GameObject* hud) {
                                      {0.3f, 0.65f, 1.f, 1.f}, 0.f);
 
   // Top right, two rows above the touch controls' buttons, which start 224 units down.
-  Button(
-      hud, "_PauseButton", ui::Corner({1.f, 0.f}, {-16, 12}, {ui::kTouch, ui::kTouch}), "II",
-      colors::kButtonGrey, "_PauseButton", [gm] { gm->_PauseButton(); }, 40.f);
+  MISSION_BUTTON(hud, gm, _PauseButton, ui::Corner({1.f, 0.f}, {-16, 12}, {ui::kTouch, ui::kTouch}),
+                 "II", colors::kButtonGrey, 40.f);
 
   const float shieldTop = 12.f + ui::kTouch + ui::kGap;
-  auto* shield =
-      Button(hud, "_ShieldButton", ui::Corner({1.f, 0.f}, {-16, shieldTop}, {190, ui::kTouch}), "",
-             colors::kButtonBlue, "_ShieldButton", [gm] { gm->_ShieldButton(); });
+  auto* shield = MISSION_BUTTON(hud, gm, _ShieldButton,
+                                ui::Corner({1.f, 0.f}, {-16, shieldTop}, {190, ui::kTouch}), "",
+                                colors::kButtonBlue);
   ui::MakeText(shield->gameObject(), "Text", ui::Fill(12, 0, 52, 0), "SHIELD", 30.f,
                engine::TextAlign::Left);
   // The stock sits on the shield button, where the player looks before pressing it.
   gm->shieldCountText = ui::MakeText(shield->gameObject(), "shieldCountText",
                                      ui::Corner({1.f, 0.5f}, {-10, 0}, {44, 44}), "0", 32.f,
                                      engine::TextAlign::Right, colors::kGold);
-  Button(
-      hud, "_PlusButton",
+  MISSION_BUTTON(
+      hud, gm, _PlusButton,
       ui::Corner({1.f, 0.f}, {-16 - 190 - ui::kGap, shieldTop}, {ui::kTouch, ui::kTouch}), "+",
-      colors::kButtonGreen, "_PlusButton", [gm] { gm->_PlusButton(); }, 48.f);
+      colors::kButtonGreen, 48.f);
 }
 
 void BuildPausePanel(GameManager* gm, GameObject* canvas, TouchLayoutEditor* editor) {
@@ -225,33 +235,30 @@ void BuildPausePanel(GameManager* gm, GameObject* canvas, TouchLayoutEditor* edi
   gm->pausePanel = box->parent();
   constexpr float kStep = ui::kTouch + ui::kGap;
   const glm::vec2 size{380, ui::kTouch};
-  Button(
-      box, "_ResumeButton", ui::Centre({0, -130}, size), "RESUME", colors::kButtonGreen,
-      "_ResumeButton", [gm] { gm->_ResumeButton(); }, 34.f);
-  Button(
-      box, "_RestartButton", ui::Centre({0, -130 + kStep}, size), "RESTART", colors::kButton,
-      "_RestartButton", [gm] { gm->_RestartButton(); }, 34.f);
-  Button(
-      box, "_MainMenuButton", ui::Centre({0, -130 + 2 * kStep}, size), "MAIN MENU",
-      colors::kButtonGrey, "_MainMenuButton", [gm] { gm->_MainMenuButton(); }, 34.f);
-  Button(box, "TouchLayoutButton", ui::Centre({0, -130 + 3 * kStep}, size), "TOUCH LAYOUT",
-         colors::kPanelLight, "_EditTouchLayout", [editor] { editor->Open(); });
+  MISSION_BUTTON(box, gm, _ResumeButton, ui::Centre({0, -130}, size), "RESUME",
+                 colors::kButtonGreen, 34.f);
+  MISSION_BUTTON(box, gm, _RestartButton, ui::Centre({0, -130 + kStep}, size), "RESTART",
+                 colors::kButton, 34.f);
+  MISSION_BUTTON(box, gm, _MainMenuButton, ui::Centre({0, -130 + 2 * kStep}, size), "MAIN MENU",
+                 colors::kButtonGrey, 34.f);
+  auto* layout = ui::MakeButton(box, "TouchLayoutButton", ui::Centre({0, -130 + 3 * kStep}, size),
+                                "TOUCH LAYOUT", colors::kPanelLight);
+  auto* opener = layout->gameObject()->AddComponent<EditTouchLayoutButton>();
+  opener->editor = editor;
+  MENU_BIND(layout, opener, _EditTouchLayout);
 }
 
 void BuildShopPanel(GameManager* gm, GameObject* canvas) {
   auto* box = MakeCentredPanel(canvas, "shopPanel", {760, 520}, "SHIELDS");
   gm->shopPanel = box->parent();
-  Button(
-      box, "_TenShields", ui::Centre({-180, -60}, {320, 110}), "+5 SHIELDS", colors::kButtonBlue,
-      "_TenShields", [gm] { gm->_TenShields(); }, 30.f);
-  Button(
-      box, "_WatchVideoButton", ui::Centre({180, -60}, {320, 110}), "WATCH VIDEO",
-      colors::kButtonGreen, "_WatchVideoButton", [gm] { gm->_WatchVideoButton(); }, 30.f);
-  Button(box, "_MegaBundle", ui::Centre({0, 62}, {660, ui::kTouch}), "MEGA BUNDLE", colors::kButton,
-         "_MegaBundle", [gm] { gm->_MegaBundle(); });
-  Button(
-      box, "_BackButton", ui::Corner({0.f, 1.f}, {24, -24}, {200, ui::kTouch}), "BACK",
-      colors::kButtonGrey, "_BackButton", [gm] { gm->_BackButton(); }, 30.f);
+  MISSION_BUTTON(box, gm, _TenShields, ui::Centre({-180, -60}, {320, 110}), "+5 SHIELDS",
+                 colors::kButtonBlue, 30.f);
+  MISSION_BUTTON(box, gm, _WatchVideoButton, ui::Centre({180, -60}, {320, 110}), "WATCH VIDEO",
+                 colors::kButtonGreen, 30.f);
+  MISSION_BUTTON(box, gm, _MegaBundle, ui::Centre({0, 62}, {660, ui::kTouch}), "MEGA BUNDLE",
+                 colors::kButton);
+  MISSION_BUTTON(box, gm, _BackButton, ui::Corner({0.f, 1.f}, {24, -24}, {200, ui::kTouch}), "BACK",
+                 colors::kButtonGrey, 30.f);
 }
 
 void BuildCompletePanel(GameManager* gm, GameObject* canvas) {
@@ -259,8 +266,8 @@ void BuildCompletePanel(GameManager* gm, GameObject* canvas) {
   gm->levelCompletePanel = box->parent();
   // A tap on the reward lines runs _DoubleRewardButton, which only sets a flag; paying has a
   // button of its own, so that such a tap never pays.
-  Button(box, "_DoubleRewardButton", ui::Centre({0, -90}, {560, 130}), "", {0.f, 0.f, 0.f, 0.f},
-         "_DoubleRewardButton", [gm] { gm->_DoubleRewardButton(); });
+  MISSION_BUTTON(box, gm, _DoubleRewardButton, ui::Centre({0, -90}, {560, 130}), "",
+                 {0.f, 0.f, 0.f, 0.f});
   ui::MakeText(box, "CashLabel", ui::Centre({-150, -120}, {220, 44}), "CASH", 30.f,
                engine::TextAlign::Right, colors::kTextDim);
   gm->cashRewardText = ui::MakeText(box, "cashRewardText", ui::Centre({80, -120}, {220, 50}), "0",
@@ -271,24 +278,24 @@ void BuildCompletePanel(GameManager* gm, GameObject* canvas) {
                                     40.f, engine::TextAlign::Left, colors::kGold);
   auto* dbl = ui::MakeButton(box, "doubleRewardButton", ui::Centre({0, 40}, {420, ui::kTouch}),
                              "DOUBLE REWARD", colors::kButtonGreen);
-  ui::Bind(dbl, "GiveDoubleReward", [gm] { gm->GiveDoubleReward(); });
+  MENU_BIND(dbl, gm, GiveDoubleReward);
   gm->doubleRewardButton = dbl;
   const glm::vec2 size{210, ui::kTouch};
-  Button(box, "_NextButton", ui::Centre({236, 170}, size), "NEXT", colors::kButton, "_NextButton",
-         [gm] { gm->_NextButton(); });
-  Button(box, "_RestartButton", ui::Centre({0, 170}, size), "RESTART", colors::kButtonBlue,
-         "_RestartButton", [gm] { gm->_RestartButton(); });
-  Button(box, "_MainMenuButton", ui::Centre({-236, 170}, size), "MENU", colors::kButtonGrey,
-         "_MainMenuButton", [gm] { gm->_MainMenuButton(); });
+  MISSION_BUTTON(box, gm, _NextButton, ui::Centre({236, 170}, size), "NEXT", colors::kButton);
+  MISSION_BUTTON(box, gm, _RestartButton, ui::Centre({0, 170}, size), "RESTART",
+                 colors::kButtonBlue);
+  MISSION_BUTTON(box, gm, _MainMenuButton, ui::Centre({-236, 170}, size), "MENU",
+                 colors::kButtonGrey);
 }
 
 void BuildFailPanel(GameManager* gm, GameObject* canvas) {
   auto* box = MakeCentredPanel(canvas, "levelFailPanel", {600, 360}, "MISSION FAILED");
   gm->levelFailPanel = box->parent();
-  Button(box, "_RestartButton", ui::Centre({0, 0}, {380, ui::kTouch}), "RESTART", colors::kButton,
-         "_RestartButton", [gm] { gm->_RestartButton(); });
-  Button(box, "_MainMenuButton", ui::Centre({0, ui::kTouch + ui::kGap}, {380, ui::kTouch}),
-         "MAIN MENU", colors::kButtonGrey, "_MainMenuButton", [gm] { gm->_MainMenuButton(); });
+  MISSION_BUTTON(box, gm, _RestartButton, ui::Centre({0, 0}, {380, ui::kTouch}), "RESTART",
+                 colors::kButton);
+  MISSION_BUTTON(box, gm, _MainMenuButton,
+                 ui::Centre({0, ui::kTouch + ui::kGap}, {380, ui::kTouch}), "MAIN MENU",
+                 colors::kButtonGrey);
 }
 
 // The reload notice: a small control under the bars, clear of the view and of the touch
@@ -299,9 +306,7 @@ void BuildChangeView(GameManager* gm, GameObject* hud, mission::AmmoNotice* noti
   auto* view = ui::MakePanel(hud, "changeView", ui::TopLeft({20, 96}, {320, ui::kTouch}),
                              {0.f, 0.f, 0.f, 0.f});
   view->GetComponent<engine::Image>()->raycastTarget = false;
-  auto* b = Button(
-      view, "_ResumeButton2", ui::Fill(), "", colors::kPanel, "_ResumeButton2",
-      [gm] { gm->_ResumeButton2(); }, 20.f);
+  auto* b = MISSION_BUTTON(view, gm, _ResumeButton2, ui::Fill(), "", colors::kPanel, 20.f);
   notice->caption =
       ui::MakeText(b->gameObject(), "Caption", ui::TopLeft({14, 0}, {160, ui::kTouch}), "RELOAD",
                    ui::kLabel, engine::TextAlign::Left, colors::kGold);

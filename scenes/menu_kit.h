@@ -47,7 +47,8 @@ engine::Button* BackButton(engine::GameObject* panel);
 }  // namespace scenes::menu
 
 // Bind a controller's handler under its own name, so the recorded binding text is made from
-// the call itself and cannot drift from it. `target` is evaluated once, at binding time.
+// the call itself and cannot drift from it (the mission's buttons are bound with it too).
+// `target` is evaluated once, at binding time.
 #define MENU_BIND(widget, target, handler) \
   ::scenes::ui::Bind((widget), #handler, [menuBindTarget = (target)] { menuBindTarget->handler(); })
 // The same for a handler with one argument, recorded as "_Handler(arg)".

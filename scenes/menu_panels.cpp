@@ -340,16 +340,18 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
   };
   float y = 16.f + kRow;
   panel->musicVolumeText =
-      stepper("musicVolumeText", {left, y}, "Music volume", [&](auto* minus, auto* plus) {
-        MENU_BIND_ARG(minus, panel, _MusicVolumeButton, -1);
-        MENU_BIND_ARG(plus, panel, _MusicVolumeButton, 1);
-      });
+      stepper("musicVolumeText", {left, y}, menus::RowFor<&menus::Settings::musicVolume>().label,
+              [&](auto* minus, auto* plus) {
+                MENU_BIND_ARG(minus, panel, _MusicVolumeButton, -1);
+                MENU_BIND_ARG(plus, panel, _MusicVolumeButton, 1);
+              });
   y += kRow;
   panel->effectsVolumeText =
-      stepper("effectsVolumeText", {left, y}, "Effects volume", [&](auto* minus, auto* plus) {
-        MENU_BIND_ARG(minus, panel, _EffectsVolumeButton, -1);
-        MENU_BIND_ARG(plus, panel, _EffectsVolumeButton, 1);
-      });
+      stepper("effectsVolumeText", {left, y},
+              menus::RowFor<&menus::Settings::effectsVolume>().label, [&](auto* minus, auto* plus) {
+                MENU_BIND_ARG(minus, panel, _EffectsVolumeButton, -1);
+                MENU_BIND_ARG(plus, panel, _EffectsVolumeButton, 1);
+              });
   y += kRow;
   label("QualityLabel", {left, y}, "Graphics quality", 400.f, kCaption);
   y += kCaption;
@@ -368,14 +370,14 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
   mm->medium = quality[1];
   mm->high = quality[2];
   y += kRow;
-  label("FrameRateLabel", {left, y}, "Frame rate", 400.f, kCaption);
+  label("FrameRateLabel", {left, y}, menus::RowFor<&menus::Settings::frameRateCap>().label, 400.f,
+        kCaption);
   y += kCaption;
   std::array<engine::Toggle*, 3> caps =
       choiceRow({"frameRateDisplay", "frameRate60", "frameRate30"}, {"DISPLAY", "60", "30"},
                 {left, y}, false);
   for (int i = 0; i < 3; ++i) {
-    MENU_BIND_TOGGLE_ARG(caps[i], panel, _FrameRateCapButton,
-                         menus::SettingsPanelManager::kFrameRateCaps[i]);
+    MENU_BIND_TOGGLE_ARG(caps[i], panel, _FrameRateCapButton, menus::kFrameRateCapChoices[i].value);
     panel->frameRateCapToggles.push_back(caps[i]);
     menu::ToggleLook::On(caps[i]);
   }
@@ -387,25 +389,30 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
   // Right column: looking around and the touch controls.
   const float right = 630.f;
   y = 16.f;
-  panel->lookHorizontalText =
-      stepper("lookHorizontalText", {right, y}, "Look sideways", [&](auto* minus, auto* plus) {
-        MENU_BIND_ARG(minus, panel, _LookHorizontalButton, -1);
-        MENU_BIND_ARG(plus, panel, _LookHorizontalButton, 1);
-      });
+  panel->lookHorizontalText = stepper("lookHorizontalText", {right, y},
+                                      menus::RowFor<&menus::Settings::lookSensitivity>().label,
+                                      [&](auto* minus, auto* plus) {
+                                        MENU_BIND_ARG(minus, panel, _LookHorizontalButton, -1);
+                                        MENU_BIND_ARG(plus, panel, _LookHorizontalButton, 1);
+                                      });
   y += kRow;
   panel->lookVerticalText =
-      stepper("lookVerticalText", {right, y}, "Look up and down", [&](auto* minus, auto* plus) {
-        MENU_BIND_ARG(minus, panel, _LookVerticalButton, -1);
-        MENU_BIND_ARG(plus, panel, _LookVerticalButton, 1);
-      });
+      stepper("lookVerticalText", {right, y},
+              menus::RowFor<&menus::Settings::lookSensitivityVertical>().label,
+              [&](auto* minus, auto* plus) {
+                MENU_BIND_ARG(minus, panel, _LookVerticalButton, -1);
+                MENU_BIND_ARG(plus, panel, _LookVerticalButton, 1);
+              });
   y += kRow;
-  panel->aimSensitivityText =
-      stepper("aimSensitivityText", {right, y}, "While aiming", [&](auto* minus, auto* plus) {
-        MENU_BIND_ARG(minus, panel, _AimSensitivityButton, -1);
-        MENU_BIND_ARG(plus, panel, _AimSensitivityButton, 1);
-      });
+  panel->aimSensitivityText = stepper("aimSensitivityText", {right, y},
+                                      menus::RowFor<&menus::Settings::aimSensitivity>().label,
+                                      [&](auto* minus, auto* plus) {
+                                        MENU_BIND_ARG(minus, panel, _AimSensitivityButton, -1);
+                                        MENU_BIND_ARG(plus, panel, _AimSensitivityButton, 1);
+                                      });
   y += kRow;
-  label("TouchControlsLabel", {right, y}, "Touch controls", 400.f, kCaption);
+  label("TouchControlsLabel", {right, y}, menus::RowFor<&menus::Settings::touchControls>().label,
+        400.f, kCaption);
   y += kCaption;
   std::array<engine::Toggle*, 3> touch =
       choiceRow({"touchAuto", "touchOn", "touchOff"}, {"AUTO", "ON", "OFF"}, {right, y}, false);
@@ -415,13 +422,14 @@ GameObject* BuildSettingPanel(MenuBuild& build) {
     menu::ToggleLook::On(touch[i]);
   }
   y += kRow;
-  panel->invertLookToggle = ui::MakeToggle(
-      list, "invertLookToggle", ui::TopLeft({right, y}, {250, ui::kTouch}), "Invert look");
+  panel->invertLookToggle =
+      ui::MakeToggle(list, "invertLookToggle", ui::TopLeft({right, y}, {250, ui::kTouch}),
+                     menus::RowFor<&menus::Settings::invertLook>().label);
   MENU_BIND_TOGGLE(panel->invertLookToggle, panel, _InvertLookButton);
   menu::ToggleLook::On(panel->invertLookToggle);
   panel->showFrameRateToggle = ui::MakeToggle(
       list, "showFrameRateToggle", ui::TopLeft({right + 250 + ui::kGap, y}, {300, ui::kTouch}),
-      "Show frame rate");
+      menus::RowFor<&menus::Settings::showFrameRate>().label);
   MENU_BIND_TOGGLE(panel->showFrameRateToggle, panel, _ShowFrameRateButton);
   menu::ToggleLook::On(panel->showFrameRateToggle);
   y += kRow;

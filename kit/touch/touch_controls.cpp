@@ -468,12 +468,6 @@ void TouchControls::UpdateStick(glm::vec2 screenPos) {
   stick_ = {v.x, -v.y};  // screen y grows down; forward is up
 }
 
-bool TouchControls::IsHeld(std::string_view input) const {
-  for (size_t i = 0; i < holders_.size(); ++i)
-    if (holders_[i] > 0 && input == Buttons()[i].input) return true;
-  return false;
-}
-
 void TouchControls::Feed() {
   SyncShown();
   if (!shown_ || editing_) return;

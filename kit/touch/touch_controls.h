@@ -103,8 +103,6 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
 
   // The stick now, each axis -1..1, y up (what "Horizontal"/"Vertical" get).
   glm::vec2 stickValue() const { return stick_; }
-  // True while a finger holds the button of this input name.
-  bool IsHeld(std::string_view input) const;
   // True while the controls are shown (touch mode).
   bool shown() const { return shown_; }
 

@@ -883,9 +883,7 @@ bool SameLook(const engine::Material& a, const engine::Material& b) {
 
 }  // namespace
 
-void GlRenderer::DrawParts(const engine::FrameView& view, std::vector<Part>& opaque,
-                           std::vector<Part>& translucent) {
-  (void)view;
+void GlRenderer::BatchParts(std::vector<Part>& opaque, std::vector<Part>& translucent) {
   // Opaque parts that share mesh, range, texture and look become one instanced draw; the
   // draws go nearest first, so the depth test spares the hidden pixels their shading.
   std::sort(opaque.begin(), opaque.end(), [](const Part& a, const Part& b) {
@@ -897,34 +895,32 @@ void GlRenderer::DrawParts(const engine::FrameView& view, std::vector<Part>& opa
       return LookOf(*a.material) < LookOf(*b.material);
     return a.distance < b.distance;
   });
-  using Batch = PartBatch;
-  std::vector<Batch>& batches = batches_;
-  batches.clear();
+  batches_.clear();
   for (size_t i = 0; i < opaque.size();) {
     size_t j = i + 1;
     while (j < opaque.size() && opaque[j].texture == opaque[i].texture &&
            opaque[j].mesh == opaque[i].mesh && opaque[j].first == opaque[i].first &&
            opaque[j].count == opaque[i].count && SameLook(*opaque[j].material, *opaque[i].material))
       ++j;
-    batches.push_back({i, j, opaque[i].distance});
+    batches_.push_back({i, j, opaque[i].distance, 0});
     i = j;
   }
-  std::stable_sort(batches.begin(), batches.end(),
-                   [](const Batch& a, const Batch& b) { return a.distance < b.distance; });
+  std::stable_sort(batches_.begin(), batches_.end(),
+                   [](const PartBatch& a, const PartBatch& b) { return a.distance < b.distance; });
   std::stable_sort(translucent.begin(), translucent.end(),
                    [](const Part& a, const Part& b) { return a.distance > b.distance; });
+}
 
+bool GlRenderer::UploadInstances(const std::vector<Part>& opaque,
+                                 const std::vector<Part>& translucent) {
   // Every model matrix of the frame in one buffer, written only when one of them changed.
   instances_.clear();
-  std::vector<uint32_t> firstInstance;
-  firstInstance.reserve(batches.size());
-  for (const Batch& b : batches) {
-    firstInstance.push_back(uint32_t(instances_.size()));
+  for (PartBatch& b : batches_) {
+    b.firstInstance = uint32_t(instances_.size());
     for (size_t k = b.begin; k < b.end; ++k) instances_.push_back(opaque[k].item->model);
   }
-  size_t translucentBase = instances_.size();
   for (const Part& p : translucent) instances_.push_back(p.item->model);
-  if (instances_.empty()) return;
+  if (instances_.empty()) return false;
   size_t bytes = instances_.size() * sizeof(glm::mat4);
   gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   if (instances_.size() != instancesUploaded_.size() ||
@@ -937,70 +933,78 @@ void GlRenderer::DrawParts(const engine::FrameView& view, std::vector<Part>& opa
     instancesUploaded_ = instances_;
     ++stats_.bufferUploads;
   }
+  return true;
+}
 
-  // Uniforms, texture, sampler and program are set only when they differ from the draw
-  // before. Unlit materials (the sky, lamps, shade strips) need none of the lighting: they
-  // draw with the per-vertex program, which shows them the same.
-  int program = meshVariant_;
-  const MeshUniforms* u = &meshUniforms_[program];
-  const engine::Material* look = nullptr;
-  GLuint boundTexture = 0;
-  int boundSampler = -1;
-  gl_.BindTexture(GL_TEXTURE_2D, 0);
-  auto draw = [&](const Part& p, uint32_t first, uint32_t count) {
-    const engine::Material& m = *p.material;
-    int wanted = m.unlit ? kVertexLitVariant : meshVariant_;
-    if (wanted != program) {
-      program = wanted;
-      u = &meshUniforms_[program];
-      gl_.UseProgram(meshPrograms_[program].id);
-      look = nullptr;  // uniforms belong to a program
-    }
-    gl_.BindVertexArray(p.mesh->vao);
-    for (GLuint col = 0; col < 4; ++col)
-      gl_.VertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                              reinterpret_cast<const void*>(size_t(first) * sizeof(glm::mat4) +
-                                                            col * sizeof(glm::vec4)));
-    if (!look || (look != &m && !SameLook(*look, m))) {
-      gl_.Uniform4f(u->color, m.color.r, m.color.g, m.color.b, m.color.a);
-      gl_.Uniform4f(u->uvTransform, m.mainTextureOffset.x, m.mainTextureOffset.y,
-                    m.mainTextureScale.x, m.mainTextureScale.y);
-      gl_.Uniform1f(u->unlit, m.unlit ? 1.f : 0.f);
-      gl_.Uniform1f(u->emission, m.emission);
-      gl_.Uniform3f(u->fog, frameFog_.x, frameFog_.y, m.fog ? frameFog_.z : 0.f);
-      look = &m;
-    }
-    if (p.texture != boundTexture) {
-      gl_.BindTexture(GL_TEXTURE_2D, p.texture);
-      boundTexture = p.texture;
-    }
-    if (p.sampler != boundSampler) {
-      gl_.BindSampler(0, p.sampler < 0 ? 0 : lowSamplers_[p.sampler]);
-      boundSampler = p.sampler;
-    }
-    if (p.mesh->indexCount)
-      gl_.DrawElementsInstanced(GL_TRIANGLES, GLsizei(p.count), GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(size_t(p.first) * sizeof(uint32_t)),
-                                GLsizei(count));
-    else
-      gl_.DrawArraysInstanced(GL_TRIANGLES, GLint(p.first), GLsizei(p.count), GLsizei(count));
-    ++stats_.sceneDraws;
-  };
-  for (size_t i = 0; i < batches.size(); ++i)
-    draw(opaque[batches[i].begin], firstInstance[i], uint32_t(batches[i].end - batches[i].begin));
-  if (!translucent.empty()) {
-    gl_.Enable(GL_BLEND);
-    gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl_.DepthMask(GL_FALSE);
-    // Only the near side of a see-through mesh, or a closed one shows two layers.
-    gl_.Enable(GL_CULL_FACE);
-    gl_.CullFace(GL_BACK);
-    for (size_t i = 0; i < translucent.size(); ++i)
-      draw(translucent[i], uint32_t(translucentBase + i), 1);
-    gl_.Disable(GL_CULL_FACE);
-    gl_.DepthMask(GL_TRUE);
-    gl_.Disable(GL_BLEND);
+void GlRenderer::DrawPart(PartDrawState& state, const Part& p, uint32_t first, uint32_t count) {
+  // Unlit materials (the sky, lamps, shade strips) need none of the lighting: they draw with
+  // the per-vertex program, which shows them the same.
+  const engine::Material& m = *p.material;
+  int wanted = m.unlit ? kVertexLitVariant : meshVariant_;
+  if (wanted != state.program) {
+    state.program = wanted;
+    state.uniforms = &meshUniforms_[state.program];
+    gl_.UseProgram(meshPrograms_[state.program].id);
+    state.look = nullptr;  // uniforms belong to a program
   }
+  gl_.BindVertexArray(p.mesh->vao);
+  for (GLuint col = 0; col < 4; ++col)
+    gl_.VertexAttribPointer(
+        3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+        reinterpret_cast<const void*>(size_t(first) * sizeof(glm::mat4) + col * sizeof(glm::vec4)));
+  if (!state.look || (state.look != &m && !SameLook(*state.look, m))) {
+    const MeshUniforms* u = state.uniforms;
+    gl_.Uniform4f(u->color, m.color.r, m.color.g, m.color.b, m.color.a);
+    gl_.Uniform4f(u->uvTransform, m.mainTextureOffset.x, m.mainTextureOffset.y,
+                  m.mainTextureScale.x, m.mainTextureScale.y);
+    gl_.Uniform1f(u->unlit, m.unlit ? 1.f : 0.f);
+    gl_.Uniform1f(u->emission, m.emission);
+    gl_.Uniform3f(u->fog, frameFog_.x, frameFog_.y, m.fog ? frameFog_.z : 0.f);
+    state.look = &m;
+  }
+  if (p.texture != state.texture) {
+    gl_.BindTexture(GL_TEXTURE_2D, p.texture);
+    state.texture = p.texture;
+  }
+  if (p.sampler != state.sampler) {
+    gl_.BindSampler(0, p.sampler < 0 ? 0 : lowSamplers_[p.sampler]);
+    state.sampler = p.sampler;
+  }
+  if (p.mesh->indexCount)
+    gl_.DrawElementsInstanced(GL_TRIANGLES, GLsizei(p.count), GL_UNSIGNED_INT,
+                              reinterpret_cast<const void*>(size_t(p.first) * sizeof(uint32_t)),
+                              GLsizei(count));
+  else
+    gl_.DrawArraysInstanced(GL_TRIANGLES, GLint(p.first), GLsizei(p.count), GLsizei(count));
+  ++stats_.sceneDraws;
+}
+
+void GlRenderer::DrawTranslucentParts(PartDrawState& state, const std::vector<Part>& translucent) {
+  if (translucent.empty()) return;
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.DepthMask(GL_FALSE);
+  // Only the near side of a see-through mesh, or a closed one shows two layers.
+  gl_.Enable(GL_CULL_FACE);
+  gl_.CullFace(GL_BACK);
+  // Their model matrices follow the opaque batches' in the instance buffer.
+  const uint32_t base = uint32_t(instances_.size() - translucent.size());
+  for (size_t i = 0; i < translucent.size(); ++i)
+    DrawPart(state, translucent[i], base + uint32_t(i), 1);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.DepthMask(GL_TRUE);
+  gl_.Disable(GL_BLEND);
+}
+
+void GlRenderer::DrawParts(std::vector<Part>& opaque, std::vector<Part>& translucent) {
+  BatchParts(opaque, translucent);
+  if (!UploadInstances(opaque, translucent)) return;
+  // Program, uniforms, texture and sampler are set only when they differ from the draw before.
+  PartDrawState state{meshVariant_, &meshUniforms_[meshVariant_], nullptr, 0, -1};
+  gl_.BindTexture(GL_TEXTURE_2D, 0);
+  for (const PartBatch& b : batches_)
+    DrawPart(state, opaque[b.begin], b.firstInstance, uint32_t(b.end - b.begin));
+  DrawTranslucentParts(state, translucent);
   gl_.BindSampler(0, 0);
 }
 
@@ -1279,7 +1283,7 @@ void GlRenderer::DrawScene(const engine::FrameView& view, int w, int h) {
   BeginScenePass(view, cam);
   SetFrameUniforms(view, cam);
   CollectParts(view, cam);
-  DrawParts(view, opaque_, translucent_);
+  DrawParts(opaque_, translucent_);
   EndScenePass(cam);
 }
 

@@ -211,8 +211,24 @@ class GlRenderer : public engine::RenderDevice {
   void PrepareAhead(const engine::FrameView& view, int w, int h);
   // Draws opaque parts batched and nearest first, then translucent ones farthest first; the
   // mesh program and the frame's uniforms are set.
-  void DrawParts(const engine::FrameView& view, std::vector<Part>& opaque,
-                 std::vector<Part>& translucent);
+  void DrawParts(std::vector<Part>& opaque, std::vector<Part>& translucent);
+  // What the draw before left bound, so a draw sets only what differs.
+  struct PartDrawState {
+    int program;
+    const MeshUniforms* uniforms;
+    const engine::Material* look;
+    GLuint texture;
+    int sampler;
+  };
+  // Sorts the opaque parts into batches_ (nearest first) and the translucent ones farthest first.
+  void BatchParts(std::vector<Part>& opaque, std::vector<Part>& translucent);
+  // Writes the batches' and the translucent parts' model matrices to the instance buffer when
+  // they changed; false when there is nothing to draw.
+  bool UploadInstances(const std::vector<Part>& opaque, const std::vector<Part>& translucent);
+  // One instanced draw of `count` copies of `p`, from instance `first`.
+  void DrawPart(PartDrawState& state, const Part& p, uint32_t first, uint32_t count);
+  // The translucent parts over the opaque ones, blended and without depth writes.
+  void DrawTranslucentParts(PartDrawState& state, const std::vector<Part>& translucent);
   // Lays out the frame's UI into the UI buffer and the batches the frame shows.
   void BuildUI(const engine::FrameView& view, int w, int h);
   // Draws the shown UI batches over the bound framebuffer.
@@ -283,6 +299,7 @@ class GlRenderer : public engine::RenderDevice {
   struct PartBatch {
     size_t begin, end;
     float distance;
+    uint32_t firstInstance;  // where its model matrices start in the instance buffer
   };
   std::vector<PartBatch> batches_;
   // Getting ready ahead: 0 until the shader variants were drawn once, then -1; the textures

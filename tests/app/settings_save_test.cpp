@@ -2,9 +2,14 @@
 // old file, and the panel's saver keeps a file that did not parse aside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <type_traits>
+#include <variant>
 
 #include "app/settings.h"
 #include "engine/log.h"
@@ -21,34 +26,154 @@ std::string ReadAll(const fs::path& p) {
   return text.str();
 }
 
-TEST(SettingsText, EveryFieldReadsBackAsWritten) {
+// A value other than the row's default, within its bounds, for every row of the table: a new
+// row is written, read back and compared here without this test naming it.
+void SetOtherThanDefault(app::Settings& s, const menus::SettingRow& row) {
+  std::visit(
+      [&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, menus::TextSetting>) {
+          s.*v.member = std::string("https://a.example/") + row.key + "?q=\"x\"\\y\tz";
+        } else if constexpr (std::is_same_v<V, menus::NumberSetting>) {
+          float value = std::round((0.35f * v.min + 0.65f * v.max) * 100.f) / 100.f;
+          s.*v.member = value == v.fallback ? v.max : value;
+        } else if constexpr (std::is_same_v<V, menus::SwitchSetting>) {
+          s.*v.member = !v.fallback;
+        } else {
+          v.set(s, v.choices.back().value == v.fallback ? v.choices.front().value
+                                                        : v.choices.back().value);
+        }
+      },
+      row.value);
+}
+
+// The row's value in `s`, as text, to compare two settings row by row.
+std::string ValueText(const app::Settings& s, const menus::SettingRow& row) {
+  return std::visit(
+      [&](const auto& v) -> std::string {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, menus::TextSetting>)
+          return s.*v.member;
+        else if constexpr (std::is_same_v<V, menus::NumberSetting>)
+          return std::to_string(s.*v.member);
+        else if constexpr (std::is_same_v<V, menus::SwitchSetting>)
+          return s.*v.member ? "true" : "false";
+        else
+          return std::to_string(v.get(s));
+      },
+      row.value);
+}
+
+TEST(SettingsText, EveryRowReadsBackAsWrittenUnderItsSection) {
   app::Settings s;
-  s.privacyPolicyUrl = "https://a.example/p?q=\"x\"\\y";
-  s.storePageUrl = "https://a.example/s";
-  s.lookSensitivity = 3.25f;
-  s.lookSensitivityVertical = 0.5f;
-  s.aimSensitivity = 0.65f;
-  s.invertLook = true;
-  s.musicVolume = 0.3f;
-  s.effectsVolume = 0.f;
-  s.touchControls = menus::TouchControls::Off;
-  s.renderScale = 0.7f;
-  s.missionWon = true;
+  for (const menus::SettingRow& row : menus::kSettingRows) SetOtherThanDefault(s, row);
+  const std::string text = app::SettingsText(s);
   std::string error;
-  auto back = app::ParseSettings(app::SettingsText(s), "f", error);
+  auto back = app::ParseSettings(text, "f", error);
   ASSERT_TRUE(back) << error;
-  EXPECT_EQ(back->privacyPolicyUrl, s.privacyPolicyUrl);
-  EXPECT_EQ(back->storePageUrl, s.storePageUrl);
-  EXPECT_FLOAT_EQ(back->lookSensitivity, 3.25f);
-  EXPECT_FLOAT_EQ(back->lookSensitivityVertical, 0.5f);
-  EXPECT_FLOAT_EQ(back->aimSensitivity, 0.65f);
-  EXPECT_TRUE(back->invertLook);
-  EXPECT_FLOAT_EQ(back->musicVolume, 0.3f);
-  EXPECT_FLOAT_EQ(back->effectsVolume, 0.f);
-  EXPECT_EQ(back->touchControls, menus::TouchControls::Off);
-  EXPECT_FLOAT_EQ(back->renderScale, 0.7f);
-  EXPECT_TRUE(back->missionWon);
-  EXPECT_FALSE(app::ParseSettings(app::DefaultSettingsText(), "f", error)->missionWon);
+  const app::Settings defaults;
+  for (const menus::SettingRow& row : menus::kSettingRows) {
+    EXPECT_EQ(ValueText(*back, row), ValueText(s, row)) << row.key;
+    EXPECT_NE(ValueText(*back, row), ValueText(defaults, row)) << row.key;
+    // Once, after its section's header.
+    const size_t at = text.find(std::string("\n") + row.key + " = ");
+    ASSERT_NE(at, std::string::npos) << row.key;
+    EXPECT_EQ(text.find(std::string("\n") + row.key + " = ", at + 1), std::string::npos);
+    const size_t header = text.rfind("\n[", at);
+    ASSERT_NE(header, std::string::npos) << row.key;
+    EXPECT_EQ(text.substr(header + 2, text.find(']', header) - header - 2), row.section) << row.key;
+  }
+  auto fresh = app::ParseSettings(app::DefaultSettingsText(), "f", error);
+  ASSERT_TRUE(fresh) << error;
+  for (const menus::SettingRow& row : menus::kSettingRows)
+    EXPECT_EQ(ValueText(*fresh, row), ValueText(defaults, row)) << row.key;
+}
+
+TEST(SettingsText, EachRowHasItsOwnKeyAndFieldAndADefaultItsFileAccepts) {
+  std::set<std::string> keys, fields;
+  for (const menus::SettingRow& row : menus::kSettingRows) {
+    EXPECT_TRUE(keys.insert(row.key).second) << row.key;
+    // Two rows on one field would read as two settings and save as one.
+    app::Settings probe;
+    SetOtherThanDefault(probe, row);
+    std::string changed;
+    for (const menus::SettingRow& other : menus::kSettingRows)
+      if (ValueText(probe, other) != ValueText(app::Settings{}, other)) changed += other.key;
+    EXPECT_EQ(changed, row.key);
+    std::visit(
+        [&](const auto& v) {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, menus::NumberSetting>) {
+            EXPECT_LE(v.min, v.fallback) << row.key;
+            EXPECT_LE(v.fallback, v.max) << row.key;
+          } else if constexpr (std::is_same_v<V, menus::ChoiceSetting>) {
+            EXPECT_TRUE(
+                std::any_of(v.choices.begin(), v.choices.end(),
+                            [&](const menus::SettingChoice& c) { return c.value == v.fallback; }))
+                << row.key;
+          }
+        },
+        row.value);
+  }
+}
+
+TEST(SettingsText, TodaysFileReadsAsItWasWritten) {
+  // A file as the game wrote it before its settings were one table.
+  const char* text =
+      "# outpost settings\n"
+      "\n"
+      "[links]\n"
+      "privacy_policy_url = \"https://p.example/\"\n"
+      "store_page_url = \"https://s.example/\"\n"
+      "\n"
+      "[controls]\n"
+      "# How fast the mission camera turns\n"
+      "look_sensitivity = 3.5\n"
+      "look_sensitivity_vertical = 1.25\n"
+      "aim_sensitivity = 0.6\n"
+      "invert_look = true\n"
+      "touch_controls = \"off\"\n"
+      "touch_layout = \"v1 fire 0.9 0.8 60\"\n"
+      "\n"
+      "[sound]\n"
+      "music_volume = 0.3\n"
+      "effects_volume = 0\n"
+      "\n"
+      "[display]\n"
+      "frame_rate_cap = \"30\"\n"
+      "show_frame_rate = true\n"
+      "render_scale = 0.75\n"
+      "[progress]\n"
+      "mission_won = true\n";
+  std::string error;
+  auto s = app::ParseSettings(text, "f", error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->privacyPolicyUrl, "https://p.example/");
+  EXPECT_EQ(s->storePageUrl, "https://s.example/");
+  EXPECT_FLOAT_EQ(s->lookSensitivity, 3.5f);
+  EXPECT_FLOAT_EQ(s->lookSensitivityVertical, 1.25f);
+  EXPECT_FLOAT_EQ(s->aimSensitivity, 0.6f);
+  EXPECT_TRUE(s->invertLook);
+  EXPECT_EQ(s->touchControls, menus::TouchControls::Off);
+  EXPECT_EQ(s->touchLayout, "v1 fire 0.9 0.8 60");
+  EXPECT_FLOAT_EQ(s->musicVolume, 0.3f);
+  EXPECT_FLOAT_EQ(s->effectsVolume, 0.f);
+  EXPECT_EQ(s->frameRateCap, 30);
+  EXPECT_TRUE(s->showFrameRate);
+  EXPECT_FLOAT_EQ(s->renderScale, 0.75f);
+  EXPECT_TRUE(s->missionWon);
+}
+
+TEST(SettingsText, AKeyFromANewerVersionIsSkippedWhateverItsValue) {
+  std::string error;
+  auto s = app::ParseSettings(
+      "field_of_view = 90\nhaptics = true\nlook_sensitivity = 4\nvoice = \"low\"\n", "f", error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_FLOAT_EQ(s->lookSensitivity, 4.f);
+  EXPECT_FALSE(app::ParseSettings("\nvoice = \"low\n", "cfg.toml", error));
+  EXPECT_EQ(error.rfind("cfg.toml:2:", 0), 0u) << error;
+  EXPECT_FALSE(app::ParseSettings("\nvoice =\n", "cfg.toml", error));
+  EXPECT_EQ(error.rfind("cfg.toml:2:", 0), 0u) << error;
 }
 
 TEST(SettingsText, BadValuesOfTheControlsNameTheirLine) {

@@ -153,9 +153,13 @@ TEST_F(SettingsPanelTest, TheFrameRateCapIsOneOfTheOffersAndReachesTheFrameLoop)
   EXPECT_TRUE(saved->showFrameRate);
 }
 
-TEST_F(SettingsPanelTest, ResetRestoresTheDefaultsButKeepsTheLinks) {
+TEST_F(SettingsPanelTest, ResetRestoresWhatThePanelShowsAndKeepsTheRestOfTheFile) {
   Settings s;
   s.privacyPolicyUrl = "https://mine.example/p";
+  s.touchLayout = "a layout of the player's";
+  s.renderScale = 0.7f;
+  s.missionWon = true;
+  s.frameRateCap = 30;
   s.lookSensitivity = 7.f;
   s.musicVolume = 0.2f;
   s.invertLook = true;
@@ -169,6 +173,10 @@ TEST_F(SettingsPanelTest, ResetRestoresTheDefaultsButKeepsTheLinks) {
   EXPECT_FLOAT_EQ(now.musicVolume, 1.f);
   EXPECT_FALSE(now.invertLook);
   EXPECT_EQ(now.touchControls, menus::TouchControls::Auto);
+  EXPECT_EQ(now.frameRateCap, 0);
+  EXPECT_EQ(now.touchLayout, "a layout of the player's");
+  EXPECT_FLOAT_EQ(now.renderScale, 0.7f);
+  EXPECT_TRUE(now.missionWon) << "the controls card stays put away";
   EXPECT_FLOAT_EQ(engine::Audio::Mixer().busVolume(engine::AudioBus::Music), 1.f);
   EXPECT_EQ(panel->lookHorizontalText->text, "2");
 }
