@@ -113,6 +113,8 @@ async function walkRoad(browser, server, screen, save, check, prepare = async ()
     const r = await waitForWidget(page, 'turnPhoneScreen', 60000);
     assert.deepEqual([r.x, r.y, Math.round(r.width), Math.round(r.height)], [0, 0, screen.width, screen.height]);
     await page.setViewport(viewport(turned(screen)));
+    // The game has the turned screen once its prompt has gone.
+    await page.waitForFunction(() => !window.outpost.widgetRect('turnPhoneScreen'), { timeout: 60000, polling: 50 });
   }
   for (const step of ROAD) {
     const r = await waitForWidget(page, step.name, 60000);
