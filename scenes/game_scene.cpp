@@ -99,6 +99,10 @@ class OpeningPressure : public engine::Component {
       s->kinds = mission::EnemyMixFor(chosen);
       s->difficulty.firstShotDelay = pressure->firstShotDelay;
       s->difficulty.accuracy *= pressure->accuracyScale;
+      s->difficulty.damage *= pressure->damageScale;
+      s->difficulty.reactionTime *= pressure->reactionScale;
+      s->difficulty.hitPoints *= pressure->hitPointsScale;
+      s->nextWaveAt += pressure->extraAlive;
       if (!contact) continue;
       s->difficulty.reactionTime *= contact->reactionScale;
       s->difficulty.openingAccuracy = contact->openingAccuracy;
