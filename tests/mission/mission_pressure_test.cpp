@@ -3,38 +3,20 @@
 // its gentlest.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
-#include "engine/prefs.h"
-#include "engine/scene.h"
-#include "engine/world.h"
 #include "kit/ai/enemy_ai.h"
 #include "kit/ai/enemy_kind.h"
 #include "kit/ai/wave_spawner.h"
 #include "kit/enemy.h"
 #include "mission/mission_tables.h"
-#include "scenes/scenes.h"
+#include "shown_spawner.h"
 #include "tests/support/reset.h"
 
 namespace {
 
-class MissionPressureTest : public test_support::FreshProcessTest {
- protected:
-  // The shown level's spawner after the first frame of mission `mission` in its own mode.
-  kit::ai::WaveSpawner* Play(int mission) {
-    test_support::ResetForTests();
-    scenes::RegisterScenes();
-    engine::Prefs::SetInt("SELECTEDMODEINDEX", (mission - 1) / 10 + 1);
-    engine::Prefs::SetInt("SELECTEDLEVELINDEX", mission);
-    engine::SceneManager::LoadImmediately("Game");
-    engine::RunFrame(1.0 / 60.0, {});
-    std::vector<kit::ai::WaveSpawner*> spawners;
-    for (engine::GameObject* root : engine::SceneManager::RootObjects())
-      root->GetComponentsInChildren(spawners);
-    EXPECT_EQ(spawners.size(), 1u);
-    return spawners.empty() ? nullptr : spawners[0];
-  }
-};
+class MissionPressureTest : public test_support::FreshProcessTest {};
 
 // The mode's enemy times the mission's row, typed out: mode 1 is 90 hp, accuracy 0.38,
 // reaction 1 s, damage 4; mode 2 is 120, 0.48, 0.75 s, 5. Maps 1 and 10 wait for 1 and 2.
@@ -54,7 +36,7 @@ const Pressed kPressed[] = {
 TEST_F(MissionPressureTest, TheMissionsRowReachesTheFirstWave) {
   for (const Pressed& c : kPressed) {
     SCOPED_TRACE("mission " + std::to_string(c.mission));
-    kit::ai::WaveSpawner* s = Play(c.mission);
+    kit::ai::WaveSpawner* s = mission_test::ShownSpawner((c.mission - 1) / 10 + 1, c.mission);
     ASSERT_NE(s, nullptr);
     EXPECT_FLOAT_EQ(s->difficulty.hitPoints, c.hitPoints);
     EXPECT_FLOAT_EQ(s->difficulty.accuracy, c.accuracy);
