@@ -27,8 +27,8 @@ extern const std::array<int32_t, core::kMissionsPerMode> kKillTargets;
 // How hard a mission presses the player, on top of its mode's enemies: seconds an enemy aims
 // before its very first shot, factors on its accuracy, damage, reaction time and hit points,
 // and how many more of the earlier waves may still stand when the next comes (added to the
-// map's next_wave_at). Each mode's first two missions teach; the pressure then rises to its finale,
-// and each mode's climb starts and ends above the last one's.
+// map's next_wave_at). Each mode's first two missions teach, the pressure then rises to its
+// finale, and each mode's opening and finale cost more than the last mode's.
 struct MissionPressure {
   float firstShotDelay;
   float accuracyScale;

@@ -80,9 +80,9 @@ class MissionKeys : public engine::Component {
   }
 };
 
-// The chosen mission's opening pressure (and, on the first mission, its gentler first contact)
-// on every wave of the level shown: mission setup has shown it (and so built its spawner)
-// before the first frame, whose Start steps run before the spawner's first wave.
+// The chosen mission's kinds and pressure (and, on the first mission, its gentler first
+// contact) on every wave of the level shown: mission setup has shown it (and so built its
+// spawner) before the first frame, whose Start steps run before the spawner's first wave.
 class OpeningPressure : public engine::Component {
  public:
   GameObject* levels = nullptr;
