@@ -24,11 +24,18 @@ inline constexpr int32_t kHeadshotGold = 2;
 // Kill targets by position within a mode (1..10), entry position - 1; the same in every mode.
 extern const std::array<int32_t, core::kMissionsPerMode> kKillTargets;
 
-// How a mission opens on the player: seconds an enemy aims before its very first shot, and a
-// factor on its accuracy. Mode 1's first missions teach; later ones press.
+// How hard a mission presses the player, on top of its mode's enemies: seconds an enemy aims
+// before its very first shot, factors on its accuracy, damage, reaction time and hit points,
+// and how many more of the earlier waves may still stand when the next comes (added to the
+// map's next_wave_at). Each mode's first two missions teach, the pressure then rises to its
+// finale, and each mode's opening and finale cost more than the last mode's.
 struct MissionPressure {
   float firstShotDelay;
   float accuracyScale;
+  float damageScale = 1.f;
+  float reactionScale = 1.f;
+  float hitPointsScale = 1.f;
+  int extraAlive = 0;
 };
 // Pressure of missions 1..30, entry mission - 1.
 extern const std::array<MissionPressure, core::kMissionCount> kMissionPressure;

@@ -81,9 +81,9 @@ class MissionKeys : public engine::Component {
   }
 };
 
-// The chosen mission's opening pressure (and, on the first mission, its gentler first contact)
-// on every wave of the level shown: mission setup has shown it (and so built its spawner)
-// before the first frame, whose Start steps run before the spawner's first wave.
+// The chosen mission's kinds and pressure (and, on the first mission, its gentler first
+// contact) on every wave of the level shown: mission setup has shown it (and so built its
+// spawner) before the first frame, whose Start steps run before the spawner's first wave.
 class OpeningPressure : public engine::Component {
  public:
   GameObject* levels = nullptr;
@@ -100,6 +100,10 @@ class OpeningPressure : public engine::Component {
       s->kinds = mission::EnemyMixFor(chosen);
       s->difficulty.firstShotDelay = pressure->firstShotDelay;
       s->difficulty.accuracy *= pressure->accuracyScale;
+      s->difficulty.damage *= pressure->damageScale;
+      s->difficulty.reactionTime *= pressure->reactionScale;
+      s->difficulty.hitPoints *= pressure->hitPointsScale;
+      s->nextWaveAt += pressure->extraAlive;
       if (!contact) continue;
       s->difficulty.reactionTime *= contact->reactionScale;
       s->difficulty.openingAccuracy = contact->openingAccuracy;

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefs.h"
-#include "engine/scene.h"
-#include "engine/world.h"
 #include "kit/ai/wave_spawner.h"
 #include "scenes/level_builder.h"
-#include "scenes/scenes.h"
+#include "shown_spawner.h"
 #include "tests/support/reset.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -23,17 +20,8 @@ class FirstContactTest : public test_support::FreshProcessTest {
  protected:
   // The difficulty the shown level's spawner fights mission `mission` of mode 1 with.
   kit::ai::Difficulty DifficultyOf(int mission) {
-    test_support::ResetForTests();
-    scenes::RegisterScenes();
-    engine::Prefs::SetInt("SELECTEDMODEINDEX", 1);
-    engine::Prefs::SetInt("SELECTEDLEVELINDEX", mission);
-    engine::SceneManager::LoadImmediately("Game");
-    engine::RunFrame(1.0 / 60.0, {});
-    std::vector<kit::ai::WaveSpawner*> spawners;
-    for (engine::GameObject* root : engine::SceneManager::RootObjects())
-      root->GetComponentsInChildren(spawners);
-    EXPECT_EQ(spawners.size(), 1u);
-    return spawners.empty() ? kit::ai::Difficulty{} : spawners[0]->difficulty;
+    kit::ai::WaveSpawner* s = mission_test::ShownSpawner(1, mission);
+    return s ? s->difficulty : kit::ai::Difficulty{};
   }
 };
 
