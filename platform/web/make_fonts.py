@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the web build's fonts from the desktop font.
 
-Usage: make_fonts.py [--emoji EMOJI_FONT] FONT SUBSET_OUT FULL_OUT SOURCE_DIR...
+Usage: make_fonts.py [--emoji EMOJI_FONT|none] FONT SUBSET_OUT FULL_OUT SOURCE_DIR...
 
 SUBSET_OUT keeps only the glyphs of the texts the game ships (every character found in the
 game's sources and assets, plus printable ASCII), so the first download stays small. FULL_OUT
@@ -18,9 +18,10 @@ from fontTools import subset
 from fontTools.ttLib import TTCollection, TTFont
 
 DEFAULT_EMOJI = '/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf'
-# Symbols and emoji a player may type in a name: arrows and signs, dingbats, the emoji planes.
-EMOJI_RANGES = [(0x2190, 0x21FF), (0x2300, 0x23FF), (0x2460, 0x27BF), (0x2900, 0x2BFF),
-                (0x1F000, 0x1FAFF)]
+# What a phone's emoji keyboard types: symbols and dingbats (hearts, suns, ticks), flags'
+# letters, pictographs, faces, transport and the supplement; the rest of Symbola stays out of
+# the download.
+EMOJI_RANGES = [(0x2600, 0x27BF), (0x1F1E6, 0x1F1FF), (0x1F300, 0x1F6FF), (0x1F900, 0x1F9FF)]
 
 TEXT_SUFFIXES = ('.cpp', '.h', '.map', '.txt', '.toml')
 
@@ -73,6 +74,10 @@ def main():
     emoji = DEFAULT_EMOJI if os.path.exists(DEFAULT_EMOJI) else None
     if len(args) >= 2 and args[0] == '--emoji':
         emoji, args = args[1], args[2:]
+        if emoji == 'none':
+            emoji = None
+        elif not os.path.isfile(emoji):
+            sys.exit('make_fonts: no emoji font at ' + emoji)
     if len(args) < 4:
         sys.exit(__doc__)
     font, subset_out, full_out, dirs = args[0], args[1], args[2], args[3:]
