@@ -6,6 +6,7 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/time.h"
+#include "menus/main_menu_manager.h"
 #include "menus/music_controller.h"
 
 namespace scenes::menu {
@@ -101,6 +102,79 @@ void ToggleLook::Update() {
   bool on = toggle->isOn();
   if (box) box->color = on ? onColor : offColor;
   if (caption && !onText.empty()) caption->text = on ? onText : offText;
+}
+
+void ShowComingSoon(engine::Button* button, const std::string& caption) {
+  if (!button) return;
+  // Flat and dark, like an empty slot, so it does not read as an offer to press.
+  if (button->targetGraphic) button->targetGraphic->color = {0.2f, 0.22f, 0.25f, 0.75f};
+  engine::GameObject* obj = button->gameObject();
+  engine::Text* text = nullptr;
+  if (auto* existing = obj->FindChild("Text")) text = existing->GetComponent<engine::Text>();
+  if (!text) text = ui::MakeText(obj, "Text", ui::Fill(), "", ui::kLabel);
+  text->text = caption;
+  text->color = ui::colors::kTextDim;
+  text->fontSize = ui::kLabel;
+  // The caption in the upper half, the note in the lower.
+  auto* place = text->gameObject()->GetComponent<engine::RectTransform>();
+  place->anchorMin = {0.f, 0.f};
+  place->anchorMax = {1.f, 0.5f};
+  place->offsetMin = {6.f, 2.f};
+  place->offsetMax = {-6.f, 2.f};
+  auto* soon =
+      ui::MakeText(obj, "ComingSoon", ui::Fill(), "COMING SOON", ui::kLabel,
+                   engine::TextAlign::Center, ui::colors::kGold * glm::vec4(1, 1, 1, 0.8f));
+  auto* soonPlace = soon->gameObject()->GetComponent<engine::RectTransform>();
+  soonPlace->anchorMin = {0.f, 0.5f};
+  soonPlace->anchorMax = {1.f, 1.f};
+  soonPlace->offsetMin = {6.f, -2.f};
+  soonPlace->offsetMax = {-6.f, -2.f};
+}
+
+void ChosenCardMark::Chose(engine::GameObject* card, const ui::Box& box) {
+  chosen_ = card;
+  if (!ring) return;
+  ui::Box around = box;
+  around.size += glm::vec2(2.f * margin);
+  ui::Place(ring, around);
+  Update();
+}
+
+void ChosenCardMark::Update() {
+  if (!ring) return;
+  bool show = chosen_ && chosen_->activeInHierarchy() && offered && offered->activeSelf();
+  if (ring->activeSelf() != show) ring->SetActive(show);
+}
+
+void ChosenCardMark::OnDisable() {
+  chosen_ = nullptr;
+  if (ring) ring->SetActive(false);
+}
+
+void ShortfallNote::Say(const std::string& text) {
+  if (!line) return;
+  line->text = text;
+  line->gameObject()->SetActive(true);
+}
+
+void ShortfallNote::OnDisable() {
+  if (line) line->gameObject()->SetActive(false);
+}
+
+std::string ShortfallLine(const std::string& what, const char* balanceKey, int price, int balance) {
+  const std::string key = balanceKey;
+  const std::string currency = key == core::keys::kGold     ? "gold"
+                               : key == core::keys::kEnergy ? "energy"
+                                                            : "cash";
+  return "Not enough " + currency + ": " + what + " costs " + std::to_string(price) +
+         ", you have " + std::to_string(balance) + ".";
+}
+
+void ExplainShortfall(const std::string& what, const char* balanceKey, int price) {
+  auto* mm = menus::MainMenuManager::Instance.get();
+  if (!mm || !mm->shopPanel || !mm->shopPanel->activeSelf()) return;
+  if (auto* note = mm->shopPanel->GetComponent<ShortfallNote>())
+    note->Say(ShortfallLine(what, balanceKey, price, engine::Prefs::GetInt(balanceKey)));
 }
 
 std::shared_ptr<engine::AudioClip> LockedClip() {

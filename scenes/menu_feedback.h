@@ -8,6 +8,7 @@
 #include "engine/audio.h"
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes::menu {
 
@@ -82,6 +83,53 @@ class ToggleLook : public engine::Component {
  protected:
   void Update() override;
 };
+
+// Draws a placeholder offer as not available: a flat dark plate in place of the button's
+// colour, `caption` dimmed and "COMING SOON" under it. Its bindings stay, so presses still
+// reach its (empty) handler.
+void ShowComingSoon(engine::Button* button, const std::string& caption);
+
+// Marks the card last chosen on a panel of cards with a gold ring behind it, while `offered`
+// (the button that acts on the choice) shows; `ring` is an image made before the cards, so it
+// draws under them, in the cards' parent.
+class ChosenCardMark : public engine::Component {
+ public:
+  engine::GameObject* offered = nullptr;
+  engine::GameObject* ring = nullptr;
+  float margin = 10.f;  // canvas units the ring shows round the card
+  // Puts the ring round `card`, whose box in the ring's parent is `box`.
+  void Chose(engine::GameObject* card, const ui::Box& box);
+  engine::GameObject* chosen() const { return chosen_; }
+
+ protected:
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  engine::GameObject* chosen_ = nullptr;
+};
+
+// The line the currency shop opens with when it opened because something could not be paid
+// ("Not enough cash: MP5 costs 1000, you have 250."); hidden again when the shop closes.
+class ShortfallNote : public engine::Component {
+ public:
+  engine::Text* line = nullptr;
+  // Shows `text` until the shop closes.
+  void Say(const std::string& text);
+
+ protected:
+  void OnDisable() override;
+};
+
+// "Not enough cash: MP5 costs 1000, you have 250." for a price in the currency whose saved
+// balance key is `balanceKey` ("CASH", "GOLD", "ENERGY").
+std::string ShortfallLine(const std::string& what, const char* balanceKey, int price, int balance);
+// Tells the shop's note, when the shop is showing (it opened because `what` could not be paid).
+void ExplainShortfall(const std::string& what, const char* balanceKey, int price);
+
+// Price colours: what the player can pay reads plainly, what they cannot in a soft red.
+inline constexpr glm::vec4 kAffordableText{0.96f, 0.96f, 0.94f, 1.f};
+inline constexpr glm::vec4 kUnaffordableText{1.f, 0.5f, 0.45f, 1.f};
 
 // The locked sound: a short low double knock, made once and kept in Resources as
 // "sfx/locked".

@@ -120,9 +120,10 @@ GameObject* BuildMainMenuPanel(MenuBuild& build) {
              menus::PlayButtonClick();
              mm->ShowPanel(mm->megaBundlePanel);
            });
-  MENU_BIND(ui::MakeButton(mainMenu, "MoreButton", ui::TopLeft({60, 504}, {200, ui::kTouch}),
-                           "MORE", colors::kButtonGrey, 30.f),
-            mm, MoreButton);
+  auto* more = ui::MakeButton(mainMenu, "MoreButton", ui::TopLeft({60, 504}, {300, ui::kTouch}),
+                              "MORE", colors::kButtonGrey, 30.f);
+  menu::ShowComingSoon(more, "MORE");
+  MENU_BIND(more, mm, MoreButton);
   mm->saveText =
       ui::MakeText(mainMenu, "saveText", ui::Box{{0.5f, 1.f}, {0.5f, 1.f}, {0, -20}, {1100, 44}},
                    kSaveTexts[0].text, 26.f, engine::TextAlign::Center, colors::kTextDim);
@@ -176,11 +177,19 @@ GameObject* BuildLevelSelectionPanel(MenuBuild& build) {
   PanelTitle(levelPanel, "SELECT MISSION");
   auto* levelHint = AddLockedHint(levelPanel);
   auto* levelManager = levelPanel->AddComponent<menus::LevelSelectionManager>();
+  // The chosen mission's ring, made before the cards so it draws under them.
+  auto* ring = ui::MakeImage(levelPanel, "chosenMissionMark", ui::Centre({0, 0}, {160, 130}),
+                             colors::kGold, "ui/button");
+  ring->raycastTarget = false;
+  ring->gameObject()->SetActive(false);
+  auto* mark = levelPanel->AddComponent<menu::ChosenCardMark>();
+  mark->ring = ring->gameObject();
+  const vec2 groupCentre{0, -20};
   std::array<GameObject*, 3> groups{};
   const std::array<const char*, 3> groupNames = {"level1_10Panel", "level11_20Panel",
                                                  "level21_30Panel"};
   for (int g = 0; g < 3; ++g) {
-    groups[g] = ui::MakeGroup(levelPanel, groupNames[g], ui::Centre({0, -20}, {960, 300}));
+    groups[g] = ui::MakeGroup(levelPanel, groupNames[g], ui::Centre(groupCentre, {960, 300}));
     if (g > 0) groups[g]->SetActive(false);
     for (int i = 0; i < core::kMissionsPerMode; ++i) {
       int mission = g * core::kMissionsPerMode + i + 1;
@@ -189,6 +198,12 @@ GameObject* BuildLevelSelectionPanel(MenuBuild& build) {
                                ui::Centre({x, y}, {160, 130}), std::to_string(mission),
                                colors::kButton, 48.f);
       MENU_BIND_ARG(b, levelManager, _LevelButton, mission);
+      // Scene wiring: the ring follows the card chosen (it shows while NEXT is offered).
+      ui::Bind(
+          b, menu::BindingText("MarkChosenMission", mission),
+          [mark, card = b->gameObject(), box = ui::Centre(groupCentre + vec2(x, y), {160, 130})] {
+            mark->Chose(card, box);
+          });
       if (mission > 1) {
         menu::AddLock(b->gameObject(), ui::Corner({1, 1}, {-8, -8}, {44, 44}));
         const std::string line = "Complete mission " + std::to_string(mission - 1) +
@@ -200,7 +215,7 @@ GameObject* BuildLevelSelectionPanel(MenuBuild& build) {
     }
   }
   auto* info = Hidden(ui::MakePanel(levelPanel, "missionInfoText",
-                                    ui::Box{{0.5f, 1.f}, {0.5f, 1.f}, {-60, -150}, {880, 70}},
+                                    ui::Box{{0.5f, 1.f}, {0.5f, 1.f}, {0, -150}, {880, 70}},
                                     colors::kPanelLight, "ui/panel"));
   auto* infoText = info->AddComponent<engine::Text>();
   infoText->fontSize = 34.f;
@@ -211,6 +226,7 @@ GameObject* BuildLevelSelectionPanel(MenuBuild& build) {
   auto* next = BigButton(levelPanel, "nextButton", ui::Corner({1, 1}, {-40, -32}, {260, 96}),
                          "NEXT", colors::kButtonGreen);
   Hidden(next->gameObject());
+  mark->offered = next->gameObject();
   MENU_BIND(next, levelManager, _NextButton);
   MENU_BIND(menu::BackButton(levelPanel), levelManager, _BackToModeSelectionButton);
 
@@ -469,9 +485,11 @@ GameObject* BuildMegaBundlePanel(MenuBuild& build) {
                engine::TextAlign::Center, colors::kGold);
   ui::MakeText(megaBox, "Contents", ui::TopLeft({20, 110}, {680, 110}),
                "Cash, gold and energy in one pack.\nComing soon.", 30.f);
-  MENU_BIND(BigButton(megaBox, "MegaBundleBuy", ui::TopLeft({50, 290}, {280, 96}), "GET IT",
-                      colors::kButtonGreen),
-            mm, _MegaBundle);
+  // Not on sale yet: the offer is shown, its button reads as not available.
+  auto* getIt = BigButton(megaBox, "MegaBundleBuy", ui::TopLeft({50, 290}, {280, 96}), "GET IT",
+                          colors::kButtonGreen);
+  menu::ShowComingSoon(getIt, "GET IT");
+  MENU_BIND(getIt, mm, _MegaBundle);
   MENU_BIND(BigButton(megaBox, "BackButton", ui::TopLeft({390, 290}, {280, 96}), "BACK",
                       colors::kButtonGrey),
             mm, _BackFromMegaBundleButton);
@@ -520,7 +538,7 @@ GameObject* BuildShopPanel(MenuBuild& build) {
   // Opaque: it opens over the weapon panel, whose list must not show through.
   auto* shop = Hidden(ui::MakePanel(build.canvas, "shopPanel", ui::Fill(0, menu::kBarHeight, 0, 0),
                                     vec4(0.05f, 0.06f, 0.08f, 1.f)));
-  ui::MakeText(shop, "Title", ui::TopLeft({40, 10}, {600, 70}), "SHOP", 48.f,
+  ui::MakeText(shop, "Title", ui::TopLeft({40, 10}, {200, 70}), "SHOP", 48.f,
                engine::TextAlign::Left, colors::kGold);
   // Free currency for a watched video: a card with the icon, the amount and the button.
   int card = 0;
@@ -540,12 +558,20 @@ GameObject* BuildShopPanel(MenuBuild& build) {
   int slot = 0;
   auto bundle = [&](const char* name, const char* caption) {
     float x = (float(slot++) - 1.f) * 380.f;
-    return ui::MakeButton(shop, name, ui::Centre({x, 120}, {340, ui::kTouch}),
-                          std::string(caption) + " - SOON", colors::kButtonGrey, 28.f);
+    // Packs for money are not sold yet: shown as empty slots, not as offers.
+    auto* b = ui::MakeButton(shop, name, ui::Centre({x, 120}, {340, ui::kTouch}), caption,
+                             colors::kButtonGrey, 28.f);
+    menu::ShowComingSoon(b, caption);
+    return b;
   };
   MENU_BIND(bundle("CashBundleButton", "CASH PACK"), mm, _CashBundle);
   MENU_BIND(bundle("GoldBundleButton", "GOLD PACK"), mm, _GoldBundle);
   MENU_BIND(bundle("EnergyBundleButton", "ENERGY PACK"), mm, _EnergyBundle);
+  // Why the shop opened, when it opened because something could not be paid.
+  auto* note = shop->AddComponent<menu::ShortfallNote>();
+  note->line = ui::MakeText(shop, "shortfallNote", ui::TopLeft({260, 18}, {980, 56}), "",
+                            ui::kLabel, engine::TextAlign::Left, menu::kUnaffordableText);
+  note->line->gameObject()->SetActive(false);
   MENU_BIND(BigButton(shop, "CloseShopButton", ui::Corner({1, 1}, {-40, -24}, {240, ui::kTouch}),
                       "CLOSE", colors::kButtonRed),
             mm, _BackFromShopButton);

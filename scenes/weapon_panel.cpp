@@ -11,6 +11,7 @@
 #include "engine/prefs.h"
 #include "engine/render.h"
 #include "engine/services.h"
+#include "menus/main_menu_manager.h"
 #include "scenes/menu_feedback.h"
 #include "scenes/menu_kit.h"
 #include "scenes/menu_panels.h"
@@ -45,6 +46,9 @@ constexpr float kViewHeight = 262.f;
 constexpr float kViewTop = menu::kBottomRowTop - ui::kGap - kViewHeight;
 constexpr float kModelTop = kRowTop + 84.f;  // below the weapon's name and the hint
 
+// What a mission start costs, as the shop takes it (the Start button's label shows it).
+constexpr int kStartCost = 5;
+
 const char* CurrencyIcon(weapons::Currency c) {
   return c == weapons::Currency::Cash ? "ui/icon_cash" : "ui/icon_gold";
 }
@@ -62,6 +66,65 @@ class ShownWeaponRow : public engine::Component {
     for (size_t i = 0; i < entries.size() && i < models.size(); ++i)
       if (entries[i])
         entries[i]->color = models[i] && models[i]->activeSelf() ? shownColor : otherColor;
+  }
+};
+
+// Shows which prices the player can pay now: a buy button whose price is out of reach turns
+// grey with its price in red, as does START's energy cost. Balances are read again when the
+// menu's balance labels change, and now and then.
+class PriceTags : public engine::Component {
+ public:
+  struct Tag {
+    const weapons::WeaponInfo* weapon = nullptr;
+    engine::Image* button = nullptr;
+    engine::Text* price = nullptr;
+  };
+  std::vector<Tag> tags;
+  engine::Text* startCost = nullptr;
+
+ protected:
+  void OnEnable() override { framesSince_ = kEvery; }
+  void Update() override {
+    std::string seen;
+    if (auto* mm = menus::MainMenuManager::Instance.get())
+      for (const engine::Text* t : {mm->cashText, mm->goldText, mm->energyText})
+        seen += (t ? t->text : std::string()) + ";";
+    if (seen == seen_ && ++framesSince_ < kEvery) return;
+    seen_ = std::move(seen);
+    framesSince_ = 0;
+    for (const Tag& tag : tags) {
+      const weapons::Price& price = tag.weapon->purchase;
+      bool affordable = engine::Prefs::GetInt(weapons::BalanceKey(price.currency)) >= price.amount;
+      if (tag.button) tag.button->color = affordable ? ui::colors::kButtonGreen : kOutOfReach;
+      if (tag.price)
+        tag.price->color = affordable ? menu::kAffordableText : menu::kUnaffordableText;
+    }
+    if (startCost)
+      startCost->color = engine::Prefs::GetInt(core::keys::kEnergy) >= kStartCost
+                             ? menu::kAffordableText
+                             : menu::kUnaffordableText;
+  }
+
+ private:
+  static constexpr int kEvery = 30;
+  static constexpr glm::vec4 kOutOfReach{0.27f, 0.31f, 0.3f, 1.f};
+  std::string seen_;
+  int framesSince_ = kEvery;
+};
+
+// A row's upgrade button says how to get a weapon not bought yet ("BUY TO UPGRADE", in grey);
+// it still opens the upgrade view. Owned is what the shop shows: the buy button hidden.
+class RowUpgradeCaption : public engine::Component {
+ public:
+  GameObject* buyButton = nullptr;
+  engine::Text* caption = nullptr;
+  engine::Image* button = nullptr;
+
+ protected:
+  void Update() override {
+    bool owned = !buyButton || !buyButton->activeSelf();
+    if (caption) caption->text = owned ? "UPGRADE" : "BUY TO\nUPGRADE";
+    if (button) button->color = owned ? ui::colors::kButtonBlue : ui::colors::kButtonGrey;
   }
 };
 
@@ -117,7 +180,14 @@ class UpgradePreview : public engine::Component {
     auto text = [](const engine::Text* t) { return t ? t->text : std::string(); };
     return std::to_string(int(Selected())) + text(up->damageText) + text(up->burstText) +
            text(up->bulletText) + text(up->rangeText) + text(up->priceText) +
-           (up->upgradedButton && up->upgradedButton->activeSelf() ? "+" : "-");
+           (up->upgradedButton && up->upgradedButton->activeSelf() ? "+" : "-") + Balances();
+  }
+  static std::string Balances() {
+    std::string out;
+    if (auto* mm = menus::MainMenuManager::Instance.get())
+      for (const engine::Text* t : {mm->cashText, mm->goldText})
+        out += ";" + (t ? t->text : std::string());
+    return out;
   }
   core::Stat Selected() const {
     if (up->isBurstButtonPressed) return core::Stat::Burst;
@@ -157,7 +227,18 @@ class UpgradePreview : public engine::Component {
     }
     core::SetLabel(preview, line);
     // At the highest level the old price is not a price any more.
-    if (up->priceText) up->priceText->color.a = complete ? 0.f : 1.f;
+    if (up->priceText) {
+      bool affordable = true;
+      if (w) {
+        auto offer =
+            weapons::OfferAt(*w, stat, engine::Prefs::GetInt(core::StatKey(w->name, stat)));
+        if (offer.kind == weapons::UpgradeOffer::Kind::Step)
+          affordable = engine::Prefs::GetInt(weapons::BalanceKey(offer.price.currency)) >=
+                       offer.price.amount;
+      }
+      up->priceText->color = affordable ? menu::kAffordableText : menu::kUnaffordableText;
+      up->priceText->color.a = complete ? 0.f : 1.f;
+    }
     for (GameObject* icon : {up->cashImage, up->goldImage})
       if (auto* img = icon ? icon->GetComponent<engine::Image>() : nullptr)
         img->color.a = complete ? 0.f : 1.f;
@@ -198,7 +279,18 @@ void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager*
     ui::MakeText(buy->gameObject(), "buyPriceText", ui::Fill(64, 0, 10, 0),
                  std::to_string(w.purchase.amount), 32.f, TextAlign::Left);
     MENU_BIND_ARG(buy, shop, _BuyButton, name);
+    // Scene wiring, after the purchase: a weapon still not bought opened the shop, which says
+    // why.
+    ui::Bind(buy, menu::BindingText("ExplainShortfall", name), [&w] {
+      if (engine::Prefs::GetInt(std::string(w.name)) != 1)
+        menu::ExplainShortfall(std::string(w.name), weapons::BalanceKey(w.purchase.currency),
+                               w.purchase.amount);
+    });
     shop->buyButton.push_back(buy->gameObject());
+    if (auto* tags = list->GetComponent<PriceTags>())
+      tags->tags.push_back(
+          {&w, buy->targetGraphic,
+           buy->gameObject()->FindChild("buyPriceText")->GetComponent<engine::Text>()});
   }
 
   auto* toggle = ui::MakeToggle(row, "equipToggle" + std::to_string(w.index), slot, "EQUIP");
@@ -216,6 +308,12 @@ void BuildRow(GameObject* list, const weapons::WeaponInfo& w, WeaponShopManager*
       ui::TopLeft({kEntryWidth + kSlotWidth + 2 * ui::kGap, 0.f}, {kUpgradeWidth, kRowHeight}),
       "UPGRADE", ui::colors::kButtonBlue, ui::kLabel);
   MENU_BIND_ARG(upgrade, shop, _UpgradeButton, name);
+  if (!w.ownedFromStart) {
+    auto* caption = upgrade->gameObject()->AddComponent<RowUpgradeCaption>();
+    caption->buyButton = shop->buyButton.back();
+    caption->caption = upgrade->gameObject()->FindChild("Text")->GetComponent<engine::Text>();
+    caption->button = upgrade->targetGraphic;
+  }
 }
 
 // The 3D models on their turntable; only the selected one is ever shown. Each rests on a
@@ -357,6 +455,21 @@ void BuildUpgradeView(GameObject* panel, WeaponUpgradeManager* up, WeaponShopMan
   const ui::Box action{{1.f, 1.f}, {1.f, 1.f}, {-16.f, -16.f}, {240.f, ui::kTouch}};
   auto* upgrade = ui::MakeButton(view, "upgradeButton", action, "UPGRADE", ui::colors::kButton);
   MENU_BIND(upgrade, up, _UpgradeButton);
+  // Scene wiring, after the upgrade: when it opened the shop, the shop says why.
+  ui::Bind(upgrade, "ExplainShortfall(upgrade)", [] {
+    const weapons::WeaponInfo* w =
+        weapons::FindWeapon(engine::Prefs::GetString(core::keys::kSelectedWeaponForUpgrade));
+    auto* view = WeaponUpgradeManager::Instance.get();
+    if (!w || !view) return;
+    core::Stat stat = view->isBurstButtonPressed    ? core::Stat::Burst
+                      : view->isBulletButtonPressed ? core::Stat::Bullets
+                      : view->isRangeButtonPressed  ? core::Stat::Range
+                                                    : core::Stat::Damage;
+    auto offer = weapons::OfferAt(*w, stat, engine::Prefs::GetInt(core::StatKey(w->name, stat)));
+    if (offer.kind == weapons::UpgradeOffer::Kind::Step)
+      menu::ExplainShortfall("this upgrade", weapons::BalanceKey(offer.price.currency),
+                             offer.price.amount);
+  });
   up->upgradeButton = upgrade->gameObject();
   auto* done = ui::MakePanel(view, "upgradedButton", action, ui::colors::kButtonGrey, "ui/button");
   ui::MakeText(done, "Text", ui::Fill(), "MAXED", 28.f, TextAlign::Center, ui::colors::kGold);
@@ -423,6 +536,7 @@ void BuildWeaponPanel(GameObject* weaponSelectionPanel, GameObject* levelSelecti
       rowsHeight);
   auto* list = ui::MakeGroup(scroll->content, "weaponList", ui::Fill());
   list->AddComponent<ShownWeaponRow>()->models = shop->weapons;
+  auto* tags = list->AddComponent<PriceTags>();
   for (const auto& w : weapons::kWeapons) BuildRow(list, w, shop);
 
   // Right: the name of the weapon on show, above its model.
@@ -453,10 +567,13 @@ void BuildWeaponPanel(GameObject* weaponSelectionPanel, GameObject* levelSelecti
   ui::MakeImage(start->gameObject(), "startEnergyIcon",
                 ui::Box{{1.f, 0.5f}, {1.f, 0.5f}, {-50.f, 0.f}, {40.f, 40.f}}, glm::vec4(1.f),
                 "ui/icon_energy");
-  ui::MakeText(start->gameObject(), "startCost",
-               ui::Box{{1.f, 0.5f}, {1.f, 0.5f}, {-14.f, 0.f}, {34.f, 48.f}}, "5", 32.f,
-               TextAlign::Right);
+  tags->startCost = ui::MakeText(start->gameObject(), "startCost",
+                                 ui::Box{{1.f, 0.5f}, {1.f, 0.5f}, {-14.f, 0.f}, {34.f, 48.f}},
+                                 std::to_string(kStartCost), 32.f, TextAlign::Right);
   MENU_BIND(start, shop, _StartButton);
+  // Scene wiring, after the start: when it opened the shop, the shop says why.
+  ui::Bind(start, "ExplainShortfall(start)",
+           [] { menu::ExplainShortfall("a mission", core::keys::kEnergy, kStartCost); });
   shop->energyAnim = BuildEnergyAnim(panel);
 }
 

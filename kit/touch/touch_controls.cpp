@@ -192,21 +192,77 @@ bool TouchControls::EditDown(int pointerId, glm::vec2 pos) {
     const Circle& c = screen.buttons[i];
     if (buttonObjects_[i]->activeSelf() && c.radius > 0.f &&
         glm::distance(pos, c.centre) <= c.radius * kButtonSlack) {
-      editTouches_[pointerId] = {Buttons()[i].object, pos};
+      const ButtonLayout& b = Buttons()[i];
+      editTouches_[pointerId] = {b.object, pos, pos,
+                                 PlaceOf(b.object, b.anchor, b.centre, b.radius).centre};
       return true;
     }
   }
   if (screen.stick.radius > 0.f && glm::distance(pos, screen.stick.centre) <= screen.stick.radius) {
-    editTouches_[pointerId] = {"touchStick", pos};
+    editTouches_[pointerId] = {"touchStick", pos, pos, StickPlace().centre};
     return true;
   }
   return false;
 }
 
+TouchControlPlace TouchControls::Settle(const std::string& object, glm::vec2 anchor,
+                                        const TouchControlPlace& now,
+                                        TouchControlPlace want) const {
+  const glm::vec2 canvas =
+      glm::vec2(float(engine::Screen::width), float(engine::Screen::height)) / Scale();
+  const glm::vec2 from = anchor * canvas;
+  // The other controls, as circles in canvas units from the top-left corner.
+  std::vector<std::pair<glm::vec2, float>> others;
+  auto add = [&](const Placed& p) { others.push_back({p.anchor * canvas + p.centre, p.radius}); };
+  if (object != "touchStick") add(StickPlace());
+  for (const auto& b : Buttons())
+    if (object != b.object) add(PlaceOf(b.object, b.anchor, b.centre, b.radius));
+  // How far a place reaches into the room kept round another control (0 when clear).
+  auto intrusion = [&](const TouchControlPlace& p, const std::pair<glm::vec2, float>& o) {
+    return std::max(0.f,
+                    p.radius + o.second + kSmallestGap - glm::distance(from + p.centre, o.first));
+  };
+  auto onCanvas = [&](TouchControlPlace p) {
+    glm::vec2 lo = glm::vec2(p.radius) - from, hi = canvas - glm::vec2(p.radius) - from;
+    p.centre = glm::clamp(p.centre, lo, glm::max(lo, hi));
+    return p;
+  };
+  auto allowed = [&](const TouchControlPlace& p) {
+    for (const auto& o : others)
+      if (intrusion(p, o) > intrusion(now, o) + 0.01f) return false;
+    return true;
+  };
+
+  want.radius = std::clamp(want.radius, kSmallestRadius, kMaxRadius);
+  // Growing stops at the room kept round the nearest neighbour it was clear of.
+  if (want.radius > now.radius)
+    for (const auto& o : others)
+      if (intrusion(now, o) <= 0.f)
+        want.radius =
+            std::max(now.radius, std::min(want.radius, glm::distance(from + want.centre, o.first) -
+                                                           o.second - kSmallestGap));
+  want = onCanvas(want);
+  // A move into a neighbour slides round it: out along the line between the two centres.
+  for (int pass = 0; pass < 4 && !allowed(want); ++pass) {
+    for (const auto& o : others) {
+      if (intrusion(want, o) <= intrusion(now, o) + 0.01f) continue;
+      glm::vec2 at = from + want.centre;
+      glm::vec2 away = at - o.first;
+      float d = glm::length(away);
+      away = d > 0.001f ? away / d : glm::vec2(1.f, 0.f);
+      float keep = want.radius + o.second + kSmallestGap - intrusion(now, o);
+      want.centre = o.first + away * keep - from;
+    }
+    want = onCanvas(want);
+  }
+  if (allowed(want)) return want;
+  // Nowhere clear near the finger: the control stays where it is.
+  return now;
+}
+
 void TouchControls::EditMove(int pointerId, glm::vec2 pos) {
   auto it = editTouches_.find(pointerId);
   if (it == editTouches_.end()) return;
-  glm::vec2 delta = (pos - it->second.last) / Scale();
   it->second.last = pos;
   // The control being changed: the one this finger drags, or the one the other finger holds.
   std::string object = it->second.object;
@@ -222,17 +278,15 @@ void TouchControls::EditMove(int pointerId, glm::vec2 pos) {
   Placed p = StickPlace();
   for (const auto& b : Buttons())
     if (object == b.object) p = PlaceOf(b.object, b.anchor, b.centre, b.radius);
-  TouchControlPlace place{p.centre, p.radius};
-  if (!it->second.object.empty()) place.centre += delta;
-  if (pinch)
-    place.radius = std::clamp(pinchRadius_ * glm::distance(pos, other) / pinchStart_,
-                              kSmallestRadius, kMaxRadius);
-  // The whole control stays on the canvas.
-  glm::vec2 canvas =
-      glm::vec2(float(engine::Screen::width), float(engine::Screen::height)) / Scale();
-  glm::vec2 from = p.anchor * canvas;
-  glm::vec2 lo = glm::vec2(place.radius) - from, hi = canvas - glm::vec2(place.radius) - from;
-  place.centre = glm::clamp(place.centre, lo, glm::max(lo, hi));
+  const TouchControlPlace now{p.centre, p.radius};
+  TouchControlPlace place = now;
+  // The dragging finger puts the control where it would be had it followed every step, so
+  // one held back by a neighbour or an edge catches up once the finger is clear again.
+  if (!it->second.object.empty())
+    place.centre = it->second.grab + (pos - it->second.down) / Scale();
+  if (pinch) place.radius = pinchRadius_ * glm::distance(pos, other) / pinchStart_;
+  place = Settle(object, p.anchor, now, place);
+  if (place == now) return;
   TouchLayout next = LayoutRef();
   next.places[object] = place;
   SetLayout(next);
@@ -439,6 +493,11 @@ void TouchControls::OnPointerMove(int pointerId, glm::vec2 pos) {
 void TouchControls::OnPointerUp(int pointerId, glm::vec2 pos) {
   if (editing_) {
     EditMove(pointerId, pos);
+    auto lifted = editTouches_.find(pointerId);
+    // The control's own finger ends the gesture: a pinching finger left down pinches nothing
+    // (it would otherwise resize the next control dragged from the old pinch's start).
+    if (lifted != editTouches_.end() && !lifted->second.object.empty())
+      std::erase_if(editTouches_, [](const auto& t) { return t.second.object.empty(); });
     editTouches_.erase(pointerId);
     return;
   }

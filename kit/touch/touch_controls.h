@@ -84,13 +84,17 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
   static constexpr float kMinRadius = 28.f, kMaxRadius = 150.f;
   // Smallest radius a control is shown and resized to: a finger wide (88 canvas units across).
   static constexpr float kSmallestRadius = 44.f;
+  // Least room the editor keeps between two controls, canvas units (8 CSS px on a small phone);
+  // a move or resize that would bring them closer stops where they are this far apart.
+  static constexpr float kSmallestGap = 16.f;
 
   // The layout every TouchControls uses; live ones move their controls at once.
   static void SetLayout(const TouchLayout& layout);
   static const TouchLayout& layout();
 
   // Edit mode: the controls show (touch mode or not) and feed nothing; a finger (or the mouse)
-  // dragging a control moves it, a second finger pinching resizes the one held. `onChange`
+  // dragging a control moves it, a second finger pinching resizes the one held; no control is
+  // moved or grown onto another, nor off the screen. `onChange`
   // hears every change of the layout. EndEdit goes back to play.
   void BeginEdit(std::function<void(const TouchLayout&)> onChange = {});
   void EndEdit();
@@ -171,7 +175,13 @@ class TouchControls : public engine::Component, public engine::PointerHandler {
   struct EditTouch {
     std::string object;
     glm::vec2 last{0.f};
+    glm::vec2 down{0.f};  // where the finger came down, screen pixels
+    glm::vec2 grab{0.f};  // the control's centre then, canvas units from its corner
   };
+  // Where `object` may go when asked for `want`, from `now`: on the screen and clear of every
+  // other control (a control already too near another may only move away from it).
+  TouchControlPlace Settle(const std::string& object, glm::vec2 anchor,
+                           const TouchControlPlace& now, TouchControlPlace want) const;
   std::map<int, EditTouch> editTouches_;
   float pinchStart_ = 0.f, pinchRadius_ = 0.f;
   bool handlerAdded_ = false;

@@ -17,6 +17,8 @@ namespace {
 
 // Words of the briefings and HUD: a font must have these to count as covering Chinese.
 constexpr char32_t kChineseSample[] = U"敌人正在接近你";
+// Emoji a player may type in a name: a face must have these to serve as the fallback.
+constexpr char32_t kEmojiSample[] = U"\U0001F600\U0001F44D\U0001F525\U0001F3AE\u2764";
 
 bool IsWide(char32_t cp) {
   return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
@@ -145,7 +147,21 @@ bool TextRasterizer::Open() {
   }
   fontPath_ = file;
   fontIndex_ = index;
+  std::string emoji;
+  int emojiIndex = 0;
+  if (available() && TextRasterizer::FindFont(kEmojiSample, nullptr, emoji, emojiIndex) &&
+      emoji != fontPath_)
+    OpenFallback(emoji, emojiIndex);
   return available();
+}
+
+bool TextRasterizer::OpenFallback(const std::string& file, int index) {
+  TTF_Font* face = TTF_OpenFontIndex(file.c_str(), std::max(4, fontSize_), index);
+  if (!face) return false;
+  if (fallback_) TTF_CloseFont(fallback_);
+  fallback_ = face;
+  fallbackPath_ = file;
+  return true;
 }
 
 bool TextRasterizer::UseFontFile(const std::string& file, int index) {
@@ -158,11 +174,21 @@ bool TextRasterizer::UseFontFile(const std::string& file, int index) {
   SetFont(probe, 16);
   fontPath_ = file;
   fontIndex_ = index;
+  // A collection's next face is the fallback that came with it; the one before stays otherwise.
+  if (TTF_Font* next = TTF_OpenFontIndex(file.c_str(), 16, index + 1)) {
+    bool emoji = TTF_GlyphIsProvided32(next, kEmojiSample[0]) != 0;
+    TTF_CloseFont(next);
+    if (emoji) OpenFallback(file, index + 1);
+  }
+  if (fallback_) TTF_SetFontSize(fallback_, fontSize_);
   return true;
 }
 
 void TextRasterizer::Close() {
   SetFont(nullptr, 0);
+  if (fallback_) TTF_CloseFont(fallback_);
+  fallback_ = nullptr;
+  fallbackPath_.clear();
   if (ttfStarted_) TTF_Quit();
   ttfStarted_ = false;
   fontPath_.clear();
@@ -181,8 +207,30 @@ _TTF_Font* TextRasterizer::FontOfSize(int pixelSize) {
   if (pixelSize != fontSize_) {
     if (TTF_SetFontSize(font_, pixelSize) != 0) return nullptr;
     fontSize_ = pixelSize;
+    // A fallback that cannot take the size is dropped rather than drawn at another.
+    if (fallback_ && TTF_SetFontSize(fallback_, pixelSize) != 0) {
+      TTF_CloseFont(fallback_);
+      fallback_ = nullptr;
+      fallbackPath_.clear();
+    }
   }
   return font_;
+}
+
+std::vector<TextRasterizer::Run> TextRasterizer::Runs(_TTF_Font* font, const std::string& text,
+                                                      size_t begin, size_t end) const {
+  std::vector<Run> runs;
+  for (const CodePoint& c : Split(text, begin, end)) {
+    _TTF_Font* face = font;
+    if (fallback_ && c.cp >= 0x20 && !TTF_GlyphIsProvided32(font, c.cp) &&
+        TTF_GlyphIsProvided32(fallback_, c.cp))
+      face = fallback_;
+    if (runs.empty() || runs.back().font != face) {
+      if (!runs.empty()) runs.back().end = c.byte;
+      runs.push_back({c.byte, end, face});
+    }
+  }
+  return runs;
 }
 
 std::string TextRasterizer::Drawable(_TTF_Font* font, const std::string& text, size_t begin,
@@ -203,10 +251,13 @@ std::string TextRasterizer::Drawable(_TTF_Font* font, const std::string& text, s
 
 int TextRasterizer::Width(_TTF_Font* font, const std::string& text, size_t begin, size_t end) {
   if (end <= begin) return 0;
-  int w = 0, h = 0;
-  std::string part = Drawable(font, text, begin, end);
-  if (TTF_SizeUTF8(font, part.c_str(), &w, &h) != 0) return 0;
-  return w;
+  int total = 0;
+  for (const Run& r : Runs(font, text, begin, end)) {
+    int w = 0, h = 0;
+    std::string part = Drawable(r.font, text, r.begin, r.end);
+    if (TTF_SizeUTF8(r.font, part.c_str(), &w, &h) == 0) total += w;
+  }
+  return total;
 }
 
 void TextRasterizer::Wrap(_TTF_Font* font, const std::string& text, int wrapWidth,
@@ -356,18 +407,18 @@ bool TextRasterizer::Draw(const std::string& utf8, int pixelSize, int wrapWidth,
   for (size_t i = 0; i < out.rgba.size(); i += 4)
     out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 255;
   SDL_Color white{255, 255, 255, 255};
-  for (size_t n = 0; n < lines.size(); ++n) {
-    const Line& l = lines[n];
-    if (l.end <= l.begin && !l.ellipsis) continue;
-    std::string part = Drawable(font, utf8, l.begin, l.end);
-    if (l.ellipsis) part += TTF_GlyphIsProvided32(font, kEllipsisCp) ? kEllipsis : "...";
-    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, part.c_str(), white);
-    if (!glyphs) continue;
+  // Draws `part` in `face` with its left edge at x0 and its baseline on the main face's;
+  // returns its advance.
+  auto blit = [&](_TTF_Font* face, const std::string& part, int x0, int lineTop) {
+    int advance = 0, h = 0;
+    if (part.empty() || TTF_SizeUTF8(face, part.c_str(), &advance, &h) != 0) return 0;
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(face, part.c_str(), white);
+    if (!glyphs) return advance;
     SDL_Surface* abgr = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(glyphs);
-    if (!abgr) continue;
+    if (!abgr) return advance;
     SDL_LockSurface(abgr);
-    int x0 = lineX(l), y0 = int(n) * out.lineHeight;
+    const int y0 = lineTop + TTF_FontAscent(font) - TTF_FontAscent(face);
     for (int y = 0; y < abgr->h; ++y) {
       int ty = y0 + y;
       if (ty < 0 || ty >= height) continue;
@@ -381,6 +432,18 @@ bool TextRasterizer::Draw(const std::string& utf8, int pixelSize, int wrapWidth,
     }
     SDL_UnlockSurface(abgr);
     SDL_FreeSurface(abgr);
+    return advance;
+  };
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const Line& l = lines[n];
+    if (l.end <= l.begin && !l.ellipsis) continue;
+    int x = lineX(l);
+    const int top = int(n) * out.lineHeight;
+    if (l.end > l.begin)
+      for (const Run& r : Runs(font, utf8, l.begin, l.end))
+        x += blit(r.font, Drawable(r.font, utf8, r.begin, r.end), x, top);
+    if (l.ellipsis)
+      blit(font, TTF_GlyphIsProvided32(font, kEllipsisCp) ? kEllipsis : "...", x, top);
   }
   return true;
 }

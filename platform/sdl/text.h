@@ -39,10 +39,13 @@ class TextRasterizer {
   bool available() const { return !fontPath_.empty(); }
   // True when that font has Chinese glyphs.
   bool coversChinese() const { return coversChinese_; }
+  // The face that draws what the main font lacks (emoji: fonts-symbola), "" when none.
+  const std::string& fallbackPath() const { return fallbackPath_; }
   const std::string& fontPath() const { return fontPath_; }
 
   // Switches to the font file `file` (face `index`) for every text laid out from now on; false,
-  // keeping the font in use, when it cannot be opened.
+  // keeping the font in use, when it cannot be opened. A collection whose next face opens too
+  // gives that face as the fallback (the web's full font carries the emoji so).
   bool UseFontFile(const std::string& file, int index = 0);
 
   // Lays out `utf8` at `pixelSize`, wrapping lines wider than `wrapWidth` pixels (0: only at
@@ -81,6 +84,16 @@ class TextRasterizer {
                 _TTF_Font*& font, std::vector<Line>& lines);
   // The bytes [begin, end) with each character the font lacks replaced by a fallback glyph.
   static std::string Drawable(_TTF_Font* font, const std::string& text, size_t begin, size_t end);
+  // A stretch of a line drawn by one face.
+  struct Run {
+    size_t begin, end;
+    _TTF_Font* font;
+  };
+  // [begin, end) cut into runs: the main face where it has the glyph, else the fallback face
+  // where that has it, else the main face (which draws its replacement mark).
+  std::vector<Run> Runs(_TTF_Font* font, const std::string& text, size_t begin, size_t end) const;
+  // Opens the fallback face at the main face's size; false when it does not open.
+  bool OpenFallback(const std::string& file, int index);
   void Wrap(_TTF_Font* font, const std::string& text, int wrapWidth, std::vector<Line>& lines);
   int Width(_TTF_Font* font, const std::string& text, size_t begin, size_t end);
 
@@ -92,6 +105,9 @@ class TextRasterizer {
   // and glyph cache, a few hundred kilobytes each for a Chinese font.
   _TTF_Font* font_ = nullptr;
   int fontSize_ = 0;
+  // The fallback face, kept at the main face's size.
+  std::string fallbackPath_;
+  _TTF_Font* fallback_ = nullptr;
 };
 
 }  // namespace platform::sdl

@@ -78,10 +78,10 @@ TEST_F(TouchLayoutEditorTest, MovesAControlAndDoneSavesItForTheNextMission) {
 
   glm::vec2 jump = CentreOf("touchJump");
   EventSystem::PointerDown(1, jump);
-  EventSystem::PointerMove(1, jump + glm::vec2(-300.f, 0.f));
-  EventSystem::PointerUp(1, jump + glm::vec2(-300.f, 0.f));
+  EventSystem::PointerMove(1, jump + glm::vec2(-450.f, 0.f));
+  EventSystem::PointerUp(1, jump + glm::vec2(-450.f, 0.f));
   Frames(1);
-  EXPECT_NEAR(CentreOf("touchJump").x, jump.x - 300.f, 1.f);
+  EXPECT_NEAR(CentreOf("touchJump").x, jump.x - 450.f, 1.f);
 
   Press("TouchLayoutDone");
   EXPECT_EQ(saves, 1);
@@ -98,7 +98,7 @@ TEST_F(TouchLayoutEditorTest, MovesAControlAndDoneSavesItForTheNextMission) {
   kit::TouchControls::SetLayout({});
   engine::Input::SetTouchMode(true);
   Load();
-  EXPECT_NEAR(CentreOf("touchJump").x, jump.x - 300.f, 1.f);
+  EXPECT_NEAR(CentreOf("touchJump").x, jump.x - 450.f, 1.f);
   engine::Input::SetTouchMode(false);
 }
 

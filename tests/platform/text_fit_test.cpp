@@ -63,9 +63,9 @@ TEST_F(TextFitTest, TextThatFitsIsDrawnAsItIs) {
   }
 }
 
-TEST_F(TextFitTest, ACharacterTheFontLacksGetsTheFallbackGlyph) {
-  // U+1F600 is in no font the game asks for; it takes the place of U+FFFD.
-  EXPECT_EQ(Plain("a\xF0\x9F\x98\x80"
+TEST_F(TextFitTest, ACharacterNoFontHasGetsTheReplacementMark) {
+  // U+0378 is assigned to nothing, so no face draws it; U+FFFD takes its place.
+  EXPECT_EQ(Plain("a\xCD\xB8"
                   "b",
                   30)
                 .width,
@@ -73,11 +73,28 @@ TEST_F(TextFitTest, ACharacterTheFontLacksGetsTheFallbackGlyph) {
                   "b",
                   30)
                 .width);
-  EXPECT_GT(Plain("a\xF0\x9F\x98\x80"
+  EXPECT_GT(Plain("a\xCD\xB8"
                   "b",
                   30)
                 .width,
             Plain("ab", 30).width);
+}
+
+TEST_F(TextFitTest, AnEmojiTheMainFontLacksIsDrawnByTheEmojiFace) {
+  if (text.fallbackPath().empty()) GTEST_SKIP() << "no emoji font: install fonts-symbola";
+  const std::string smiley = "\xF0\x9F\x98\x80", thumb = "\xF0\x9F\x91\x8D", mark = "\xEF\xBF\xBD";
+  for (const std::string& emoji : {smiley, thumb}) {
+    TextBitmap drawn = Plain("a" + emoji + "b", 30), replaced = Plain("a" + mark + "b", 30);
+    EXPECT_GT(drawn.width, Plain("ab", 30).width);
+    EXPECT_NE(drawn.rgba, replaced.rgba) << "the emoji's own glyph, not U+FFFD";
+  }
+  // A name cut to fit its box still ends in the ellipsis, emoji and all.
+  std::string name;
+  for (int i = 0; i < 30; ++i) name += "x" + thumb;
+  TextBitmap cut = Fit(name, 26, 300, 40);
+  ASSERT_FALSE(cut.lines.empty());
+  EXPECT_LE(cut.width, 300);
+  EXPECT_LT(cut.lines.back().second, name.size());
 }
 
 }  // namespace

@@ -14,10 +14,13 @@
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/scene.h"
+#include "engine/services.h"
 #include "engine/time.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "menus/main_menu_manager.h"
 #include "menus/spin_wheel_manager.h"
+#include "scenes/menu_feedback.h"
 #include "scenes/scenes.h"
 #include "tests/support/reset.h"
 #include "weapons/weapon_catalogue.h"
@@ -177,6 +180,141 @@ TEST_F(MainMenuSceneTest, TheUpgradeViewShowsWhatAStepDoesAndNoPriceWhenComplete
                                             std::to_string(smg.effects.damage[1]));
   EXPECT_EQ(Label("priceText")->color.a, 1.f);
   EXPECT_NE(GameObject::Find("notBoughtNote"), nullptr) << "not bought yet";
+}
+
+TEST_F(MainMenuSceneTest, OffersNotOnSaleReadAsComingSoonAndKeepTheirBindings) {
+  menu->ShowPanel(menu->megaBundlePanel);
+  menu->_ShopButton();
+  Frames(1);
+  const char* const placeholders[][2] = {{"MoreButton", "MoreButton"},
+                                         {"MegaBundleBuy", "_MegaBundle"},
+                                         {"CashBundleButton", "_CashBundle"},
+                                         {"GoldBundleButton", "_GoldBundle"},
+                                         {"EnergyBundleButton", "_EnergyBundle"}};
+  glm::vec4 live =
+      GameObject::Find("FreeCashButton")->GetComponent<engine::Button>()->targetGraphic->color;
+  for (const auto& [name, binding] : placeholders) {
+    SCOPED_TRACE(name);
+    GameObject* obj = menu->mainMenuPanel->FindChild(name);
+    if (!obj) obj = menu->megaBundlePanel->FindChild(std::string("Dialog/") + name);
+    if (!obj) obj = menu->shopPanel->FindChild(name);
+    ASSERT_NE(obj, nullptr);
+    auto* b = obj->GetComponent<engine::Button>();
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(obj->FindChild("ComingSoon"), nullptr);
+    EXPECT_EQ(obj->FindChild("ComingSoon")->GetComponent<engine::Text>()->text, "COMING SOON");
+    EXPECT_LT(b->targetGraphic->color.a, 1.f) << "a flat slot, not a solid button";
+    EXPECT_NE(b->targetGraphic->color, live);
+    EXPECT_TRUE(b->interactable) << "scripts and fingers still reach it";
+    ASSERT_FALSE(b->Bindings().empty());
+    EXPECT_EQ(b->Bindings().front(), binding);
+  }
+}
+
+TEST_F(MainMenuSceneTest, TheChosenMissionWearsARingWhileNextIsOffered) {
+  engine::Screen::width = 1280;
+  engine::Screen::height = 720;
+  engine::Prefs::SetInt("SELECTEDMODEINDEX", 1);
+  menu->ShowPanel(menu->levelSelectionPanel);
+  Frames(1);
+  GameObject* ring = menu->levelSelectionPanel->FindChild("chosenMissionMark");
+  ASSERT_NE(ring, nullptr);
+  EXPECT_FALSE(ring->activeSelf()) << "nothing chosen yet";
+  auto centre = [](GameObject* obj) {
+    engine::ScreenRect r = engine::EventSystem::RectOf(obj);
+    return glm::vec2(r.x + r.w / 2, r.y + r.h / 2);
+  };
+  for (const char* card : {"levels3", "levels8"}) {
+    SCOPED_TRACE(card);
+    GameObject* c = GameObject::Find(card);
+    c->GetComponent<engine::Button>()->Press();
+    Frames(1);
+    EXPECT_TRUE(ring->activeSelf());
+    EXPECT_NEAR(centre(ring).x, centre(c).x, 0.5f);
+    EXPECT_NEAR(centre(ring).y, centre(c).y, 0.5f);
+    EXPECT_GT(engine::EventSystem::RectOf(ring).w, engine::EventSystem::RectOf(c).w);
+  }
+  // The briefing bar sits in the middle of the screen.
+  EXPECT_NEAR(centre(GameObject::Find("missionInfoText")).x, engine::Screen::width / 2.f, 0.5f);
+  // Leaving and coming back chooses nothing again, as NEXT hides.
+  menu->ShowPanel(menu->mainMenuPanel);
+  menu->ShowPanel(menu->levelSelectionPanel);
+  Frames(1);
+  EXPECT_FALSE(ring->activeSelf());
+  // A locked mission is not a choice: NEXT hides and so does the ring.
+  engine::Prefs::SetInt("SELECTEDMODEINDEX", 3);
+  menu->ShowPanel(menu->mainMenuPanel);
+  menu->ShowPanel(menu->levelSelectionPanel);
+  Frames(1);
+  GameObject::Find("levels20")->GetComponent<engine::Button>()->Press();
+  Frames(1);
+  EXPECT_TRUE(ring->activeSelf());
+  GameObject::Find("levels21")->GetComponent<engine::Button>()->Press();
+  Frames(1);
+  EXPECT_FALSE(ring->activeSelf());
+}
+
+TEST_F(MainMenuSceneTest, PricesOutOfReachShowAsSuchAndTheShopSaysWhy) {
+  engine::Prefs::SetInt("CASH", 1500);
+  engine::Prefs::SetInt("GOLD", 119);
+  engine::Prefs::SetInt("ENERGY", 4);
+  engine::Prefs::SetInt("M1911DAMAGELEVEL", 1);
+  menu->UpdateText();
+  menu->weaponSelectionPanel->SetActive(true);
+  Frames(2);
+  auto priceOf = [](const char* buyButton) {
+    return GameObject::Find(std::string(buyButton) + "/buyPriceText")->GetComponent<engine::Text>();
+  };
+  // A balance equal to the price is enough; one short of it is not.
+  struct Row {
+    const char* buyButton;
+    bool affordable;
+  };
+  for (const Row& row : {Row{"buyButton0", true},    // MP5, 1000 cash
+                         Row{"buyButton1", true},    // AK47, 1500 cash
+                         Row{"buyButton2", false},   // Shotgun, 1800 cash
+                         Row{"buyButton3", false}})  // M4, 120 gold
+    EXPECT_EQ(priceOf(row.buyButton)->color,
+              row.affordable ? scenes::menu::kAffordableText : scenes::menu::kUnaffordableText)
+        << row.buyButton;
+  EXPECT_EQ(Label("startCost")->color, scenes::menu::kUnaffordableText) << "4 energy of 5";
+  EXPECT_EQ(Label("weaponUpgrade1/Text")->text, "BUY TO\nUPGRADE");
+  EXPECT_EQ(Label("weaponUpgrade0/Text")->text, "UPGRADE") << "owned from the start";
+
+  // Pressing a price out of reach opens the shop, which says why; closing it clears the line.
+  GameObject::Find("buyButton3")->GetComponent<engine::Button>()->Press();
+  ASSERT_TRUE(menu->shopPanel->activeSelf());
+  ASSERT_NE(Label("shortfallNote"), nullptr);
+  EXPECT_EQ(Label("shortfallNote")->text, "Not enough gold: M4 costs 120, you have 119.");
+  menu->_BackFromShopButton();
+  menu->_ShopButton();
+  EXPECT_EQ(Label("shortfallNote"), nullptr) << "opened by hand, the shop has nothing to explain";
+  menu->_BackFromShopButton();
+  Frames(1);
+  GameObject::Find("startButton")->GetComponent<engine::Button>()->Press();
+  ASSERT_NE(Label("shortfallNote"), nullptr);
+  EXPECT_EQ(Label("shortfallNote")->text, "Not enough energy: a mission costs 5, you have 4.");
+  menu->_BackFromShopButton();
+  Frames(1);
+
+  // A price that can be paid buys and explains nothing; the row then offers its upgrade, and
+  // the prices left turn red with what is left.
+  GameObject::Find("buyButton1")->GetComponent<engine::Button>()->Press();
+  EXPECT_EQ(engine::Prefs::GetInt("AK47"), 1);
+  EXPECT_FALSE(menu->shopPanel->activeSelf());
+  Frames(2);
+  EXPECT_EQ(Label("weaponUpgrade2/Text")->text, "UPGRADE");
+  EXPECT_EQ(priceOf("buyButton0")->color, scenes::menu::kUnaffordableText) << "0 cash left";
+
+  // The upgrade view's price: out of reach in red, and its press explained too.
+  auto* shop = menu->weaponSelectionPanel->GetComponent<weapons::WeaponShopManager>();
+  shop->_UpgradeButton("M1911");
+  Frames(2);
+  EXPECT_EQ(Label("priceText")->text, "500");
+  EXPECT_EQ(Label("priceText")->color, scenes::menu::kUnaffordableText);
+  GameObject::Find("upgradeButton")->GetComponent<engine::Button>()->Press();
+  ASSERT_NE(Label("shortfallNote"), nullptr);
+  EXPECT_EQ(Label("shortfallNote")->text, "Not enough cash: this upgrade costs 500, you have 0.");
 }
 
 }  // namespace
