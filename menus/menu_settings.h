@@ -75,6 +75,9 @@ struct SettingChoice {
 };
 // A setting chosen from a few words (written quoted), each standing for a number.
 struct ChoiceSetting {
+  // The field it is kept in, by its member (one of the two), so that its row can be found.
+  TouchControls Settings::*enumField;
+  int Settings::*intField;
   int (*get)(const Settings&);
   void (*set)(Settings&, int);
   int fallback;
@@ -125,8 +128,8 @@ inline constexpr SettingRow kSettingRows[] = {
     {"controls", "touch_controls",
      "On-screen touch controls in a mission: \"auto\" (on a touch screen), \"on\" or \"off\".",
      "Touch controls",
-     ChoiceSetting{ChoiceOf<&Settings::touchControls>, SetChoice<&Settings::touchControls>, 0,
-                   kTouchControlsChoices}},
+     ChoiceSetting{&Settings::touchControls, nullptr, ChoiceOf<&Settings::touchControls>,
+                   SetChoice<&Settings::touchControls>, 0, kTouchControlsChoices}},
     {"controls", "touch_layout",
      "Where the touch controls sit, as the layout editor (pause panel) saves it; \"\" for the\n"
      "stock layout.",
@@ -137,8 +140,8 @@ inline constexpr SettingRow kSettingRows[] = {
      NumberSetting{&Settings::effectsVolume, 1.f, 0.f, 1.f, 0.1f}},
     {"display", "frame_rate_cap",
      "Most frames a second: \"display\" (the screen's refresh), \"60\" or \"30\".", "Frame rate",
-     ChoiceSetting{ChoiceOf<&Settings::frameRateCap>, SetChoice<&Settings::frameRateCap>, 0,
-                   kFrameRateCapChoices}},
+     ChoiceSetting{nullptr, &Settings::frameRateCap, ChoiceOf<&Settings::frameRateCap>,
+                   SetChoice<&Settings::frameRateCap>, 0, kFrameRateCapChoices}},
     {"display", "show_frame_rate", "Draws the frame rate in the bottom-left corner.",
      "Show frame rate", SwitchSetting{&Settings::showFrameRate, false}},
     {"display", "render_scale",
@@ -161,8 +164,12 @@ consteval const SettingRow& RowFor() {
         [](const auto& v) {
           using V = std::decay_t<decltype(v)>;
           if constexpr (std::is_same_v<V, ChoiceSetting>) {
-            if constexpr (std::is_enum_v<Field> || std::is_integral_v<Field>)
-              return v.get == &ChoiceOf<Member>;
+            // By the member, not by comparing function addresses, which some builds (the
+            // sanitizers') cannot do at compile time.
+            if constexpr (std::is_same_v<Field, TouchControls>)
+              return v.enumField == Member;
+            else if constexpr (std::is_same_v<Field, int>)
+              return v.intField == Member;
             else
               return false;
           } else if constexpr (std::is_same_v<decltype(v.member), decltype(Member)>) {

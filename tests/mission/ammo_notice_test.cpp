@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
@@ -128,8 +130,10 @@ TEST_F(AmmoNoticeTest, NothingOfTheHudShowsOverAPanelThatStoppedPlay) {
   Frames(1);
   ASSERT_TRUE(gm->changeView->activeInHierarchy());
   ASSERT_TRUE(kitHud->activeInHierarchy());
-  for (void (GameManager::*open)() : {&GameManager::_PauseButton, &GameManager::_PlusButton}) {
-    (gm->*open)();
+  const std::function<void()> panels[] = {[this] { gm->_PauseButton(); },
+                                          [this] { gm->_PlusButton(); }};
+  for (const auto& open : panels) {
+    open();
     Frames(1);
     EXPECT_FALSE(gm->changeView->activeInHierarchy());
     EXPECT_FALSE(hint->activeInHierarchy());
