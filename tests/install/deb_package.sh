@@ -22,5 +22,6 @@ for d in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0 libbullet3 libfontconfig1 
   grep -q "$d" <<<"$deps" || { echo "missing dependency: $d"; exit 1; }
 done
 if grep -q -- "-dev" <<<"$deps"; then echo "depends on a -dev package"; exit 1; fi
+grep -q fonts-symbola <<<"$(dpkg-deb -f "$deb" Recommends)" || { echo "the emoji face is not recommended"; exit 1; }
 [[ $(dpkg-deb -f "$deb" Section) == games ]] || { echo "section is not games"; exit 1; }
 echo "package passed"
