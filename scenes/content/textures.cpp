@@ -406,7 +406,9 @@ Bitmap Sand() {
     float gx = float(x) * 0.5f, gy = float(y) * 0.5f;
     float f = dunes.At(gx, gy);
     float ripple = std::sin(2.f * kPi * (6.f * v + 1.8f * (bend.At(gx, gy) - 0.5f)));
-    vec3 c = Rgb(214, 190, 142) * (0.88f + 0.14f * f + 0.05f * ripple);
+    // A pale, greyish sand: the maps tint it warm, and a yellow texture under a warm tint
+    // turned the ground orange.
+    vec3 c = Rgb(208, 198, 176) * (0.86f + 0.14f * f + 0.07f * ripple);
     return c * (0.95f + 0.1f * Hash01(x, y, 0, 803));
   });
 }
