@@ -330,6 +330,40 @@ Bitmap Metal() {
   return b;
 }
 
+// ---- the guns in hand: pale patterns the model's colours tint ----
+
+// Wood: long grain along u, bent a little, with darker late-wood lines and a few knots.
+Bitmap GunWood() {
+  Field bend(32, 0.f, [](float u, float v) { return Fbm(u, v, 2, 4, 3, 701); });
+  return Paint(64, 64, [&](int x, int y, float, float v) {
+    float b = bend.At(float(x) * 0.5f, float(y) * 0.5f);
+    float ring = 0.5f + 0.5f * std::sin(2.f * kPi * (6.f * v + 1.6f * (b - 0.5f)));
+    float late = Smooth(0.7f, 0.95f, ring);
+    float fibre = 0.95f + 0.08f * Hash01(x / 4, y, 0, 702);
+    return vec3(0.9f - 0.28f * late) * fibre * vec3(1.f, 0.96f, 0.9f);
+  });
+}
+
+// Blued steel: fine brushing along u, the finish worn bright in patches where hands rub.
+Bitmap GunMetal() {
+  Field wear(32, 0.f, [](float u, float v) { return Fbm(u, v, 3, 3, 4, 711); });
+  return Paint(64, 64, [&](int x, int y, float u, float v) {
+    float brush = Fbm(u, v, 1, 32, 2, 712);
+    float w = Smooth(0.6f, 0.75f, wear.At(float(x) * 0.5f, float(y) * 0.5f));
+    float c = (0.74f + 0.14f * brush) * (0.97f + 0.06f * Hash01(x, y, 0, 713));
+    return vec3(c + 0.2f * w);
+  });
+}
+
+// Grip and furniture: a stippled polymer with a checkered panel's diamonds.
+Bitmap GunGrip() {
+  return Paint(64, 64, [](int x, int y, float, float) {
+    bool a = ((x + y) / 4) % 2 == 0, b = ((x - y + 64) / 4) % 2 == 0;
+    float c = a == b ? 0.92f : 0.7f;
+    return vec3(c * (0.9f + 0.15f * Hash01(x, y, 0, 721)));
+  });
+}
+
 Bitmap Sky() {
   Field clouds(64, 0.f, [](float u, float v) { return Fbm(u, v, 3, 3, 5, 601); });
   Field haze(64, 0.f, [](float u, float v) { return Fbm(u, v, 2, 2, 2, 602); });
@@ -681,6 +715,9 @@ const TextureEntry kTextures[] = {
     {"crate", Crate, true},
     {"concrete", Concrete, true},
     {"metal", Metal, true},
+    {"gun/wood", GunWood, true},
+    {"gun/metal", GunMetal, true},
+    {"gun/grip", GunGrip, true},
     {"sky", Sky, true},
     {"grass", Grass, true},
     {"sand", Sand, true},
