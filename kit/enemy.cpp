@@ -26,7 +26,7 @@ std::vector<Enemy*>& Registry() {
 
 // How strongly a soldier's outline catches the light: enough to pick him out of a dark corridor
 // or a wall of his own colour, not so much that he glows.
-constexpr float kSoldierRim = 0.5f;
+constexpr float kSoldierRim = 0.6f;
 
 engine::Material Colored(glm::vec4 c) {
   engine::Material m;

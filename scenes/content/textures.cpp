@@ -136,22 +136,19 @@ const OutfitStyle kOutfits[] = {
     {Pattern::Digital,
      4,
      37,
-     {Rgb(92, 114, 142), Rgb(58, 80, 114), Rgb(34, 48, 76), Rgb(150, 166, 184)}},
+     {Rgb(80, 100, 128), Rgb(54, 74, 106), Rgb(34, 48, 76), Rgb(112, 128, 150)}},
     // urban grey
     {Pattern::Blotch,
      5,
      41,
      {Rgb(128, 128, 128), Rgb(170, 170, 168), Rgb(82, 82, 86), Rgb(40, 40, 42)}},
-    // desert
-    {Pattern::Blotch,
-     3,
-     53,
-     {Rgb(204, 180, 132), Rgb(174, 142, 98), Rgb(140, 108, 72), Rgb(226, 208, 168)}},
-    // snow
+    // navy blotches (it was desert tan, which melted into sand and stone)
+    {Pattern::Blotch, 3, 53, {Rgb(46, 56, 86), Rgb(34, 42, 66), Rgb(64, 74, 102), Rgb(22, 26, 40)}},
+    // red-brown flecks on dark earth (it was snow, which no level has and every pale wall hid)
     {Pattern::Blotch,
      4,
      67,
-     {Rgb(238, 240, 244), Rgb(208, 214, 222), Rgb(172, 182, 196), Rgb(250, 250, 252)}},
+     {Rgb(130, 56, 44), Rgb(92, 38, 30), Rgb(160, 86, 60), Rgb(52, 26, 22)}},
     // night digital
     {Pattern::Digital, 5, 79, {Rgb(38, 40, 58), Rgb(22, 24, 36), Rgb(60, 52, 88), Rgb(12, 12, 16)}},
 };
