@@ -444,28 +444,36 @@ Bitmap Sand() {
   });
 }
 
-// Diagonal bands: the band count along each edge is whole, so the pattern wraps.
+// A late-afternoon sky with clouds drifting across it; the cloud field repeats both ways.
 Bitmap MenuScroll1() {
-  return Paint(128, 128, [](int, int, float u, float v) {
-    float band = 0.5f + 0.5f * std::sin(2.f * kPi * 4.f * (u + v));
-    vec3 c = glm::mix(Rgb(20, 36, 56), Rgb(40, 72, 104), band);
-    c += vec3(0.25f, 0.32f, 0.4f) * std::pow(band, 24.f);
-    return c * (0.94f + 0.12f * Fbm(u, v, 4, 4, 3, 901));
+  Field clouds(64, 0.f, [](float u, float v) { return Fbm(u, v, 3, 2, 5, 901); });
+  Field wisps(64, 0.f, [](float u, float v) { return Fbm(u, v, 8, 3, 3, 902); });
+  return Paint(128, 128, [&](int x, int y, float, float) {
+    float gx = float(x) * 0.5f, gy = float(y) * 0.5f;
+    float c = Smooth(0.48f, 0.7f, clouds.At(gx, gy));
+    float w = 0.35f * Smooth(0.55f, 0.75f, wisps.At(gx, gy));
+    vec3 sky = Rgb(112, 150, 196);
+    vec3 cloud = glm::mix(Rgb(214, 206, 200), Rgb(250, 240, 226), Smooth(0.6f, 0.85f, c));
+    return glm::mix(sky, cloud, std::min(1.f, c + w));
   });
 }
 
-// Staggered dots on a dark ground; eight rows keep the stagger even across the seam.
+// The yard's track: packed earth between grass-free verges, two ruts worn by wheels and
+// gravel pressed into it. Every line runs along v, so the pattern repeats down the road.
 Bitmap MenuScroll2() {
-  constexpr int size = 128, cell = 16;
-  return Paint(size, size, [](int x, int y, float u, float v) {
-    vec3 c = Rgb(26, 38, 30) * (0.9f + 0.2f * Fbm(u, v, 2, 2, 3, 1001));
-    int row = y / cell;
-    float cx = float(noise::Wrap(x - (row % 2 ? cell / 2 : 0), cell)) + 0.5f - cell / 2.f;
-    float cy = float(y % cell) + 0.5f - cell / 2.f;
-    float d = std::sqrt(cx * cx + cy * cy);
-    float dot = std::clamp(3.5f - d, 0.f, 1.f);
-    float halo = std::exp(-d * d / 18.f) * 0.35f;
-    return glm::mix(c, Rgb(92, 150, 100), std::max(dot, halo));
+  Field earth(64, 0.f, [](float u, float v) { return Fbm(u, v, 4, 8, 4, 1001); });
+  return Paint(128, 128, [&](int x, int y, float u, float) {
+    float f = earth.At(float(x) * 0.5f, float(y) * 0.5f);
+    vec3 c = Rgb(150, 128, 100) * (0.86f + 0.22f * f);
+    for (float rut : {0.3f, 0.7f}) {
+      float d = std::abs(u - rut) / 0.07f;
+      c *= 1.f - 0.22f * std::max(0.f, 1.f - d * d);
+    }
+    float verge = Smooth(0.06f, 0.0f, std::min(u, 1.f - u));
+    c = glm::mix(c, Rgb(118, 104, 86), verge);
+    float h = Hash01(x, y, 0, 1002);
+    if (h > 0.93f) c *= 0.7f + 0.6f * Hash01(x, y, 1, 1003);
+    return c;
   });
 }
 
