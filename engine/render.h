@@ -68,6 +68,7 @@ struct Material {
   glm::vec2 mainTextureScale{1.f};
   bool unlit = false;
   float emission = 0.f;  // 0..1, added light
+  float rim = 0.f;       // 0..1, a light edge where the surface turns away from the eye
   bool fog = true;       // false: keeps its own colours at any distance (a sky)
   // Sets the offset of a texture property; only "_MainTex" exists.
   void SetTextureOffset(const std::string& property, glm::vec2 offset);

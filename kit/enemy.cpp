@@ -24,9 +24,14 @@ std::vector<Enemy*>& Registry() {
   return all;
 }
 
+// How strongly a soldier's outline catches the light: enough to pick him out of a dark corridor
+// or a wall of his own colour, not so much that he glows.
+constexpr float kSoldierRim = 0.6f;
+
 engine::Material Colored(glm::vec4 c) {
   engine::Material m;
   m.color = c;
+  m.rim = kSoldierRim;
   return m;
 }
 

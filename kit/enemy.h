@@ -216,8 +216,9 @@ struct EnemyOptions {
   float limbMultiplier = 0.6f;
   float yawDegrees = 0.f;  // facing at spawn (0 = -Z)
   glm::vec4 skinColor{0.85f, 0.68f, 0.55f, 1.f};
-  glm::vec4 shirtColor{0.35f, 0.42f, 0.3f, 1.f};
-  glm::vec4 trousersColor{0.3f, 0.3f, 0.28f, 1.f};
+  // Deep enough that an outfit on them stays darker than the walls behind him.
+  glm::vec4 shirtColor{0.3f, 0.34f, 0.27f, 1.f};
+  glm::vec4 trousersColor{0.27f, 0.27f, 0.26f, 1.f};
   // Unset: the nearest SoldierGearSetting up from the parent, else Light.
   std::optional<SoldierGear> gear;
 };

@@ -211,6 +211,21 @@ void AddLongGun(Builder& b, const GunShape& s) {
 
 }  // namespace
 
+std::string_view GunSlotTexture(const GunShape& s, GunSlot slot) {
+  const bool wooden = s.accent == gun_colors::kWood || s.accent == gun_colors::kDarkWood;
+  switch (slot) {
+    case kGunMetal:
+      return "gun/metal";
+    case kGunAccent:
+      return wooden ? "gun/wood" : "gun/grip";
+    case kGunDark:
+      return "gun/grip";
+    case kGunGlass:
+      break;
+  }
+  return {};
+}
+
 const GunShape* FindGunShape(std::string_view name) {
   for (const GunShape& s : kGunShapes)
     if (s.name == name) return &s;

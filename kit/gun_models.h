@@ -256,6 +256,10 @@ inline constexpr std::array<GunShape, kStockWeaponCount> kGunShapes = {{
      .accent = gun_colors::kPolymer},
 }};
 
+// The generated texture a gun in hand wears in `slot`: wood grain on wooden furniture, worn
+// steel on the metal, stippled polymer on grips and dark parts; empty for the glass.
+std::string_view GunSlotTexture(const GunShape& s, GunSlot slot);
+
 // The row of the stock weapon with exactly this name, or nullptr.
 const GunShape* FindGunShape(std::string_view name);
 

@@ -420,6 +420,8 @@ std::vector<engine::Material> InHandMaterials(const GunShape& s, size_t subMeshe
   m[kGunAccent].color = glm::vec4(glm::vec3(s.accent) * 0.85f, 1.f);
   m[kGunDark].color = {0.06f, 0.06f, 0.065f, 1.f};
   m[kGunGlass].color = {0.2f, 0.3f, 0.35f, 0.35f};
+  for (GunSlot slot : {kGunMetal, kGunAccent, kGunDark})
+    m[slot].mainTexture = KitTexture(std::string(GunSlotTexture(s, slot)));
   m.resize(std::max<size_t>(1, subMeshes));
   return m;
 }

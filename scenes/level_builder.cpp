@@ -95,26 +95,29 @@ const NamedLook kLevelLooks[] = {
       -120.f,
       {0.28f, 0.48f, 0.78f},
       0.3f}},
+    // Lit from above like a hall of lamps, cool and even, so the concrete stays grey rather
+    // than glowing tan under a low sun, and the lamps on the walls are the warm things in it.
     {"Bunker",
-     {{0.4f, 0.44f, 0.52f},
+     {{0.38f, 0.42f, 0.48f},
       16.f,
       110.f,
-      {0.34f, 0.36f, 0.44f},
+      {0.36f, 0.38f, 0.43f},
       {0.3f, 0.32f, 0.3f},
-      {1.f, 0.74f, 0.52f},
-      1.05f,
-      -24.f,
+      {0.88f, 0.88f, 0.84f},
+      0.8f,
+      -62.f,
       60.f,
       {0.16f, 0.2f, 0.34f},
       0.45f}},
+    // A white midday sun and a sky-blue fill take the orange out of the sand.
     {"Dunes",
-     {{0.93f, 0.83f, 0.65f},
+     {{0.86f, 0.82f, 0.74f},
       30.f,
       200.f,
-      {0.5f, 0.45f, 0.36f},
-      {0.78f, 0.66f, 0.46f},
-      {1.f, 0.94f, 0.8f},
-      1.1f,
+      {0.44f, 0.45f, 0.48f},
+      {0.7f, 0.64f, 0.53f},
+      {1.f, 0.98f, 0.94f},
+      1.f,
       -65.f,
       20.f,
       {0.5f, 0.66f, 0.84f},
@@ -155,15 +158,16 @@ const NamedLook kLevelLooks[] = {
       -20.f,
       {0.3f, 0.36f, 0.48f},
       0.75f}},
+    // Dusk, with the sky's fill strong enough to see a soldier in the shade of the walls.
     {"Citadel",
-     {{0.56f, 0.46f, 0.5f},
-      22.f,
-      150.f,
-      {0.38f, 0.35f, 0.4f},
+     {{0.6f, 0.52f, 0.55f},
+      26.f,
+      160.f,
+      {0.5f, 0.47f, 0.53f},
       {0.3f, 0.28f, 0.28f},
-      {1.f, 0.64f, 0.46f},
-      1.1f,
-      -20.f,
+      {1.f, 0.7f, 0.52f},
+      1.f,
+      -24.f,
       -150.f,
       {0.22f, 0.2f, 0.36f},
       0.5f}},
@@ -696,7 +700,16 @@ void DressWagons(const LevelMap& m, std::vector<prim::Part>& parts) {
   auto onTrack = [](char c) {
     return c == 'C' || c == '.' || c == 'S' || c == 'e' || (c >= '1' && c <= '9');
   };
-  const auto wheel = prim::Cylinder(0.36f, 0.1f, 12);
+  // A rail wheel, its axle along Y before it is turned: the tread, a bevel stepping in to the
+  // web on each face, a hub standing out of it and the flange on the track's side, so it reads
+  // round from any side instead of as a flat disc.
+  static const auto wheel = prim::Merge({
+      {prim::Cylinder(0.36f, 0.06f, 20), glm::mat4(1.f), 0},
+      {prim::Cylinder(0.33f, 0.085f, 20), glm::mat4(1.f), 0},
+      {prim::Cylinder(0.26f, 0.1f, 20), glm::mat4(1.f), 0},
+      {prim::Cylinder(0.1f, 0.16f, 12), glm::mat4(1.f), 0},
+      {prim::Cylinder(0.395f, 0.02f, 20), prim::At({0.f, -0.04f, 0.f}), 0},
+  });
   std::vector<std::array<int, 3>> lines;  // along x or not, first row or column, how many
   for (const CellRect& r : Rectangles(m, [](char c) { return c == 'C'; })) {
     const bool alongX = r.w >= r.h;
@@ -705,15 +718,18 @@ void DressWagons(const LevelMap& m, std::vector<prim::Part>& parts) {
     const float half = 0.5f * float(alongX ? r.h : r.w) * cs;
     const glm::vec3 along = alongX ? glm::vec3(1.f, 0.f, 0.f) : glm::vec3(0.f, 0.f, 1.f);
     const glm::vec3 side = alongX ? glm::vec3(0.f, 0.f, 1.f) : glm::vec3(1.f, 0.f, 0.f);
-    const glm::vec3 axle = alongX ? glm::vec3(90.f, 0.f, 0.f) : glm::vec3(0.f, 0.f, 90.f);
+    // The axle across the wagon, each wheel turned so its flange faces out.
+    auto axle = [alongX](float s) {
+      return alongX ? glm::vec3(-90.f * s, 0.f, 0.f) : glm::vec3(0.f, 0.f, 90.f * s);
+    };
     for (float end : {-1.f, 1.f})
       for (float in : {1.1f, 2.1f}) {
         if (len < 2.f * in + 0.5f) continue;
         for (float s : {-1.f, 1.f})
           parts.push_back({wheel,
                            prim::At(c + along * (end * (0.5f * len - in)) +
-                                        side * (s * (half + 0.03f)) + glm::vec3(0.f, 0.36f, 0.f),
-                                    axle),
+                                        side * (s * (half + 0.05f)) + glm::vec3(0.f, 0.36f, 0.f),
+                                    axle(s)),
                            kPipe});
       }
     std::array<int, 3> line{alongX ? 1 : 0, alongX ? r.y : r.x, alongX ? r.h : r.w};
@@ -781,7 +797,7 @@ void LevelContent::BuildDressing() {
     box(c + glm::vec3(0.f, 0.15f, 0.f),
         {size.x + 2.f * kBandDepth, 0.3f, size.y + 2.f * kBandDepth}, kPipe, 0.5f);
   }
-  const auto pipe = prim::Cylinder(0.07f, 1.f, 8);
+  const auto pipe = prim::Cylinder(0.07f, 1.f, 12);
   for (const WallRun& run : WallRuns(m)) {
     const glm::vec3 out(float(run.out.x), 0.f, float(run.out.y));
     const glm::vec3 along(float(run.along.x), 0.f, float(run.along.y));

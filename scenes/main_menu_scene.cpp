@@ -53,10 +53,48 @@ GameObject* MakeModel(const std::string& name, std::shared_ptr<engine::Mesh> mes
   return obj;
 }
 
+// A soldier on watch by the bunker, made of the same plain shapes as the outpost: he stands at
+// ease with his rifle across his chest. Only looks: no collider, no behaviour.
+void BuildSentry(vec3 feet, float yaw) {
+  auto* root = GameObject::Create("Sentry");
+  root->transform().localPosition = feet;
+  root->transform().SetLocalEulerAngles(vec3(0.f, yaw, 0.f));
+  const vec4 cloth(0.3f, 0.34f, 0.4f, 1.f), gear(0.2f, 0.2f, 0.18f, 1.f),
+      skin(0.8f, 0.64f, 0.52f, 1.f), metal(0.12f, 0.12f, 0.13f, 1.f);
+  struct Piece {
+    std::shared_ptr<engine::Mesh> mesh;
+    vec3 at, euler;
+    vec4 colour;
+  };
+  const Piece pieces[] = {
+      {prim::Capsule(0.09f, 0.86f, 10), {-0.12f, 0.45f, 0.f}, {}, cloth},
+      {prim::Capsule(0.09f, 0.86f, 10), {0.12f, 0.45f, 0.f}, {}, cloth},
+      {prim::Box({0.14f, 0.1f, 0.28f}), {-0.12f, 0.05f, -0.05f}, {}, gear},
+      {prim::Box({0.14f, 0.1f, 0.28f}), {0.12f, 0.05f, -0.05f}, {}, gear},
+      {prim::Box({0.46f, 0.6f, 0.27f}), {0.f, 1.2f, 0.f}, {}, cloth},
+      {prim::Box({0.48f, 0.36f, 0.31f}), {0.f, 1.26f, 0.f}, {}, gear},
+      {prim::Capsule(0.065f, 0.6f, 10), {-0.3f, 1.2f, -0.06f}, {-25.f, 0.f, 10.f}, cloth},
+      {prim::Capsule(0.065f, 0.6f, 10), {0.3f, 1.2f, -0.06f}, {-25.f, 0.f, -10.f}, cloth},
+      {prim::Sphere(0.13f, 14, 10), {0.f, 1.68f, 0.f}, {}, skin},
+      {prim::Sphere(0.15f, 14, 8), {0.f, 1.74f, 0.f}, {}, gear},
+      {prim::Box({0.06f, 0.09f, 0.8f}), {0.f, 1.16f, -0.22f}, {-10.f, 55.f, 0.f}, metal},
+  };
+  for (const Piece& p : pieces) {
+    auto* part = GameObject::Create("SentryPart", root);
+    part->transform().localPosition = p.at;
+    part->transform().SetLocalEulerAngles(p.euler);
+    auto* r = part->AddComponent<engine::Renderer>();
+    r->mesh = p.mesh;
+    r->material().color = p.colour;
+    r->material().rim = 0.35f;
+  }
+}
+
 void BuildBackground() {
-  engine::RenderSettings::ambient = vec3(0.42f, 0.4f, 0.38f);
+  // Late afternoon in the yard: a low warm sun, dust in the air, a lamp already lit.
+  engine::RenderSettings::ambient = vec3(0.4f, 0.41f, 0.44f);
   engine::RenderSettings::fog = true;
-  engine::RenderSettings::fogColor = vec3(0.78f, 0.7f, 0.58f);
+  engine::RenderSettings::fogColor = vec3(0.8f, 0.74f, 0.66f);
   engine::RenderSettings::fogStart = 18.f;
   engine::RenderSettings::fogEnd = 60.f;
 
@@ -64,44 +102,53 @@ void BuildBackground() {
   cam->transform().localPosition = vec3(0.f, 2.2f, 9.f);
   cam->transform().SetLocalEulerAngles(vec3(-6.f, 0.f, 0.f));
   auto* camera = cam->AddComponent<engine::Camera>();
-  camera->clearColor = vec4(0.78f, 0.7f, 0.58f, 1.f);
+  camera->clearColor = vec4(0.8f, 0.74f, 0.66f, 1.f);
   camera->fieldOfView = 55.f;
 
   auto* sun = GameObject::Create("Sun");
-  sun->transform().SetLocalEulerAngles(vec3(-50.f, 35.f, 0.f));
-  sun->AddComponent<engine::Light>()->intensity = 1.1f;
+  sun->transform().SetLocalEulerAngles(vec3(-34.f, 40.f, 0.f));
+  auto* light = sun->AddComponent<engine::Light>();
+  light->intensity = 1.05f;
+  light->color = vec3(1.f, 0.88f, 0.72f);
 
   MakeModel("Ground", prim::Plane({80.f, 80.f}, {20.f, 20.f}), vec3(0.f),
-            vec4(0.76f, 0.66f, 0.5f, 1.f));
+            vec4(0.78f, 0.72f, 0.62f, 1.f), vec3(0.f), "sand");
 
-  // Scrolling surfaces: a sky banner moving sideways ("1") and a road running towards the
-  // camera ("2").
+  // Scrolling surfaces: clouds drifting past over the wall ("1") and the yard's track running
+  // towards the camera ("2").
   auto* sky = MakeModel("ScrollSky1", prim::Plane({70.f, 22.f}, {3.f, 1.f}), vec3(0.f, 9.f, -26.f),
-                        vec4(0.72f, 0.84f, 1.f, 1.f), vec3(90.f, 0.f, 0.f), "menu/scroll_1");
+                        vec4(1.f), vec3(90.f, 0.f, 0.f), "menu/scroll_1");
   sky->GetComponent<engine::Renderer>()->material().unlit = true;
   sky->GetComponent<engine::Renderer>()->castShadows = false;
   sky->AddComponent<menus::MenuTextureRotation>()->scrollSpeed = 0.05f;
   auto* road =
       MakeModel("ScrollRoad2", prim::Plane({4.f, 40.f}, {1.f, 8.f}), vec3(0.f, 0.02f, -8.f),
-                vec4(0.9f, 0.9f, 0.9f, 1.f), vec3(0.f), "menu/scroll_2");
+                vec4(0.95f, 0.93f, 0.9f, 1.f), vec3(0.f), "menu/scroll_2");
   road->GetComponent<engine::Renderer>()->castShadows = false;
   road->AddComponent<menus::MenuTextureRotation>()->scrollSpeed = 0.25f;
 
-  // The outpost: walls, a watchtower, crates and barrels.
-  const vec4 concrete(0.62f, 0.6f, 0.56f, 1.f), wood(0.55f, 0.4f, 0.25f, 1.f),
-      olive(0.36f, 0.42f, 0.26f, 1.f), rust(0.55f, 0.28f, 0.18f, 1.f);
-  MakeModel("WallLeft", prim::Box({10.f, 2.5f, 0.6f}), vec3(-9.f, 1.25f, -12.f), concrete,
-            vec3(0.f, 20.f, 0.f));
-  MakeModel("WallRight", prim::Box({10.f, 2.5f, 0.6f}), vec3(9.f, 1.25f, -12.f), concrete,
-            vec3(0.f, -20.f, 0.f));
+  // The outpost: walls with a cap, two watchtowers, crates, barrels, sandbags and the bunker.
+  const vec4 concrete(0.8f, 0.78f, 0.74f, 1.f), wood(0.7f, 0.55f, 0.4f, 1.f),
+      olive(0.5f, 0.55f, 0.42f, 1.f), rust(0.62f, 0.36f, 0.24f, 1.f),
+      sandbag(0.74f, 0.68f, 0.54f, 1.f);
+  for (float side : {-1.f, 1.f}) {
+    const std::string name = side < 0 ? "Left" : "Right";
+    const vec3 turn(0.f, -20.f * side, 0.f);
+    MakeModel("Wall" + name, prim::Box({10.f, 2.5f, 0.6f}, 0.5f), vec3(9.f * side, 1.25f, -12.f),
+              concrete, turn, "concrete");
+    MakeModel("WallCap" + name, prim::Box({10.2f, 0.14f, 0.75f}, 0.5f),
+              vec3(9.f * side, 2.57f, -12.f), concrete * 0.8f, turn, "metal");
+  }
   for (float x : {-5.5f, 5.5f}) {
     std::string side = x < 0 ? "Left" : "Right";
     for (float dx : {-1.f, 1.f})
       for (float dz : {-1.f, 1.f})
-        MakeModel("TowerLeg" + side, prim::Cylinder(0.12f, 6.f, 8), vec3(x + dx, 3.f, -14.f + dz),
-                  wood);
-    MakeModel("TowerDeck" + side, prim::Box({2.8f, 0.25f, 2.8f}), vec3(x, 6.f, -14.f), wood);
-    MakeModel("TowerRoof" + side, prim::Box({3.2f, 0.2f, 3.2f}), vec3(x, 7.6f, -14.f), olive);
+        MakeModel("TowerLeg" + side, prim::Cylinder(0.12f, 6.f, 12), vec3(x + dx, 3.f, -14.f + dz),
+                  wood, vec3(0.f), "crate");
+    MakeModel("TowerDeck" + side, prim::Box({2.8f, 0.25f, 2.8f}, 0.5f), vec3(x, 6.f, -14.f), wood,
+              vec3(0.f), "crate");
+    MakeModel("TowerRoof" + side, prim::Box({3.2f, 0.2f, 3.2f}, 0.5f), vec3(x, 7.6f, -14.f), olive,
+              vec3(0.f), "metal");
   }
   struct Prop {
     const char* name;
@@ -115,15 +162,38 @@ void BuildBackground() {
       {"BarrelA", {3.1f, 0.6f, -3.2f}, 0.f, true},   {"BarrelB", {3.7f, 0.6f, -2.4f}, 0.f, true},
       {"BarrelC", {-6.f, 0.6f, -7.f}, 0.f, true},
   };
+  const auto drum = prim::Cylinder(0.45f, 1.2f, 20), hoop = prim::Cylinder(0.47f, 0.05f, 20);
+  const auto box = prim::Box({1.f, 1.f, 1.f});
   for (const Prop& p : props) {
-    if (p.barrel)
-      MakeModel(p.name, prim::Cylinder(0.45f, 1.2f, 14), p.pos, rust);
-    else
-      MakeModel(p.name, prim::Box({1.f, 1.f, 1.f}), p.pos, wood, vec3(0.f, p.yaw, 0.f));
+    if (p.barrel) {
+      // A drum with rolled hoops round it, so it reads round, not as a plain can.
+      MakeModel(p.name, drum, p.pos, rust, vec3(0.f), "metal");
+      for (float h : {-0.3f, 0.3f})
+        MakeModel(std::string(p.name) + "Hoop", hoop, p.pos + vec3(0.f, h, 0.f), rust * 0.8f,
+                  vec3(0.f), "metal");
+    } else {
+      MakeModel(p.name, box, p.pos, wood, vec3(0.f, p.yaw, 0.f), "crate");
+    }
   }
-  MakeModel("Bunker", prim::Box({5.f, 2.f, 4.f}), vec3(0.f, 1.f, -20.f), olive);
+  // A low wall of sandbags before the bunker, one shared shape.
+  const auto bag = prim::Capsule(0.16f, 0.62f, 10);
+  for (int i = 0; i < 6; ++i)
+    for (int row = 0; row < 2; ++row)
+      MakeModel(
+          "Sandbag", bag,
+          vec3(-1.75f + 0.6f * float(i) + 0.3f * float(row), 0.16f + 0.27f * float(row), -16.f),
+          sandbag, vec3(0.f, 0.f, 90.f), "sand");
+  MakeModel("Bunker", prim::Box({5.f, 2.f, 4.f}, 0.5f), vec3(0.f, 1.f, -20.f), olive, vec3(0.f),
+            "concrete");
   MakeModel("BunkerSlit", prim::Box({3.f, 0.3f, 0.1f}), vec3(0.f, 1.4f, -17.95f),
             vec4(0.05f, 0.05f, 0.05f, 1.f));
+  // The lamp over the bunker's door, lit by itself.
+  MakeModel("LampArm", prim::Box({0.08f, 0.08f, 0.4f}), vec3(1.9f, 1.9f, -17.8f),
+            vec4(0.2f, 0.2f, 0.22f, 1.f));
+  auto* lamp = MakeModel("Lamp", prim::Box({0.34f, 0.12f, 0.22f}), vec3(1.9f, 1.82f, -17.6f),
+                         vec4(1.f, 0.9f, 0.66f, 1.f));
+  lamp->GetComponent<engine::Renderer>()->material().unlit = true;
+  BuildSentry(vec3(2.4f, 0.f, -6.8f), 200.f);
 }
 
 }  // namespace

@@ -125,8 +125,13 @@ void SharpenRoundedCorners(engine::GameObject* root) {
   if (!root) return;
   const auto panel = engine::Resources::LoadTexture("ui/panel");
   const auto button = engine::Resources::LoadTexture("ui/button");
+  const auto circle = engine::Resources::LoadTexture("ui/circle");
+  const auto white = engine::Resources::LoadTexture("ui/white");
   auto visit = [&](auto& self, engine::GameObject* obj) -> void {
     if (auto* img = obj->GetComponent<engine::Image>(); img && img->texture) {
+      // A disc the renderer cuts out itself needs no edge of its own: the small circle
+      // texture's soft rim, stretched over a wheel, is what blurred it.
+      if (img->circle && circle && white && img->texture == circle) img->texture = white;
       vec2 size = BoxSize(obj);
       if (size.x >= 2.f && size.y >= 2.f) {
         if (panel && img->texture == panel)

@@ -25,7 +25,8 @@ std::shared_ptr<engine::Texture> FadeToRight(glm::vec2 size, float solidShare);
 glm::vec2 BoxSize(const engine::GameObject* obj);
 
 // Gives every image under `root` (shown or not) that uses the stretched "ui/panel" or
-// "ui/button" texture a shape drawn at its own size.
+// "ui/button" texture a shape drawn at its own size, and every disc (`Image::circle`) on the
+// "ui/circle" texture a plain one, so its edge is the renderer's own, crisp at any size.
 void SharpenRoundedCorners(engine::GameObject* root);
 
 }  // namespace scenes::menu

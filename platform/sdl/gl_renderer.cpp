@@ -70,6 +70,7 @@ uniform vec4 uPoint;  // colour, range (0: none)
 uniform vec4 uColor;
 uniform float uUnlit;
 uniform float uEmission;
+uniform float uRim;
 uniform vec3 uLightDir;  // travel direction
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -108,6 +109,9 @@ void main() {
     }
 #endif
     rgb *= light;
+    // A pale edge where the surface turns away from the eye: a figure reads against any wall.
+    float facing = 1.0 - abs(dot(n, normalize(uCameraPos - vWorld)));
+    rgb += (uRim * facing * facing) * vec3(0.9, 0.93, 1.0);
   }
   if (uFog.z > 0.5) {
     float d = distance(vWorld, uCameraPos);
@@ -134,10 +138,13 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uUnlit;
 uniform float uEmission;
+uniform float uRim;
+uniform highp vec3 uCameraPos;
 out vec2 vUv;
 out vec3 vWorld;
 out vec3 vLightFront;
 out vec3 vLightBack;
+out float vRim;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
@@ -147,6 +154,9 @@ void main() {
   vec3 base = uAmbient + vec3(uEmission);
   vLightFront = mix(base + uLightColor * max(lambert, 0.0), vec3(1.0), uUnlit);
   vLightBack = mix(base + uLightColor * max(-lambert, 0.0), vec3(1.0), uUnlit);
+  vec3 toEye = uCameraPos - world.xyz;
+  float facing = 1.0 - abs(dot(n, toEye * inversesqrt(max(dot(toEye, toEye), 1e-20))));
+  vRim = uRim * facing * facing;
   vUv = aUv * uUvTransform.zw + uUvTransform.xy;
   gl_Position = uViewProj * world;
 }
@@ -158,6 +168,7 @@ in highp vec2 vUv;
 in highp vec3 vWorld;
 in vec3 vLightFront;
 in vec3 vLightBack;
+in float vRim;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform highp vec3 uCameraPos;
@@ -166,7 +177,7 @@ uniform highp vec3 uFog;  // start, end, on
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 base = uColor * texture(uTexture, vUv);
-  vec3 rgb = base.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
+  vec3 rgb = base.rgb * (gl_FrontFacing ? vLightFront : vLightBack) + vRim * vec3(0.9, 0.93, 1.0);
   highp float d = distance(vWorld, uCameraPos);
   float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   fragColor = vec4(mix(uFogColor, rgb, mix(1.0, f, uFog.z)), base.a);
@@ -386,6 +397,7 @@ bool GlRenderer::BuildMeshProgram(int v, std::string& error) {
   u.color = mp.U("uColor");
   u.unlit = mp.U("uUnlit");
   u.emission = mp.U("uEmission");
+  u.rim = mp.U("uRim");
   u.lightDir = mp.U("uLightDir");
   u.lightColor = mp.U("uLightColor");
   u.ambient = mp.U("uAmbient");
@@ -864,7 +876,7 @@ GlRenderer::TextEntry& GlRenderer::TextOf(const engine::UIDrawItem& item, int hA
 namespace {
 
 // The material values a draw sets besides its texture, in one comparable list.
-std::array<float, 11> LookOf(const engine::Material& m) {
+std::array<float, 12> LookOf(const engine::Material& m) {
   return {m.color.r,
           m.color.g,
           m.color.b,
@@ -875,6 +887,7 @@ std::array<float, 11> LookOf(const engine::Material& m) {
           m.mainTextureScale.y,
           m.unlit ? 1.f : 0.f,
           m.emission,
+          m.rim,
           m.fog ? 1.f : 0.f};
 }
 bool SameLook(const engine::Material& a, const engine::Material& b) {
@@ -959,6 +972,7 @@ void GlRenderer::DrawPart(PartDrawState& state, const Part& p, uint32_t first, u
                   m.mainTextureScale.x, m.mainTextureScale.y);
     gl_.Uniform1f(u->unlit, m.unlit ? 1.f : 0.f);
     gl_.Uniform1f(u->emission, m.emission);
+    gl_.Uniform1f(u->rim, m.rim);
     gl_.Uniform3f(u->fog, frameFog_.x, frameFog_.y, m.fog ? frameFog_.z : 0.f);
     state.look = &m;
   }

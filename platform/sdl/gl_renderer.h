@@ -99,7 +99,7 @@ class GlRenderer : public engine::RenderDevice {
   };
   // Where the mesh program's uniforms are, so that a draw sets them without a lookup.
   struct MeshUniforms {
-    GLint viewProj = -1, uvTransform = -1, color = -1, unlit = -1, emission = -1;
+    GLint viewProj = -1, uvTransform = -1, color = -1, unlit = -1, emission = -1, rim = -1;
     GLint lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, fogColor = -1, fog = -1;
     GLint lightViewProj = -1, shadowOffset = -1, shadow = -1, pointPos = -1, point = -1;
   };

@@ -136,22 +136,19 @@ const OutfitStyle kOutfits[] = {
     {Pattern::Digital,
      4,
      37,
-     {Rgb(92, 114, 142), Rgb(58, 80, 114), Rgb(34, 48, 76), Rgb(150, 166, 184)}},
+     {Rgb(80, 100, 128), Rgb(54, 74, 106), Rgb(34, 48, 76), Rgb(112, 128, 150)}},
     // urban grey
     {Pattern::Blotch,
      5,
      41,
      {Rgb(128, 128, 128), Rgb(170, 170, 168), Rgb(82, 82, 86), Rgb(40, 40, 42)}},
-    // desert
-    {Pattern::Blotch,
-     3,
-     53,
-     {Rgb(204, 180, 132), Rgb(174, 142, 98), Rgb(140, 108, 72), Rgb(226, 208, 168)}},
-    // snow
+    // navy blotches (it was desert tan, which melted into sand and stone)
+    {Pattern::Blotch, 3, 53, {Rgb(46, 56, 86), Rgb(34, 42, 66), Rgb(64, 74, 102), Rgb(22, 26, 40)}},
+    // red-brown flecks on dark earth (it was snow, which no level has and every pale wall hid)
     {Pattern::Blotch,
      4,
      67,
-     {Rgb(238, 240, 244), Rgb(208, 214, 222), Rgb(172, 182, 196), Rgb(250, 250, 252)}},
+     {Rgb(130, 56, 44), Rgb(92, 38, 30), Rgb(160, 86, 60), Rgb(52, 26, 22)}},
     // night digital
     {Pattern::Digital, 5, 79, {Rgb(38, 40, 58), Rgb(22, 24, 36), Rgb(60, 52, 88), Rgb(12, 12, 16)}},
 };
@@ -330,6 +327,40 @@ Bitmap Metal() {
   return b;
 }
 
+// ---- the guns in hand: pale patterns the model's colours tint ----
+
+// Wood: long grain along u, bent a little, with darker late-wood lines and a few knots.
+Bitmap GunWood() {
+  Field bend(32, 0.f, [](float u, float v) { return Fbm(u, v, 2, 4, 3, 701); });
+  return Paint(64, 64, [&](int x, int y, float, float v) {
+    float b = bend.At(float(x) * 0.5f, float(y) * 0.5f);
+    float ring = 0.5f + 0.5f * std::sin(2.f * kPi * (6.f * v + 1.6f * (b - 0.5f)));
+    float late = Smooth(0.7f, 0.95f, ring);
+    float fibre = 0.95f + 0.08f * Hash01(x / 4, y, 0, 702);
+    return vec3(0.9f - 0.28f * late) * fibre * vec3(1.f, 0.96f, 0.9f);
+  });
+}
+
+// Blued steel: fine brushing along u, the finish worn bright in patches where hands rub.
+Bitmap GunMetal() {
+  Field wear(32, 0.f, [](float u, float v) { return Fbm(u, v, 3, 3, 4, 711); });
+  return Paint(64, 64, [&](int x, int y, float u, float v) {
+    float brush = Fbm(u, v, 1, 32, 2, 712);
+    float w = Smooth(0.6f, 0.75f, wear.At(float(x) * 0.5f, float(y) * 0.5f));
+    float c = (0.74f + 0.14f * brush) * (0.97f + 0.06f * Hash01(x, y, 0, 713));
+    return vec3(c + 0.2f * w);
+  });
+}
+
+// Grip and furniture: a stippled polymer with a checkered panel's diamonds.
+Bitmap GunGrip() {
+  return Paint(64, 64, [](int x, int y, float, float) {
+    bool a = ((x + y) / 4) % 2 == 0, b = ((x - y + 64) / 4) % 2 == 0;
+    float c = a == b ? 0.92f : 0.7f;
+    return vec3(c * (0.9f + 0.15f * Hash01(x, y, 0, 721)));
+  });
+}
+
 Bitmap Sky() {
   Field clouds(64, 0.f, [](float u, float v) { return Fbm(u, v, 3, 3, 5, 601); });
   Field haze(64, 0.f, [](float u, float v) { return Fbm(u, v, 2, 2, 2, 602); });
@@ -406,33 +437,43 @@ Bitmap Sand() {
     float gx = float(x) * 0.5f, gy = float(y) * 0.5f;
     float f = dunes.At(gx, gy);
     float ripple = std::sin(2.f * kPi * (6.f * v + 1.8f * (bend.At(gx, gy) - 0.5f)));
-    vec3 c = Rgb(214, 190, 142) * (0.88f + 0.14f * f + 0.05f * ripple);
+    // A pale, greyish sand: the maps tint it warm, and a yellow texture under a warm tint
+    // turned the ground orange.
+    vec3 c = Rgb(208, 198, 176) * (0.86f + 0.14f * f + 0.07f * ripple);
     return c * (0.95f + 0.1f * Hash01(x, y, 0, 803));
   });
 }
 
-// Diagonal bands: the band count along each edge is whole, so the pattern wraps.
+// A late-afternoon sky with clouds drifting across it; the cloud field repeats both ways.
 Bitmap MenuScroll1() {
-  return Paint(128, 128, [](int, int, float u, float v) {
-    float band = 0.5f + 0.5f * std::sin(2.f * kPi * 4.f * (u + v));
-    vec3 c = glm::mix(Rgb(20, 36, 56), Rgb(40, 72, 104), band);
-    c += vec3(0.25f, 0.32f, 0.4f) * std::pow(band, 24.f);
-    return c * (0.94f + 0.12f * Fbm(u, v, 4, 4, 3, 901));
+  Field clouds(64, 0.f, [](float u, float v) { return Fbm(u, v, 3, 2, 5, 901); });
+  Field wisps(64, 0.f, [](float u, float v) { return Fbm(u, v, 8, 3, 3, 902); });
+  return Paint(128, 128, [&](int x, int y, float, float) {
+    float gx = float(x) * 0.5f, gy = float(y) * 0.5f;
+    float c = Smooth(0.48f, 0.7f, clouds.At(gx, gy));
+    float w = 0.35f * Smooth(0.55f, 0.75f, wisps.At(gx, gy));
+    vec3 sky = Rgb(112, 150, 196);
+    vec3 cloud = glm::mix(Rgb(214, 206, 200), Rgb(250, 240, 226), Smooth(0.6f, 0.85f, c));
+    return glm::mix(sky, cloud, std::min(1.f, c + w));
   });
 }
 
-// Staggered dots on a dark ground; eight rows keep the stagger even across the seam.
+// The yard's track: packed earth between grass-free verges, two ruts worn by wheels and
+// gravel pressed into it. Every line runs along v, so the pattern repeats down the road.
 Bitmap MenuScroll2() {
-  constexpr int size = 128, cell = 16;
-  return Paint(size, size, [](int x, int y, float u, float v) {
-    vec3 c = Rgb(26, 38, 30) * (0.9f + 0.2f * Fbm(u, v, 2, 2, 3, 1001));
-    int row = y / cell;
-    float cx = float(noise::Wrap(x - (row % 2 ? cell / 2 : 0), cell)) + 0.5f - cell / 2.f;
-    float cy = float(y % cell) + 0.5f - cell / 2.f;
-    float d = std::sqrt(cx * cx + cy * cy);
-    float dot = std::clamp(3.5f - d, 0.f, 1.f);
-    float halo = std::exp(-d * d / 18.f) * 0.35f;
-    return glm::mix(c, Rgb(92, 150, 100), std::max(dot, halo));
+  Field earth(64, 0.f, [](float u, float v) { return Fbm(u, v, 4, 8, 4, 1001); });
+  return Paint(128, 128, [&](int x, int y, float u, float) {
+    float f = earth.At(float(x) * 0.5f, float(y) * 0.5f);
+    vec3 c = Rgb(150, 128, 100) * (0.86f + 0.22f * f);
+    for (float rut : {0.3f, 0.7f}) {
+      float d = std::abs(u - rut) / 0.07f;
+      c *= 1.f - 0.22f * std::max(0.f, 1.f - d * d);
+    }
+    float verge = Smooth(0.06f, 0.0f, std::min(u, 1.f - u));
+    c = glm::mix(c, Rgb(118, 104, 86), verge);
+    float h = Hash01(x, y, 0, 1002);
+    if (h > 0.93f) c *= 0.7f + 0.6f * Hash01(x, y, 1, 1003);
+    return c;
   });
 }
 
@@ -679,6 +720,9 @@ const TextureEntry kTextures[] = {
     {"crate", Crate, true},
     {"concrete", Concrete, true},
     {"metal", Metal, true},
+    {"gun/wood", GunWood, true},
+    {"gun/metal", GunMetal, true},
+    {"gun/grip", GunGrip, true},
     {"sky", Sky, true},
     {"grass", Grass, true},
     {"sand", Sand, true},

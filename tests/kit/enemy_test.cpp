@@ -119,5 +119,24 @@ TEST_F(EnemyBodyTest, TheOutfitReachesEverySegmentButNotHandsBootsOrTheRifle) {
   kit::InstallHooks(&hooks);
 }
 
+// Every lit part of a soldier carries the light edge that picks him out of a wall of his own
+// colour or a dark corridor; the soft patch at his feet is a shadow and stays plain.
+TEST_F(EnemyBodyTest, EveryLitPartOfTheSoldierCatchesARimOfLightButNotHisShadow) {
+  kit::Enemy* e = Soldier();
+  std::vector<engine::Renderer*> renderers;
+  e->gameObject()->GetComponentsInChildren<engine::Renderer>(renderers, true);
+  ASSERT_GT(renderers.size(), 8u);
+  for (engine::Renderer* r : renderers) {
+    const bool shadow = e->blobShadow && r->gameObject() == e->blobShadow;
+    for (const engine::Material& m : r->materials) {
+      if (shadow) {
+        EXPECT_EQ(m.rim, 0.f) << r->gameObject()->name();
+      } else if (!m.unlit) {
+        EXPECT_GT(m.rim, 0.2f) << r->gameObject()->name();
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kit_test

@@ -149,6 +149,33 @@ TEST_P(RenderTest, UnlitIgnoresLightAndEmissionAddsIt) {
   EXPECT_TRUE(Near(img.At(320 + 110, 180), {230, 128, 26}, 6));
 }
 
+// A ball in front of a wall of the same colour under flat light: without a rim the two are one
+// grey; with it the ball's edge turns pale while its middle, facing the eye, stays as it was.
+TEST_P(RenderTest, ARimLightsTheEdgeOfAShapeAgainstAWallOfItsOwnColour) {
+  AddCamera();
+  AddLight()->color = glm::vec3(0.f);
+  RenderSettings::ambient = glm::vec3(0.5f);
+  Material grey;
+  grey.color = {0.5f, 0.5f, 0.5f, 1.f};
+  AddBox({0, 0, -8}, grey, {0, 0, 0}, {14, 10, 0.5f});
+  auto* ball = GameObject::Create("Ball")->AddComponent<Renderer>();
+  ball->gameObject()->transform().localPosition = {0.f, 0.f, -4.f};
+  ball->mesh = primitives::Sphere(1.f, 24, 16);
+  ball->materials = {grey};
+  for (int quality : {0, 1}) {
+    SCOPED_TRACE(quality);
+    ball->materials[0].rim = 0.f;
+    Picture plain = Draw(quality);
+    ball->materials[0].rim = 0.5f;
+    Picture rimmed = Draw(quality);
+    // The ball's outline lies about 80 pixels from the middle.
+    const int wall = rimmed.At(320 + 120, 180).g, edge = rimmed.At(320 + 72, 180).g;
+    EXPECT_NEAR(plain.At(320 + 72, 180).g, wall, 8) << "no rim: the ball is lost in the wall";
+    EXPECT_GT(edge, wall + 30);
+    EXPECT_NEAR(rimmed.At(320, 180).g, plain.At(320, 180).g, 8) << "the middle faces the eye";
+  }
+}
+
 TEST_P(RenderTest, LinearFogFadesFarMeshesToFogColour) {
   AddCamera();
   RenderSettings::fog = true;

@@ -42,7 +42,10 @@ const char* const kTextureNames[] = {"tietu/yifu_02",
                                      "ui/circle",
                                      "fx/muzzle",
                                      "fx/impact",
-                                     "fx/spark"};
+                                     "fx/spark",
+                                     "gun/wood",
+                                     "gun/metal",
+                                     "gun/grip"};
 const char* const kClipNames[] = {
     "sfx/button",       "sfx/bonus",    "sfx/powerup",    "sfx/headshot",    "sfx/shot_pistol",
     "sfx/shot_shotgun", "sfx/shot_smg", "sfx/shot_rifle", "sfx/shot_sniper", "sfx/reload",

@@ -55,8 +55,16 @@ TEST_F(MenuShapesTest, OnlyTheStretchedStockShapesAreReplaced) {
   auto* button = ui::MakeButton(card, "button", ui::Fill(10, 10, 10, 10), "OK");
   auto* icon =
       ui::MakeImage(card, "icon", ui::Centre({0, 0}, {40, 40}), glm::vec4(1.f), "ui/icon_cash");
+  // A disc the renderer cuts out (the spin wheel) loses the small texture's soft rim; a
+  // circle texture on a plain image keeps it, having no other edge.
+  auto* wheel =
+      ui::MakeImage(card, "wheel", ui::Centre({0, 0}, {300, 300}), glm::vec4(1.f), "ui/circle");
+  wheel->circle = true;
+  auto* dot = ui::MakeImage(card, "dot", ui::Centre({0, 0}, {30, 30}), glm::vec4(1.f), "ui/circle");
   card->SetActive(false);  // hidden panels are given their shapes too
   menu::SharpenRoundedCorners(canvas);
+  EXPECT_EQ(wheel->texture, engine::Resources::LoadTexture("ui/white"));
+  EXPECT_EQ(dot->texture, engine::Resources::LoadTexture("ui/circle"));
   EXPECT_EQ(card->GetComponent<engine::Image>()->texture, menu::PanelShape({350, 380}));
   EXPECT_EQ(button->targetGraphic->texture, menu::ButtonShape({330, 360}));
   EXPECT_EQ(icon->texture, engine::Resources::LoadTexture("ui/icon_cash"));
