@@ -12,7 +12,7 @@
 #include "kit/ai/path_cache.h"
 #include "kit/ai/sight_cache.h"
 #include "kit/ai/wave_spawner.h"
-#include "tests/kit/kit_fixture.h"
+#include "tests/kit/ai/ai_fixture.h"
 
 namespace {
 
@@ -22,37 +22,14 @@ using kit::ai::EnemyAI;
 using kit::ai::WalkGrid;
 using kit_test::GameObject;
 
-class EnemyAiTest : public kit_test::KitTest {
+class EnemyAiTest : public kit_test::AiTest {
  protected:
-  void SetUp() override {
-    KitTest::SetUp();
-    engine::Random::Seed(7);
-    MakeWorld();
-    Floor();
-    grid = std::make_shared<WalkGrid>(30, 30, 1.f, glm::vec3(-15.f, 0.f, -15.f));
-    for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 30; ++x) grid->SetArea({x, y}, 1);
-  }
   // A wall across x = -4..4 at z = 4 (cells blocked in the grid too).
   void Wall() {
     Box("Wall", {0.f, 1.5f, 4.5f}, {8.f, 3.f, 1.f});
     for (int x = 11; x < 19; ++x)
       grid->SetArea({x, 19}, 0), grid->SetCover({x, 19}, kit::ai::Cover::Tall);
   }
-  kit::PlayerCharacter* Player(glm::vec3 at, bool armed = false) {
-    kit::PlayerOptions o;
-    o.withHud = false;
-    o.withStockWeapons = armed;
-    player = kit::CreatePlayer(nullptr, at, o);
-    if (armed) player->weapons()->carried[1] = true;
-    return player;
-  }
-  EnemyAI* Enemy(glm::vec3 at, float yaw, Difficulty d = {}, bool hold = false) {
-    kit::Enemy* e = kit::ai::SpawnAiEnemy(nullptr, at, yaw, d, grid, hold);
-    return e->GetComponent<EnemyAI>();
-  }
-  std::shared_ptr<WalkGrid> grid;
-  kit::PlayerCharacter* player = nullptr;
 };
 
 TEST_F(EnemyAiTest, NoticesThePlayerAheadAndFiresAfterItsReaction) {

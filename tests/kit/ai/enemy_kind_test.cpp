@@ -9,7 +9,7 @@
 #include "engine/random.h"
 #include "kit/ai/enemy_ai.h"
 #include "kit/ai/wave_spawner.h"
-#include "tests/kit/kit_fixture.h"
+#include "tests/kit/ai/ai_fixture.h"
 
 namespace {
 
@@ -19,29 +19,13 @@ using kit::ai::EnemyKind;
 using kit::ai::WalkGrid;
 using kit_test::GameObject;
 
-class EnemyKindTest : public kit_test::KitTest {
+// A larger ground than the plain AI tests': allies stand out of call and out of sight.
+class EnemyKindTest : public kit_test::AiTest {
  protected:
-  void SetUp() override {
-    KitTest::SetUp();
-    engine::Random::Seed(7);
-    MakeWorld();
-    Floor();
-    grid = std::make_shared<WalkGrid>(60, 60, 1.f, glm::vec3(-30.f, 0.f, -30.f));
-    for (int y = 0; y < 60; ++y)
-      for (int x = 0; x < 60; ++x) grid->SetArea({x, y}, 1);
-  }
-  void Player(glm::vec3 at) {
-    kit::PlayerOptions o;
-    o.withHud = false;
-    o.withStockWeapons = false;
-    player = kit::CreatePlayer(nullptr, at, o);
-  }
+  EnemyKindTest() : AiTest(60) {}
   EnemyAI* Enemy(glm::vec3 at, float yaw, EnemyKind kind, Difficulty d = {}) {
-    kit::Enemy* e = kit::ai::SpawnAiEnemy(nullptr, at, yaw, d, grid, false, {}, kind);
-    return e->GetComponent<EnemyAI>();
+    return AiTest::Enemy(at, yaw, d, false, kind);
   }
-  std::shared_ptr<WalkGrid> grid;
-  kit::PlayerCharacter* player = nullptr;
 };
 
 TEST_F(EnemyKindTest, EachKindFightsTheLevelsDifficultyInItsOwnWay) {
