@@ -73,6 +73,15 @@ const fs::path& ScratchDir() {
   return dir;
 }
 
+// An empty folder `name` inside the scratch folder, for one input's files.
+fs::path FreshScratch(const char* name) {
+  const fs::path dir = ScratchDir() / name;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  return dir;
+}
+
 // A quiet, empty world: no scenes, a store in memory, an injected clock.
 void FreshWorld() {
   engine::ResetWorld();
@@ -278,10 +287,8 @@ bool SameEntries(const std::vector<engine::PrefEntry>& a, const std::vector<engi
 int StoreValuesInput(const uint8_t* data, size_t size) {
   // The store reads a file: rows the input chooses are written into one with SQLite itself,
   // in the store's own table, then read back through the store as the game and the dump do.
-  const fs::path dir = ScratchDir() / "store";
+  const fs::path dir = FreshScratch("store");
   std::error_code ec;
-  fs::remove_all(dir, ec);
-  fs::create_directories(dir);
   const std::string path = (dir / "prefs.sqlite").string();
   Bytes in(data, size);
   {
@@ -535,10 +542,8 @@ std::string FileBytes(const fs::path& p) {
 int SaveFileInput(const uint8_t* data, size_t size) {
   // The bytes are the save file itself: read as --dump-prefs and a read-only save do, then
   // opened as the game opens it.
-  const fs::path dir = ScratchDir() / "save";
+  const fs::path dir = FreshScratch("save");
   std::error_code ec;
-  fs::remove_all(dir, ec);
-  fs::create_directories(dir);
   const fs::path path = dir / "prefs.sqlite";
   const std::string bytes = Text(data, size);
   {
